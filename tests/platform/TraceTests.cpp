@@ -9,18 +9,11 @@
 #include "synth/platform/IniFile.h"
 #include "synth/platform/Trace.h"
 #include "tests/support/CaptureFd.h"
+#include "tests/support/TraceCapture.h"
 
 namespace {
 
-// Sets the process-wide level for one test and puts it back.
-class TraceLevelScope {
- public:
-  explicit TraceLevelScope(int level) : saved_(TraceLevel) { TraceLevel = level; }
-  ~TraceLevelScope() { TraceLevel = saved_; }
-
- private:
-  int saved_;
-};
+using TestSupport::TraceLevelScope;
 
 struct Output {
   std::string out, err;
