@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "synth/platform/IniFile.h"
 
@@ -55,18 +57,19 @@ void TraceVPrintf(const char* format, va_list args) {
   const int level = TraceLevel;
   if (level == 0) return;
   char buffer[1024];
-  int n = vsnprintf(buffer, sizeof buffer, format, args);
-  if (n < 0) return;
-  if (n > static_cast<int>(sizeof buffer) - 1) n = sizeof buffer - 1;
+  if (vsnprintf(buffer, sizeof buffer, format, args) < 0) return;
+  // The text ends at its terminator: a "%c" of zero ends the line there.
+  const size_t n = strnlen(buffer, sizeof buffer - 1);
   // One write per line, so lines of different threads never interleave; the text is
   // written as it stands and never used as a format again.
   const int fd = level == 1 ? STDERR_FILENO : STDOUT_FILENO;
   if (level != 1) fflush(stdout);
-  ssize_t written = 0;
+  size_t written = 0;
   while (written < n) {
-    const ssize_t r = write(fd, buffer + written, static_cast<size_t>(n - written));
+    const ssize_t r = write(fd, buffer + written, n - written);
+    if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
-    written += r;
+    written += static_cast<size_t>(r);
   }
 }
 

@@ -56,6 +56,12 @@ TEST(Trace, FormattedTextIsNeverUsedAsAFormat) {
   EXPECT_EQ(o.out, "MIDIInMM: open \"Port %s %n 100%\"\n");
 }
 
+TEST(Trace, TextEndsAtItsTerminator) {
+  TraceLevelScope scope(2);
+  const Output o = Capture([] { TracePrintf("Rcv: %c|after\n", 0); });
+  EXPECT_EQ(o.out, "Rcv: ");
+}
+
 TEST(Trace, LevelZeroSkipsFormatting) {
   TraceLevelScope scope(0);
   // A %s with no argument would crash if it were formatted.
