@@ -163,11 +163,11 @@ struct VirtualFixture : ::testing::Test {
     ASSERT_TRUE(hostOut->Open(DescOf(hostOut.get(), name), 4, 1024));
     ASSERT_TRUE(peerIn->Open(DescOf(peerIn.get(), name), &rec, 4, 2048));
   }
+  Recorder rec;  // outlives the ports that call it
   std::string name;
   std::shared_ptr<MIDIIO_Virtual::CPortPair> pair;
   std::unique_ptr<IMIDIOut> hostOut;
   std::unique_ptr<IMIDIIn> peerIn;
-  Recorder rec;
 };
 
 TEST_F(VirtualFixture, DeliversInOrderOnItsOwnThreadInPieces) {
@@ -249,8 +249,8 @@ TEST(VirtualPorts, ADescriptorFailsOnceItsIndexNamesAnotherPort) {
   first->Unplug();
   EXPECT_FALSE(out->Open(desc, 4, 1024));
   EXPECT_TRUE(out->Open(DescOf(out.get(), "VirtualPorts second"), 4, 1024));
-  std::unique_ptr<IMIDIIn> in1(MIDIIO_Virtual::CreateMIDIIn()), in2(MIDIIO_Virtual::CreateMIDIIn());
   Recorder rec;
+  std::unique_ptr<IMIDIIn> in1(MIDIIO_Virtual::CreateMIDIIn()), in2(MIDIIO_Virtual::CreateMIDIIn());
   EXPECT_TRUE(in1->Open(DescOf(in1.get(), "VirtualPorts second"), &rec, 2, 64));
   EXPECT_FALSE(in2->Open(DescOf(in2.get(), "VirtualPorts second"), &rec, 2, 64));  // one reader
 }
