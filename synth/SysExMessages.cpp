@@ -275,80 +275,62 @@ std::optional<SxRequest> CSysExBuilder::CurrentDump(uint8_t function, const uint
   return Dump(std::move(h), expected, false, data, size);
 }
 
-std::optional<SxRequest> CSysExBuilder::ProgDump(int bank, int number, const uint8_t* data, uint32_t size) const {
-  auto h = Header(PROGDUMP);
-  h.push_back(model_ == kModelQ60 ? uint8_t{1} : uint8_t{0});
+std::optional<SxRequest> CSysExBuilder::BankedDump(uint8_t function, uint8_t byte5, int banks, uint32_t oneSize,
+                                                   int bank, int number, const uint8_t* data, uint32_t size) const {
+  auto h = Header(function);
+  h.push_back(byte5);
+  const uint32_t bankSize = kSoundsPerBank * oneSize;
   if (bank < 0) {
     h.insert(h.end(), {0, 0});
-    return Dump(std::move(h), AllProgramsSize(model_), true, data, size);
+    return Dump(std::move(h), static_cast<uint32_t>(banks) * bankSize, true, data, size);
   }
-  if (bank >= static_cast<int>(ProgramBankCount(model_)) || number > 127) return std::nullopt;
+  if (bank >= banks || number > 127) return std::nullopt;
   if (number < 0) {
     h.insert(h.end(), {static_cast<uint8_t>(0x10 | bank), 0});
-    return Dump(std::move(h), kProgramBankSize, true, data, size);
+    return Dump(std::move(h), bankSize, true, data, size);
   }
   h.insert(h.end(), {static_cast<uint8_t>(0x20 | bank), static_cast<uint8_t>(number)});
-  return Dump(std::move(h), kProgramSize, false, data, size);
+  return Dump(std::move(h), oneSize, false, data, size);
+}
+
+std::optional<SxRequest> CSysExBuilder::ProgDump(int bank, int number, const uint8_t* data, uint32_t size) const {
+  return BankedDump(PROGDUMP, model_ == kModelQ60 ? 1 : 0, static_cast<int>(ProgramBankCount(model_)), kProgramSize,
+                    bank, number, data, size);
 }
 
 std::optional<SxRequest> CSysExBuilder::CombiDump(int bank, int number, const uint8_t* data, uint32_t size) const {
-  auto h = Header(COMBIDUMP);
-  h.push_back(0);
-  if (bank < 0) {
-    h.insert(h.end(), {0, 0});
-    return Dump(std::move(h), kAllCombisSize, true, data, size);
-  }
-  if (bank >= static_cast<int>(kCombiBankCount) || number > 127) return std::nullopt;
+  return BankedDump(COMBIDUMP, 0, static_cast<int>(kCombiBankCount), kCombiSize, bank, number, data, size);
+}
+
+std::optional<SxRequest> CSysExBuilder::NumberedDump(uint8_t function, uint32_t count, uint32_t oneSize, int number,
+                                                     const uint8_t* data, uint32_t size) const {
+  auto h = Header(function);
   if (number < 0) {
-    h.insert(h.end(), {static_cast<uint8_t>(0x10 | bank), 0});
-    return Dump(std::move(h), kCombiBankSize, true, data, size);
+    h.insert(h.end(), {0, 0, 0});
+    return Dump(std::move(h), count * oneSize, true, data, size);
   }
-  h.insert(h.end(), {static_cast<uint8_t>(0x20 | bank), static_cast<uint8_t>(number)});
-  return Dump(std::move(h), kCombiSize, false, data, size);
+  if (number >= static_cast<int>(count)) return std::nullopt;
+  if (function == ARPPATDUMP)
+    h.insert(h.end(), {kArpPatternOne, static_cast<uint8_t>(number >> 7), static_cast<uint8_t>(number & 0x7F)});
+  else
+    h.insert(h.end(), {1, static_cast<uint8_t>(number), 0});
+  return Dump(std::move(h), oneSize, false, data, size);
 }
 
 std::optional<SxRequest> CSysExBuilder::MultiDump(int number, const uint8_t* data, uint32_t size) const {
-  auto h = Header(MULTIDUMP);
-  if (number < 0) {
-    h.insert(h.end(), {0, 0, 0});
-    return Dump(std::move(h), kAllMultisSize, true, data, size);
-  }
-  if (number >= static_cast<int>(kMultiCount)) return std::nullopt;
-  h.insert(h.end(), {1, static_cast<uint8_t>(number), 0});
-  return Dump(std::move(h), kMultiSize, false, data, size);
+  return NumberedDump(MULTIDUMP, kMultiCount, kMultiSize, number, data, size);
 }
 
 std::optional<SxRequest> CSysExBuilder::DrumkitDump(int kit, const uint8_t* data, uint32_t size) const {
-  auto h = Header(DRUMKITDUMP);
-  if (kit < 0) {
-    h.insert(h.end(), {0, 0, 0});
-    return Dump(std::move(h), kAllDrumKitsSize, true, data, size);
-  }
-  if (kit >= static_cast<int>(kDrumKitCount)) return std::nullopt;
-  h.insert(h.end(), {1, static_cast<uint8_t>(kit), 0});
-  return Dump(std::move(h), kDrumKitSize, false, data, size);
+  return NumberedDump(DRUMKITDUMP, kDrumKitCount, kDrumKitSize, kit, data, size);
 }
 
 std::optional<SxRequest> CSysExBuilder::ArpPatternDump(int pattern, const uint8_t* data, uint32_t size) const {
-  auto h = Header(ARPPATDUMP);
-  if (pattern < 0) {
-    h.insert(h.end(), {0, 0, 0});
-    return Dump(std::move(h), kAllArpPatternsSize, true, data, size);
-  }
-  if (pattern >= static_cast<int>(kUserArpPatternCount)) return std::nullopt;
-  h.insert(h.end(), {kArpPatternOne, static_cast<uint8_t>(pattern >> 7), static_cast<uint8_t>(pattern & 0x7F)});
-  return Dump(std::move(h), kArpPatternSize, false, data, size);
+  return NumberedDump(ARPPATDUMP, kUserArpPatternCount, kArpPatternSize, pattern, data, size);
 }
 
 std::optional<SxRequest> CSysExBuilder::ExtControlDump(int set, const uint8_t* data, uint32_t size) const {
-  auto h = Header(EXTCTRLDUMP);
-  if (set < 0) {
-    h.insert(h.end(), {0, 0, 0});
-    return Dump(std::move(h), kAllExtControlSetsSize, true, data, size);
-  }
-  if (set >= static_cast<int>(kExtControlSetCount)) return std::nullopt;
-  h.insert(h.end(), {1, static_cast<uint8_t>(set), 0});
-  return Dump(std::move(h), kExtControlSetSize, false, data, size);
+  return NumberedDump(EXTCTRLDUMP, kExtControlSetCount, kExtControlSetSize, set, data, size);
 }
 
 std::optional<SxRequest> CSysExBuilder::AllDump(const uint8_t* data, uint32_t size) const {

@@ -180,6 +180,10 @@ class CSysExBuilder {
  private:
   SxRequest Request(uint8_t function, std::vector<uint8_t> args, uint32_t flags, uint8_t reply, int error,
                     uint32_t expected) const;
+  std::optional<SxRequest> BankedDump(uint8_t function, uint8_t byte5, int banks, uint32_t oneSize, int bank,
+                                      int number, const uint8_t* data, uint32_t size) const;
+  std::optional<SxRequest> NumberedDump(uint8_t function, uint32_t count, uint32_t oneSize, int number,
+                                        const uint8_t* data, uint32_t size) const;
   std::optional<SxRequest> Dump(std::vector<uint8_t> header, uint32_t dataSize, bool progress, const uint8_t* data,
                                 uint32_t size) const;
   uint8_t g_;

@@ -82,6 +82,30 @@ bool WaitReady(snd_seq_t* seq, short events, int wakeFd, int timeoutMs) {
   return true;
 }
 
+// A client of our own with one port, connected to the listed port at index (reading
+// from it as an input, writing to it as an output), and a wake descriptor.
+bool OpenConnected(bool asInput, uint32_t index, const std::string& name, const char* prefix, const CEventCodec& codec,
+                   snd_seq_t** seq, int* port, int* wakeFd) {
+  const auto ports = ListPorts(asInput, prefix);
+  if (index >= ports.size() || MIDIIO::CutPortName(ports[index].name) != name) return false;
+  *seq = OpenSequencer(asInput ? SND_SEQ_OPEN_INPUT : SND_SEQ_OPEN_OUTPUT, prefix);
+  if (*seq == nullptr) return false;
+  const unsigned caps = (asInput ? SND_SEQ_PORT_CAP_WRITE : SND_SEQ_PORT_CAP_READ) | SND_SEQ_PORT_CAP_NO_EXPORT;
+  int err = *port = snd_seq_create_simple_port(*seq, asInput ? "Q70 Editor In" : "Q70 Editor Out", caps,
+                                               SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+  if (err >= 0)
+    err = asInput ? snd_seq_connect_from(*seq, *port, ports[index].client, ports[index].port)
+                  : snd_seq_connect_to(*seq, *port, ports[index].client, ports[index].port);
+  *wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (err >= 0 && *wakeFd >= 0 && codec.IsValid()) return true;
+  TracePrintf("%s: open(%s) failed, %s\n", prefix, name.c_str(), snd_strerror(err < 0 ? err : -errno));
+  snd_seq_close(*seq);
+  *seq = nullptr;
+  if (*wakeFd >= 0) close(*wakeFd);
+  *wakeFd = -1;
+  return false;
+}
+
 class CALSAOut : public MIDIIO::CMIDIOutBase {
  public:
   CALSAOut() : CMIDIOutBase("MIDIOutALSA") {}
@@ -91,20 +115,7 @@ class CALSAOut : public MIDIIO::CMIDIOutBase {
   std::vector<std::string> PortNames() override { return Names(ListPorts(false, prefix_)); }
 
   bool OpenPort(uint32_t index, const std::string& name) override {
-    const auto ports = ListPorts(false, prefix_);
-    if (index >= ports.size() || MIDIIO::CutPortName(ports[index].name) != name) return false;
-    seq_ = OpenSequencer(SND_SEQ_OPEN_OUTPUT, prefix_);
-    if (seq_ == nullptr) return false;
-    int err = port_ = snd_seq_create_simple_port(seq_, "Q70 Editor Out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_NO_EXPORT,
-                                                 SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    if (err >= 0) err = snd_seq_connect_to(seq_, port_, ports[index].client, ports[index].port);
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (err < 0 || wakeFd_ < 0 || !codec_.IsValid()) {
-      TracePrintf("%s: open(%s) failed, %s\n", prefix_, name.c_str(), snd_strerror(err < 0 ? err : -errno));
-      ClosePort();
-      return false;
-    }
-    return true;
+    return OpenConnected(false, index, name, prefix_, codec_, &seq_, &port_, &wakeFd_);
   }
 
   void ClosePort() override {
@@ -171,19 +182,7 @@ class CALSAIn : public MIDIIO::CMIDIInBase {
   std::vector<std::string> PortNames() override { return Names(ListPorts(true, prefix_)); }
 
   bool OpenPort(uint32_t index, const std::string& name) override {
-    const auto ports = ListPorts(true, prefix_);
-    if (index >= ports.size() || MIDIIO::CutPortName(ports[index].name) != name) return false;
-    seq_ = OpenSequencer(SND_SEQ_OPEN_INPUT, prefix_);
-    if (seq_ == nullptr) return false;
-    int err = port_ = snd_seq_create_simple_port(seq_, "Q70 Editor In", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
-                                                 SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    if (err >= 0) err = snd_seq_connect_from(seq_, port_, ports[index].client, ports[index].port);
-    wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (err < 0 || wakeFd_ < 0 || !codec_.IsValid()) {
-      TracePrintf("%s: open(%s) failed, %s\n", prefix_, name.c_str(), snd_strerror(err < 0 ? err : -errno));
-      Release();
-      return false;
-    }
+    if (!OpenConnected(true, index, name, prefix_, codec_, &seq_, &port_, &wakeFd_)) return false;
     stop_ = false;
     thread_ = std::thread([this] { Run(); });
     return true;

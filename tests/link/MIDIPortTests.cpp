@@ -68,14 +68,8 @@ std::vector<uint8_t> SysEx(size_t dataBytes) {
   return m;
 }
 
-MIDIPortDesc DescOf(IMIDIOut* port, const std::string& name) {
-  std::vector<MIDIPortDesc> ports;
-  port->EnumPorts(ports);
-  for (const auto& p : ports)
-    if (p.name == MIDIIO::CutPortName(name)) return p;
-  return {};
-}
-MIDIPortDesc DescOf(IMIDIIn* port, const std::string& name) {
+template <typename Port>
+MIDIPortDesc DescOf(Port* port, const std::string& name) {
   std::vector<MIDIPortDesc> ports;
   port->EnumPorts(ports);
   for (const auto& p : ports)
