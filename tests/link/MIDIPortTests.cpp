@@ -12,7 +12,7 @@
 #include "synth/platform/MIDIIO_ALSA.h"
 #include "synth/platform/MIDIIO_Virtual.h"
 #include "synth/platform/Trace.h"
-#include "tests/support/CaptureFd.h"
+#include "tests/support/TraceCapture.h"
 
 namespace {
 
@@ -76,15 +76,6 @@ MIDIPortDesc DescOf(Port* port, const std::string& name) {
     if (p.name == MIDIIO::CutPortName(name)) return p;
   return {};
 }
-
-class TraceOn {
- public:
-  TraceOn() : saved_(TraceLevel) { TraceLevel = 2; }
-  ~TraceOn() { TraceLevel = saved_; }
-
- private:
-  int saved_;
-};
 
 TEST(PortNames, CutTo31CharactersNeverInsideACharacter) {
   struct Case {
@@ -188,7 +179,7 @@ TEST_F(VirtualFixture, DeliversInOrderOnItsOwnThreadInPieces) {
 }
 
 TEST_F(VirtualFixture, LongSendsAreRefusedWhenTooLongStalledOrUnplugged) {
-  TraceOn trace;
+  TestSupport::TraceLevelScope trace(2);
   const auto big = SysEx(1023);  // 1025 bytes
   TestSupport::CaptureFd out(1);
   EXPECT_FALSE(hostOut->SendLong(big.data(), 1025, 1000));
@@ -209,7 +200,7 @@ TEST_F(VirtualFixture, LongSendsAreRefusedWhenTooLongStalledOrUnplugged) {
 }
 
 TEST_F(VirtualFixture, ATimedOutBufferIsNotReusedUntilThePortCloses) {
-  TraceOn trace;
+  TestSupport::TraceLevelScope trace(2);
   pair->SetOutputStalled(Side::Host, true);
   const uint8_t piece[] = {0xF0, 1, 0xF7};
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(hostOut->SendLong(piece, 3, 1));
@@ -300,7 +291,7 @@ TEST(ALSACodec, OnlyRoutablePortsOfOtherProgramsAreListed) {
 
 TEST(ALSAPorts, WithoutASequencerNothingIsListedAndOpenFails) {
   if (access("/dev/snd/seq", F_OK) == 0) GTEST_SKIP() << "this machine has a sequencer";
-  TraceOn trace;
+  TestSupport::TraceLevelScope trace(2);
   std::unique_ptr<IMIDIIn> in(MIDIIO_ALSA::CreateMIDIIn());
   std::unique_ptr<IMIDIOut> out(MIDIIO_ALSA::CreateMIDIOut());
   std::vector<MIDIPortDesc> ports{{"stale", {}}};
