@@ -1,6 +1,7 @@
 #include "synth/NameConverters.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "synth/ParamTable.h"
 
@@ -79,10 +80,13 @@ void CStringConverterEnumDKit::AppendText(int32_t index, std::string& out) const
 int32_t CStringConverterEnumToneAdjDest::Count() const { return table_ ? table_->GetCount() : 0; }
 
 void CStringConverterEnumToneAdjDest::AppendText(int32_t index, std::string& out) const {
-  // A destination's name may hold a short form after its zero; only the full name is
-  // read, which is also the short text (the rows give one name each).
   const ParamDef* row = table_->GetRow(index);
   if (row && row->name) out += row->name;
+}
+
+const char* CStringConverterEnumToneAdjDest::ShortText(int32_t index) const {
+  const ParamDef* row = table_->GetRow(index);
+  return row && row->name ? row->name + std::strlen(row->name) + 1 : nullptr;
 }
 
 }  // namespace Q27Q0

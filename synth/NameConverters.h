@@ -20,7 +20,8 @@ constexpr int32_t kDrumKitSize = 4112;
 // 32..127, at most 16, trailing blanks kept.
 std::string ItemName(const uint8_t* data);
 
-// Derived supplies Count() and AppendText(index, out), the full text of a valid index.
+// Derived supplies Count() and AppendText(index, out), the full text of a valid index,
+// and may supply ShortText(index).
 template <class Derived>
 class CStringConverterEnumImplBaseT : public IStringConverter {
  public:
@@ -28,8 +29,11 @@ class CStringConverterEnumImplBaseT : public IStringConverter {
     if (value < 0 || value >= Self().Count()) return DisplayText();
     std::string text;
     Self().AppendText(value, text);
-    return DisplayText(text);
+    const char* shortText = Self().ShortText(value);
+    return DisplayText(text, shortText ? shortText : "");
   }
+  // No separate short form.
+  const char* ShortText(int32_t) const { return nullptr; }
   int32_t FromText(const char* text) const override {
     std::string candidate;
     return BestMatch(Self().Count(), text ? text : "", [&](int32_t i) {
@@ -100,12 +104,14 @@ class CStringConverterEnumDKit : public CStringConverterEnumImplBaseT<CStringCon
   int32_t presetCount_;
 };
 
-// The names of the rows of the tone-adjust destination table.
+// The names of the rows of the tone-adjust destination table. Each row's name holds
+// two texts, "full\0short" (an empty short text stands for the full one).
 class CStringConverterEnumToneAdjDest : public CStringConverterEnumImplBaseT<CStringConverterEnumToneAdjDest> {
  public:
   explicit CStringConverterEnumToneAdjDest(const CParamTable* table) : table_(table) {}
   int32_t Count() const;
   void AppendText(int32_t index, std::string& out) const;
+  const char* ShortText(int32_t index) const;
 
  private:
   const CParamTable* table_;

@@ -183,15 +183,16 @@ TEST(ParamIdMapTest, FindsEveryIdOfALargeTable) {
 TEST(NameConverters, ToneAdjustDestinationsAreTheRowNames) {
   static const ParamDef names[] = {
       Row("Off\0Off", 0, 2, 2, 0, 0, 7, 0, 0, 0, ""),
-      Row("LPF Cutoff", 0, 2, 3, 0, 0, 7, 0, -99, 99, "%.0f,v"),
+      Row("LPF Cutoff\0", 0, 2, 3, 0, 0, 7, 0, -99, 99, "%.0f,v"),
       Row("Hold\0Hld", 0, 3, 3, 0, 0, 7, 1, 0, 0, "-1\tOFF\n0\tPRG\n1\tON"),
   };
   const CParamTable table({names, 3}, 1);
   const CStringConverterEnumToneAdjDest c(&table);
   EXPECT_EQ(c.GetRange(), (ValueRange{0, 2}));
   EXPECT_EQ(c.ToText(1).Full(), "LPF Cutoff");
-  EXPECT_EQ(c.ToText(1).Short(), "LPF Cutoff");
+  EXPECT_EQ(c.ToText(1).Short(), "LPF Cutoff") << "an empty short text is the full one";
   EXPECT_EQ(c.ToText(2).Full(), "Hold");
+  EXPECT_EQ(c.ToText(2).Short(), "Hld");
   EXPECT_TRUE(c.ToText(3).IsEmpty());
   EXPECT_EQ(c.FromText("lpf"), 1);
   EXPECT_EQ(CStringConverterEnumToneAdjDest(nullptr).GetRange(), (ValueRange{0, -1}));
