@@ -5,7 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "synth/NameConverters.h"
+#include "synth/ParamTable.h"
 #include "synth/tables/NameTables.h"
+#include "synth/tables/ParamRows.h"
 
 namespace Q27Q0 {
 namespace {
@@ -100,6 +103,38 @@ TEST(NameTables, LookupsOutsideATableFindNothing) {
   EXPECT_NE(FindSampleName(q70, 469), nullptr);
   EXPECT_EQ(FindName(GetRiffNames(), 384), nullptr);
   EXPECT_EQ(FindName(GetRiffNames(), -1), nullptr);
+}
+
+TEST(NameTables, ConvertersShowTheTablesOfEachModel) {
+  for (int model : {1, 9}) {
+    const SampleNameTable ms = GetMultisampleNames(model);
+    const CStringConverterEnumMSDS multisamples(ms.entries, ms.count);
+    EXPECT_EQ(multisamples.GetRange().max, ms.count - 1) << model;
+    EXPECT_EQ(multisamples.ToText(ms.count - 1).Full(), std::to_string(ms.count - 1) + ":Click");
+    const SampleNameTable ds = GetDrumSampleNames(model);
+    const CStringConverterEnumMSDS drums(ds.entries, ds.count);
+    EXPECT_EQ(drums.GetRange().max, ds.count - 1) << model;
+    EXPECT_EQ(drums.ToText(0).Full(), "000:BD-Dry 1") << model;
+  }
+  const SampleNameTable q70 = GetMultisampleNames(1);
+  const CStringConverterEnumMSDS multisamples(q70.entries, q70.count);
+  EXPECT_EQ(multisamples.ToText(289).Full(), "289:Pulse-02%");
+  EXPECT_EQ(multisamples.FromText("289:Pulse-02%"), 289);
+  EXPECT_EQ(multisamples.Flag(4), 1u);
+  EXPECT_EQ(multisamples.Flag(12), 0u);
+
+  const NameList riffs = GetRiffNames();
+  const CStringConverterEnumRiffNames riffConverter(riffs.names, riffs.count);
+  EXPECT_EQ(riffConverter.ToText(383).Full(), "383:Kit-Trance/Garag");
+  EXPECT_EQ(riffConverter.GetRange().max, 383);
+
+  // Tone-adjust destinations read the full and short names of the resolved rows.
+  const CParamTable destinations({kToneAdjustDestinationRows, 25}, 1);
+  const CStringConverterEnumToneAdjDest dest(&destinations);
+  EXPECT_EQ(dest.GetRange().max, 24);
+  EXPECT_EQ(dest.ToText(1).Full(), "Resonance/HPF Cutoff");
+  EXPECT_EQ(dest.ToText(1).Short(), "Resonance/HPF Cutoff");
+  EXPECT_EQ(dest.FromText("lfo1 fade"), 18);
 }
 
 }  // namespace

@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <iterator>
 #include <tuple>
 #include <vector>
 
+#include "synth/ParamTable.h"
 #include "synth/tables/ParamRows.h"
+#include "tests/support/TraceCapture.h"
 
 namespace Q27Q0 {
 namespace {
@@ -39,20 +40,6 @@ ParamTableDesc TableByNumber(int number) {
 
 bool IsHeader(const ParamDef& r) { return r.converterKind == kConvNone; }
 
-// The format a model uses: alternatives are "model\fformat" pairs separated by form feeds.
-std::optional<std::string> FormatForModel(const char* format, int model) {
-  std::vector<std::string> pieces;
-  std::string text = format;
-  if (text.find('\f') == std::string::npos) return text;
-  size_t start = 0;
-  for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)
-    pieces.push_back(text.substr(start, ff - start));
-  if (start < text.size()) pieces.push_back(text.substr(start));
-  for (size_t i = 0; i + 1 < pieces.size(); i += 2)
-    if (std::strtoul(pieces[i].c_str(), nullptr, 0) == unsigned(model)) return pieces[i + 1];
-  return std::nullopt;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -60,32 +47,6 @@ std::vector<std::string> Lines(const std::string& text) {
     out.push_back(text.substr(start, lf - start));
   out.push_back(text.substr(start));
   return out;
-}
-
-// Stored codes of a list format: the value before a tab, else one more than the previous line.
-std::vector<long> ListCodes(const std::string& format) {
-  std::vector<long> codes;
-  for (const std::string& line : Lines(format)) {
-    size_t tab = line.find('\t');
-    codes.push_back(tab != std::string::npos ? std::strtol(line.substr(0, tab).c_str(), nullptr, 0)
-                                             : (codes.empty() ? 0 : codes.back() + 1));
-  }
-  return codes;
-}
-
-// A continuous row's range widened to cover every value range of its format.
-std::pair<int, int> WidenedRange(const ParamDef& r, const std::string& format) {
-  int lo = r.minValue, hi = r.maxValue;
-  for (const std::string& line : Lines(format)) {
-    if (line.find('\t') == std::string::npos) continue;
-    int a = 0, b = 0;
-    int n = std::sscanf(line.c_str(), "%i~%i", &a, &b);
-    if (n < 1) continue;
-    if (n == 1) b = a;
-    lo = std::min(lo, a);
-    hi = std::max(hi, b);
-  }
-  return {lo, hi};
 }
 
 int AccessorWidth(int kind) {
@@ -253,26 +214,50 @@ TEST(ParamRowTables, FieldsOverlapOnlyInTheKnownEffectPairs) {
   EXPECT_EQ(found, kKnownPairs);
 }
 
-TEST(ParamRowTables, FormatsResolveForBothModelsAndListDefaultsNameAnEntry) {
+TEST(ParamRowTables, EveryRowResolvesForBothModels) {
+  for (int model : {1, 9}) {
+    std::string trace = TestSupport::CaptureTrace([&] {
+      for (const NumberedTable& t : TranscribedTables()) {
+        const CParamTable resolved(t.desc, model);
+        ASSERT_EQ(resolved.GetCount(), t.desc.count);
+        for (int i = 0; i < t.desc.count; ++i) {
+          const ParamDef& r = *resolved.GetRow(i);
+          SCOPED_TRACE(testing::Message() << "model " << model << " table " << t.number << " row " << i);
+          if (IsHeader(r)) {
+            EXPECT_EQ(r.id, -1);
+            EXPECT_TRUE(r.flags & kParamReadOnly);
+            continue;
+          }
+          EXPECT_NE(r.accessor, nullptr);
+          ASSERT_NE(r.converter, nullptr);
+          if (r.converterKind == kConvList || r.converterKind == kConvSwitch) {
+            // List defaults are entry indices.
+            EXPECT_EQ(r.minValue, 0);
+            EXPECT_GE(r.defaultValue, 0);
+            EXPECT_LE(r.defaultValue, r.maxValue);
+            if (r.converterKind == kConvSwitch) {
+              EXPECT_EQ(r.maxValue, 1);
+            }
+          }
+          if (t.number != 9) {
+            EXPECT_EQ(resolved.FindIndex(r.id), i);
+          }
+        }
+      }
+    });
+    EXPECT_EQ(trace, "") << "model " << model;
+  }
+}
+
+TEST(ParamRowTables, ConstantListRowsLeaveTheirRangeToResolution) {
   int alternatives = 0;
   for (const NumberedTable& t : TranscribedTables()) {
     for (int i = 0; i < t.desc.count; ++i) {
       const ParamDef& r = t.desc.rows[i];
       if (std::strchr(r.format, '\f')) ++alternatives;
-      for (int model : {1, 9}) {
-        SCOPED_TRACE(testing::Message() << "table " << t.number << " row " << i << " model " << model);
-        std::optional<std::string> format = FormatForModel(r.format, model);
-        ASSERT_TRUE(format.has_value());
-        if (r.converterKind == kConvList || r.converterKind == kConvSwitch) {
-          std::vector<long> codes = ListCodes(*format);
-          EXPECT_GE(r.defaultValue, 0);
-          EXPECT_LT(r.defaultValue, int(codes.size()));
-          EXPECT_EQ(r.minValue, 0);
-          EXPECT_EQ(r.maxValue, 0);
-          if (r.converterKind == kConvSwitch) {
-            EXPECT_EQ(codes.size(), 2u);
-          }
-        }
+      if (r.converterKind == kConvList || r.converterKind == kConvSwitch) {
+        EXPECT_EQ(r.minValue, 0) << "table " << t.number << " row " << i;
+        EXPECT_EQ(r.maxValue, 0) << "table " << t.number << " row " << i;
       }
     }
   }
@@ -281,7 +266,7 @@ TEST(ParamRowTables, FormatsResolveForBothModelsAndListDefaultsNameAnEntry) {
 }
 
 TEST(ParamRowTables, ContinuousDefaultsOutsideTheirRangeAreKeptAsWritten) {
-  // These rows keep the instrument's defaults although they lie outside the (widened) range;
+  // These rows keep the instrument's defaults although they lie outside the resolved range;
   // whatever uses a default as a centre clamps it.
   const std::set<std::pair<int, int>> kKept = {
       {0, 0x1D04}, {2, 0x0A04}, {2, 0x0B04}, {6, 0x2304}, {6, 0x2404},
@@ -291,13 +276,14 @@ TEST(ParamRowTables, ContinuousDefaultsOutsideTheirRangeAreKeptAsWritten) {
       {16 + 80, 0x05}, {16 + 81, 0x05}, {16 + 82, 0x05},
   };
   std::set<std::pair<int, int>> outside;
-  for (const NumberedTable& t : TranscribedTables()) {
-    for (int i = 0; i < t.desc.count; ++i) {
-      const ParamDef& r = t.desc.rows[i];
-      if (r.converterKind != kConvContinuous) continue;
-      for (int model : {1, 9}) {
-        auto [lo, hi] = WidenedRange(r, *FormatForModel(r.format, model));
-        if (r.defaultValue < lo || r.defaultValue > hi) outside.insert({t.number, r.id});
+  for (int model : {1, 9}) {
+    for (const NumberedTable& t : TranscribedTables()) {
+      const CParamTable* resolved = CParamTablePool::Instance().Get(t.desc, model);
+      for (int i = 0; i < resolved->GetCount(); ++i) {
+        const ParamDef& r = *resolved->GetRow(i);
+        if (r.converterKind != kConvContinuous) continue;
+        EXPECT_EQ(r.defaultValue, t.desc.rows[i].defaultValue);
+        if (r.defaultValue < r.minValue || r.defaultValue > r.maxValue) outside.insert({t.number, r.id});
       }
     }
   }
