@@ -15,14 +15,6 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> ReadProfileString(const std::string& path, const std::string& section,
@@ -46,6 +38,14 @@ std::optional<std::string> ReadProfileString(const std::string& path, const std:
     if (SameName(Trim(t.substr(0, eq)), key)) return Trim(t.substr(eq + 1));
   }
   return std::nullopt;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
 }
 
 int LeadingInt(const std::string& text) {

@@ -25,4 +25,7 @@ int ReadProfileInt(const std::string& path, const std::string& section, const st
 // Leading signed decimal number of text, 0 when it starts with none.
 int LeadingInt(const std::string& text);
 
+// Names of sections, keys and values compare without regard to (ASCII) case.
+bool SameName(const std::string& a, const std::string& b);
+
 }  // namespace Ufw

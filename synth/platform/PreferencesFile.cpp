@@ -11,19 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "synth/platform/IniFile.h"
+
 namespace Ufw {
 
 namespace {
 
 constexpr const char* kSection = "values";
-
-bool SameName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
