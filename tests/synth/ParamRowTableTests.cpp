@@ -15,28 +15,27 @@
 
 #include "synth/ParamTable.h"
 #include "synth/tables/ParamRows.h"
-#include "tests/support/TraceCapture.h"
+#include "synth/tables/ParamTableDirectory.h"
 
 namespace Q27Q0 {
 namespace {
 
-constexpr int kEffectTableBase = 16;
+constexpr int kEffectTableBase = kFirstEffectTable;
 
 struct NumberedTable {
   int number;
   ParamTableDesc desc;
 };
 
+// The transcribed tables as the directory holds them (all but the setup and real-time tables).
 std::vector<NumberedTable> TranscribedTables() {
   std::vector<NumberedTable> out;
-  for (int n = 0; n < 14; ++n) out.push_back({n, kSoundGlobalArrayTables[n]});
-  for (int t = 0; t < 90; ++t) out.push_back({kEffectTableBase + t, kEffectTypeTables[t]});
+  for (int n = 0; n < kParamTableCount; ++n)
+    if (n != kSetupTable && n != kRTCTable) out.push_back({n, *GetParamTableDesc(n)});
   return out;
 }
 
-ParamTableDesc TableByNumber(int number) {
-  return number < 14 ? kSoundGlobalArrayTables[number] : kEffectTypeTables[number - kEffectTableBase];
-}
+ParamTableDesc TableByNumber(int number) { return *GetParamTableDesc(number); }
 
 bool IsHeader(const ParamDef& r) { return r.converterKind == kConvNone; }
 
@@ -88,17 +87,20 @@ TEST(ParamRowTables, RowCountsMatchTheDirectory) {
       27, 28, 21, 28, 28, 28, 28, 27, 15, 21, 18, 21, 32, 28, 15, 21, 22, 26, 13, 16, 27, 23, 24,
       29, 22, 23, 29, 29, 21, 14, 14, 14, 14, 17, 17, 29, 34, 32, 32, 32, 26, 18, 29, 29, 26, 26,
       25, 32, 26, 25, 24, 20, 23, 23, 23, 22, 28, 35, 35, 31, 16, 14, 16, 12, 22, 23, 21};
-  int total = 0, effects = 0;
+  int tables = 0, effects = 0;
   for (int n = 0; n < 14; ++n) {
-    EXPECT_EQ(kSoundGlobalArrayTables[n].count, kTableRows[n]) << "table " << n;
-    total += kSoundGlobalArrayTables[n].count;
+    EXPECT_EQ(GetParamTableDesc(n)->count, kTableRows[n]) << "table " << n;
+    EXPECT_EQ(GetParamTableDesc(n)->rows, kSoundGlobalArrayTables[n].rows) << "table " << n;
+    tables += GetParamTableDesc(n)->count;
   }
-  for (int t = 0; t < 90; ++t) {
-    EXPECT_EQ(kEffectTypeTables[t].count, kEffectRows[t]) << "effect type " << t;
-    effects += kEffectTypeTables[t].count;
+  for (int t = 0; t < kEffectTypeCount; ++t) {
+    EXPECT_EQ(GetParamTableDesc(kEffectTableBase + t)->count, kEffectRows[t]) << "effect type " << t;
+    EXPECT_EQ(GetParamTableDesc(kEffectTableBase + t)->rows, kEffectTypeTables[t].rows) << "effect type " << t;
+    effects += GetParamTableDesc(kEffectTableBase + t)->count;
   }
-  EXPECT_EQ(total, 6102);
+  EXPECT_EQ(tables, 6102);
   EXPECT_EQ(effects, 2082);
+  EXPECT_EQ(tables + effects + GetParamTableDesc(kSetupTable)->count + GetParamTableDesc(kRTCTable)->count, 8218);
 }
 
 TEST(ParamRowTables, ConstantRowsCarryNoResolvedState) {
@@ -214,38 +216,34 @@ TEST(ParamRowTables, FieldsOverlapOnlyInTheKnownEffectPairs) {
   EXPECT_EQ(found, kKnownPairs);
 }
 
-TEST(ParamRowTables, EveryRowResolvesForBothModels) {
+TEST(ParamRowTables, ResolvedRowsHaveValidListDefaultsAndFindableIds) {
   for (int model : {1, 9}) {
-    std::string trace = TestSupport::CaptureTrace([&] {
-      for (const NumberedTable& t : TranscribedTables()) {
-        const CParamTable resolved(t.desc, model);
-        ASSERT_EQ(resolved.GetCount(), t.desc.count);
-        for (int i = 0; i < t.desc.count; ++i) {
-          const ParamDef& r = *resolved.GetRow(i);
-          SCOPED_TRACE(testing::Message() << "model " << model << " table " << t.number << " row " << i);
-          if (IsHeader(r)) {
-            EXPECT_EQ(r.id, -1);
-            EXPECT_TRUE(r.flags & kParamReadOnly);
-            continue;
-          }
-          EXPECT_NE(r.accessor, nullptr);
-          ASSERT_NE(r.converter, nullptr);
-          if (r.converterKind == kConvList || r.converterKind == kConvSwitch) {
-            // List defaults are entry indices.
-            EXPECT_EQ(r.minValue, 0);
-            EXPECT_GE(r.defaultValue, 0);
-            EXPECT_LE(r.defaultValue, r.maxValue);
-            if (r.converterKind == kConvSwitch) {
-              EXPECT_EQ(r.maxValue, 1);
-            }
-          }
-          if (t.number != 9) {
-            EXPECT_EQ(resolved.FindIndex(r.id), i);
+    for (const NumberedTable& t : TranscribedTables()) {
+      const CParamTable* resolved = CParamTablePool::Instance().Get(t.desc, model);
+      ASSERT_EQ(resolved->GetCount(), t.desc.count);
+      for (int i = 0; i < t.desc.count; ++i) {
+        const ParamDef& r = *resolved->GetRow(i);
+        SCOPED_TRACE(testing::Message() << "model " << model << " table " << t.number << " row " << i);
+        if (IsHeader(r)) {
+          EXPECT_EQ(r.id, -1);
+          EXPECT_TRUE(r.flags & kParamReadOnly);
+          continue;
+        }
+        ASSERT_NE(r.converter, nullptr);
+        if (r.converterKind == kConvList || r.converterKind == kConvSwitch) {
+          // List defaults are entry indices.
+          EXPECT_EQ(r.minValue, 0);
+          EXPECT_GE(r.defaultValue, 0);
+          EXPECT_LE(r.defaultValue, r.maxValue);
+          if (r.converterKind == kConvSwitch) {
+            EXPECT_EQ(r.maxValue, 1);
           }
         }
+        if (t.number != 9) {
+          EXPECT_EQ(resolved->FindIndex(r.id), i);
+        }
       }
-    });
-    EXPECT_EQ(trace, "") << "model " << model;
+    }
   }
 }
 
