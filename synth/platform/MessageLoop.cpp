@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <climits>
 
+#include "synth/platform/Trace.h"
+
 namespace Ufw {
 
 // ---------------------------------------------------------------------------------
@@ -41,6 +43,8 @@ MessageLoop& MessageLoop::Current() { return *CurrentShared(); }
 
 MessageLoop::MessageLoop() : owner_(std::this_thread::get_id()) {
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // Without it, posts from other threads still queue but wait for the owner's next look.
+  if (wakeFd_ < 0) TracePrintf("MessageLoop: no wake descriptor (errno %d)\n", errno);
 }
 
 std::shared_ptr<MessageLoop> MessageLoop::EndedLoop() {

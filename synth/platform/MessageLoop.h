@@ -246,7 +246,8 @@ class MessageTarget {
   virtual void OnTimer(uint32_t id) { (void)id; }
 
   // Drops the queued posts of this target for which pred(message, wparam, lparam) is
-  // true; answers how many. Any thread.
+  // true; answers how many. Any thread. pred runs under the loop's lock: it must not
+  // post or call into the loop.
   template <typename Pred>
   size_t DropPosted(Pred&& pred) {
     return loop_->DropPosted(id_, std::forward<Pred>(pred));

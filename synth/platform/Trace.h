@@ -23,6 +23,7 @@ namespace Ufw {
 std::string ModulePathOf(const void* address);
 
 // path with the extension of its file name replaced by ext (appended when it has none).
+// Only the last extension goes: "libq70.so.1" gives "libq70.so.ini".
 std::string ReplaceExtension(const std::string& path, const std::string& ext);
 
 // The switch file of the module that holds address.

@@ -83,6 +83,7 @@ TEST(TraceSwitchFile, IsNamedLikeTheModuleWithIni) {
       {"/opt/bin/platform_tests", "/opt/bin/platform_tests.ini"},
       {"/a.b/tool", "/a.b/tool.ini"},
       {"/x/.hidden", "/x/.hidden.ini"},
+      {"/usr/lib/libq70.so.1", "/usr/lib/libq70.so.ini"},
   };
   for (const auto& c : cases) EXPECT_EQ(Ufw::ReplaceExtension(c.path, ".ini"), c.expected);
 }
