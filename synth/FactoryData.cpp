@@ -69,9 +69,10 @@ int FieldBytes(int32_t accessorKind) {
 }
 
 // Writes every row's default into a block of 'size' bytes, limited to the row's range as
-// a section limits a value it writes (a few table defaults lie below their minimum). Only number rows that live
-// in the block take part: headers and texts have no default, and rows that live in the
-// section object or stand for another section's parameter are not the block's.
+// a section limits a value it writes (a few table defaults lie below their minimum).
+// Only number rows that live in the block take part: headers and texts have no default,
+// and rows that live in the section object or stand for another section's parameter
+// are not the block's.
 void WriteDefaults(const CParamTable& table, uint8_t* block, uint32_t size) {
   for (int32_t i = 0; i < table.GetCount(); ++i) {
     const ParamDef& row = *table.GetRow(i);
