@@ -1,10 +1,11 @@
 #include "synth/platform/MIDIIOCommon.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <cstring>
+#include <set>
 
+#include "synth/platform/AsyncDispatchLinux.h"
+#include "synth/platform/Clock.h"
 #include "synth/platform/Trace.h"
 
 namespace MIDIIO {
@@ -72,11 +73,44 @@ uint32_t ShortMessageLength(uint8_t status) {
   }
 }
 
-uint64_t NowMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
-}
+uint64_t NowMicros() { return Ufw::ProcessClock().NowMs() * 1000u; }
+
+namespace {
+
+// The input ports alive in the process: a buffer handed back through a dispatcher
+// reaches its port only while the port lives, and only when it is that port's.
+class LiveInputs final : public AsyncDispatchLinux::IMIDIInBufferReturn {
+ public:
+  static LiveInputs& Get() {
+    static LiveInputs* live = [] {
+      auto* l = new LiveInputs;  // never destroyed: dispatchers may return buffers at exit
+      AsyncDispatchLinux::SetMIDIInBufferReturn(l);
+      return l;
+    }();
+    return *live;
+  }
+  void Add(CMIDIInBase* port) {
+    std::lock_guard lock(mutex_);
+    ports_.insert(port);
+  }
+  void Remove(CMIDIInBase* port) {
+    std::lock_guard lock(mutex_);
+    ports_.erase(port);
+  }
+  void ReturnMIDIInBuffer(MIDIInPortHandle port, MIDIInBufferHandle buffer) override {
+    std::lock_guard lock(mutex_);
+    auto* p = static_cast<CMIDIInBase*>(reinterpret_cast<IMIDIIn*>(port));
+    if (ports_.count(p) != 0) p->TakeBack(static_cast<MIDIInBuffer*>(buffer));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<CMIDIInBase*> ports_;
+};
+
+}  // namespace
+
+MIDIInPortHandle PortHandle(IMIDIIn* port) { return reinterpret_cast<MIDIInPortHandle>(port); }
 
 // ---- CInputBufferPool ----
 
@@ -243,6 +277,10 @@ bool CMIDIOutBase::SendLong(const uint8_t* data, uint32_t length, uint32_t timeo
 
 // ---- CMIDIInBase ----
 
+CMIDIInBase::CMIDIInBase(const char* tracePrefix) : prefix_(tracePrefix) { LiveInputs::Get().Add(this); }
+
+CMIDIInBase::~CMIDIInBase() { LiveInputs::Get().Remove(this); }
+
 void CMIDIInBase::EnumPorts(std::vector<MIDIPortDesc>& ports) { ports = DescribePorts(PortNames()); }
 
 bool CMIDIInBase::Open(const MIDIPortDesc& desc, IMIDIInCallback* callback, uint32_t bufferCount,
@@ -274,7 +312,9 @@ void CMIDIInBase::Close() {
 
 bool CMIDIInBase::IsOpen() { return open_; }
 
-bool CMIDIInBase::AddBuffer(MIDIInBuffer* buffer) { return pool_.AddBuffer(buffer); }
+bool CMIDIInBase::AddBuffer(MIDIInBuffer* buffer) { return TakeBack(buffer); }
+
+bool CMIDIInBase::TakeBack(MIDIInBuffer* buffer) { return pool_.AddBuffer(buffer); }
 
 void CMIDIInBase::DeliverShort(uint64_t timeUs, const uint8_t* bytes, uint32_t length) {
   if (length == 0) return;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "synth/platform/AsyncDispatch.h"
 #include "synth/platform/MIDIPort.h"
 
 namespace MIDIIO {
@@ -39,8 +40,13 @@ bool DescStillValid(const MIDIPortDesc& desc, const std::vector<std::string>& na
 // the system statuses that are not passed on.
 uint32_t ShortMessageLength(uint8_t status);
 
-// Microseconds of the monotonic clock that stamps received messages.
+// Microseconds of the process clock: the stamps of received messages and the time base
+// of queued short messages.
 uint64_t NowMicros();
+
+// The handle under which an input port's buffers travel through a dispatcher
+// (PostMIDIInBuffer); buffers come back to the port only while it lives.
+MIDIInPortHandle PortHandle(IMIDIIn* port);
 
 // System Exclusive buffers of an input port: queued with the port until filled, then
 // with the client until given back. A buffer is handed on when full, when it took an F7
@@ -111,7 +117,8 @@ class CMIDIOutBase : public IMIDIOut {
 // pool, the length table and delivery to the callback.
 class CMIDIInBase : public IMIDIIn {
  public:
-  explicit CMIDIInBase(const char* tracePrefix) : prefix_(tracePrefix) {}
+  explicit CMIDIInBase(const char* tracePrefix);
+  ~CMIDIInBase() override;
 
   void EnumPorts(std::vector<MIDIPortDesc>& ports) override;
   bool Open(const MIDIPortDesc& desc, IMIDIInCallback* callback, uint32_t bufferCount,
@@ -119,6 +126,7 @@ class CMIDIInBase : public IMIDIIn {
   void Close() override;
   bool IsOpen() override;
   bool AddBuffer(MIDIInBuffer* buffer) override;
+  bool TakeBack(MIDIInBuffer* buffer);
 
  protected:
   virtual std::vector<std::string> PortNames() = 0;
