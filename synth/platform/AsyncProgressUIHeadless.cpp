@@ -17,7 +17,6 @@ bool CAsyncProgressUIHeadless::Open(uintptr_t, const char* title, bool cancellab
   shownText_.clear();
   shownPosition_ = 0;
   cancelEnabled_ = cancellable;
-  endPending_ = false;
   handler_ = handler;
   return true;
 }
@@ -29,8 +28,6 @@ bool CAsyncProgressUIHeadless::RunModal() {
   }
   Ufw::ModalRun run(Loop());
   run_ = &run;
-  if (endPending_) run.End();  // an end that was handled before the loop started
-  endPending_ = false;
   Loop().RunModal(run);
   run_ = nullptr;
   return true;
@@ -45,7 +42,6 @@ void CAsyncProgressUIHeadless::Close() {
   // Destroying the dialog ends a modal loop that still runs.
   if (run_ != nullptr) run_->End();
   handler_ = nullptr;
-  endPending_ = false;
 }
 
 bool CAsyncProgressUIHeadless::IsOpen() {
@@ -93,7 +89,6 @@ void CAsyncProgressUIHeadless::OnMessage(uint32_t message, uintptr_t, intptr_t) 
     if (onShow_) onShow_(*this);
   } else if (message == kEnd) {
     if (run_ != nullptr) run_->End();
-    else if (IsOpen()) endPending_ = true;
   }
 }
 

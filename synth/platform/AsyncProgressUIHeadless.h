@@ -54,7 +54,6 @@ class CAsyncProgressUIHeadless final : public IAsyncProgressUI, private Ufw::Mes
   std::string shownText_;
   uint32_t shownPosition_ = 0;
   bool cancelEnabled_ = false;
-  bool endPending_ = false;
   IAsyncProgressHandler* handler_ = nullptr;
   Ufw::ModalRun* run_ = nullptr;
   std::function<void(CAsyncProgressUIHeadless&)> onShow_;
