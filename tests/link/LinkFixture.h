@@ -9,6 +9,7 @@
 #include "synth/DataImageLayout.h"
 #include "synth/RemoteMIDI.h"
 #include "synth/platform/AsyncProgressUIHeadless.h"
+#include "synth/platform/MIDIIOCommon.h"
 #include "synth/platform/MIDIIO_Virtual.h"
 #include "synth/platform/MessageLoop.h"
 #include "tests/support/RecordingReceiver.h"
