@@ -273,7 +273,8 @@ void CSxSession::TransferFinished(RemoteResult result) {
     CUfwAutoLock lock(lock_);
     sendOnly = active_ && (flags_ & SX_WAIT) == 0;
   }
-  if (sendOnly) End(result);
+  // A message that did not go out whole gets no answer: no point waiting for one.
+  if (sendOnly || result < 0) End(result);
 }
 
 // ---- input thread ----

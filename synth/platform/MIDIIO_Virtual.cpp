@@ -260,7 +260,7 @@ class CVirtualIn : public MIDIIO::CMIDIInBase {
       }
       const size_t piece = pieceSize == 0 ? e.bytes.size() : pieceSize;
       for (size_t at = 0; at < e.bytes.size() && !stop_; at += piece) {
-        if (at > 0 && delayMs > 0 && PauseFor(p, delayMs)) return;
+        if (delayMs > 0 && PauseFor(p, delayMs)) return;
         const size_t n = std::min(piece, e.bytes.size() - at);
         DeliverSysEx(MIDIIO::NowMicros(), e.bytes.data() + at, n, true, stopping);
       }

@@ -21,7 +21,7 @@ class CPortPair {
   // System Exclusive data reaching receiver's input is cut into pieces of this many
   // bytes (0: as sent), each handed on as it arrives.
   virtual void SetPieceSize(Side receiver, uint32_t bytes) = 0;
-  // Pause before every piece after the first of a message, in ms.
+  // Pause before every System Exclusive piece reaching receiver's input, in ms.
   virtual void SetPieceDelay(Side receiver, uint32_t ms) = 0;
   // While set, long sends from sender never complete (a wedged driver).
   virtual void SetOutputStalled(Side sender, bool stalled) = 0;

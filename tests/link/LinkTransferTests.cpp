@@ -154,7 +154,9 @@ TEST_F(LinkFixture, ProgramChangesFollowTheModeAndTheBankMap) {
   EXPECT_EQ(link_->SendProgramChange(0, 17), QS_OK);
   link_->SendModeChange(6);
   EXPECT_EQ(link_->SendProgramChange(0, 1), QE_FAIL);
-  ASSERT_TRUE(sim_->WaitFor([](const std::vector<Bytes>& got) { return got.back() == Bytes{0xF3, 17}; }));
+  ASSERT_TRUE(sim_->WaitFor([](const std::vector<Bytes>& got) {
+    return std::find(got.begin(), got.end(), Bytes{0xF3, 17}) != got.end();
+  }));
   std::vector<Bytes> shorts;
   for (const auto& m : sim_->Received())
     if (m[0] != 0xF0) shorts.push_back(m);

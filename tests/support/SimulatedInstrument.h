@@ -57,6 +57,13 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   uint32_t replyDelayMs = 0;
   int unplugAfterPieces = -1;  // unplugs while sending a dump after this many pieces
 
+  void ResetFaults() {
+    noAnswer = wrongChannel = false;
+    loadError = writeError = memberCode = unplugAfterPieces = -1;
+    dumpFault = DumpFault::None;
+    replyDelayMs = 0;
+  }
+
   // ---- front panel: messages the instrument sends by itself ----
   void SelectSound(int bank, int number);  // bank select and program change
   void SelectMulti(int number);            // song select
