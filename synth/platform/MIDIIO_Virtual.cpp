@@ -29,6 +29,7 @@ struct Pipe {
   CVirtualIn* reader = nullptr;
   uint32_t pieceSize = 0;
   uint32_t pieceDelayMs = 0;
+  uint32_t sendPaceMs = 0;
   bool stalled = false;
   bool plugged = true;
 };
@@ -85,6 +86,11 @@ class CPair : public CPortPair {
     Pipe& p = Into(receiver);
     std::lock_guard lock(p.mutex);
     p.pieceDelayMs = ms;
+  }
+  void SetSendPace(Side sender, uint32_t ms) override {
+    Pipe& p = From(sender);
+    std::lock_guard lock(p.mutex);
+    p.sendPaceMs = ms;
   }
   void SetOutputStalled(Side sender, bool stalled) override {
     Pipe& p = From(sender);
@@ -166,6 +172,8 @@ class CVirtualOut : public MIDIIO::CMIDIOutBase {
       const bool ready = p.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                             [&] { return !p.stalled || !p.plugged || closing_; });
       if (!ready) return LongResult::TimedOut;
+      if (p.sendPaceMs > 0)
+        p.changed.wait_for(lock, std::chrono::milliseconds(p.sendPaceMs), [&] { return !p.plugged || closing_; });
       if (!p.plugged || closing_) return LongResult::Refused;
     }
     return Push(true, data, length) ? LongResult::Done : LongResult::Refused;

@@ -23,6 +23,8 @@ class CPortPair {
   virtual void SetPieceSize(Side receiver, uint32_t bytes) = 0;
   // Pause before every System Exclusive piece reaching receiver's input, in ms.
   virtual void SetPieceDelay(Side receiver, uint32_t ms) = 0;
+  // Every long send from sender takes this long, as on a real cable.
+  virtual void SetSendPace(Side sender, uint32_t ms) = 0;
   // While set, long sends from sender never complete (a wedged driver).
   virtual void SetOutputStalled(Side sender, bool stalled) = 0;
   // Takes the pair off the lists: every send fails and nothing more is delivered.

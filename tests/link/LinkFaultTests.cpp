@@ -60,6 +60,7 @@ using namespace Q27Q0;
 
 TEST_F(LinkFixture, CancelStopsTheTransferWithALoneF7) {
   Bytes data(kAllCombisSize, 0x2A);
+  sim_->Pair().SetSendPace(MIDIIO_Virtual::Side::Host, 2);  // the whole dump takes about half a second
   ASSERT_TRUE(link_->OpenProgress());  // a dialog of the caller's: it outlives the session
   int shown = 0;
   ui_->SetOnShow([&](CAsyncProgressUIHeadless& ui) {
