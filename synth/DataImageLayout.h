@@ -130,4 +130,25 @@ constexpr int64_t ExtControlSetOffset(int64_t set) {
 static_assert(ProgramOffset(4, 127) + kProgramSize == kCombiOffset);
 static_assert(MultiOffset(127) + kMultiSize == kCurProgramOffset);
 
+// The blocks of the all-data transfer in their order, as image offsets and sizes; the
+// Q70's list has six blocks, the Q60's seven.
+struct ImageBlock {
+  uint32_t offset;
+  uint32_t size;
+};
+struct AllDataBlockList {
+  ImageBlock blocks[7];
+  int count;
+};
+constexpr AllDataBlockList AllDataBlocks(int model) {
+  return {{{kGlobalOffset, kGlobalSize},
+           {kDrumKitOffset, kAllDrumKitsSize},
+           {kArpPatternOffset, kAllArpPatternsSize},
+           {kCombiOffset, kAllCombisSize},
+           {kProgramOffset, AllProgramsSize(model)},
+           {kMultiOffset, kAllMultisSize},
+           {kExtControlOffset, kAllExtControlSetsSize}},
+          model == kModelQ60 ? 7 : 6};
+}
+
 }  // namespace Q27Q0

@@ -131,18 +131,12 @@ RemoteResult CRecordingReceiver::OnRcvAllDump(IRemoteMIDI*, const uint8_t* data,
   }
   {
     std::lock_guard lock(mutex_);
+    const AllDataBlockList list = AllDataBlocks(model_);
     size_t at = 0;
-    const auto take = [&](uint32_t offset, uint32_t n) {
-      memcpy(image_.data() + offset, data + at, n);
-      at += n;
-    };
-    take(kGlobalOffset, kGlobalSize);
-    take(kDrumKitOffset, kAllDrumKitsSize);
-    take(kArpPatternOffset, kAllArpPatternsSize);
-    take(kCombiOffset, kAllCombisSize);
-    take(kProgramOffset, AllProgramsSize(model_));
-    take(kMultiOffset, kAllMultisSize);
-    if (model_ == kModelQ60) take(kExtControlOffset, kAllExtControlSetsSize);
+    for (int i = 0; i < list.count; ++i) {
+      memcpy(image_.data() + list.blocks[i].offset, data + at, list.blocks[i].size);
+      at += list.blocks[i].size;
+    }
   }
   Record("AllDump");
   return QS_OK;

@@ -241,30 +241,21 @@ void CSimulatedInstrument::HandleSysEx(const Bytes& m) {
 
 Bytes CSimulatedInstrument::AllData() {
   Bytes d;
-  const auto add = [&](uint32_t offset, uint32_t size) { d.insert(d.end(), memory_.begin() + offset, memory_.begin() + offset + size); };
-  add(kGlobalOffset, kGlobalSize);
-  add(kDrumKitOffset, kAllDrumKitsSize);
-  add(kArpPatternOffset, kAllArpPatternsSize);
-  add(kCombiOffset, kAllCombisSize);
-  add(kProgramOffset, AllProgramsSize(model_));
-  add(kMultiOffset, kAllMultisSize);
-  if (model_ == kModelQ60) add(kExtControlOffset, kAllExtControlSetsSize);
+  const AllDataBlockList list = AllDataBlocks(model_);
+  for (int i = 0; i < list.count; ++i) {
+    const auto from = memory_.begin() + list.blocks[i].offset;
+    d.insert(d.end(), from, from + list.blocks[i].size);
+  }
   return d;
 }
 
 void CSimulatedInstrument::StoreAllData(const Bytes& d) {
+  const AllDataBlockList list = AllDataBlocks(model_);
   size_t at = 0;
-  const auto take = [&](uint32_t offset, uint32_t size) {
-    memcpy(memory_.data() + offset, d.data() + at, size);
-    at += size;
-  };
-  take(kGlobalOffset, kGlobalSize);
-  take(kDrumKitOffset, kAllDrumKitsSize);
-  take(kArpPatternOffset, kAllArpPatternsSize);
-  take(kCombiOffset, kAllCombisSize);
-  take(kProgramOffset, AllProgramsSize(model_));
-  take(kMultiOffset, kAllMultisSize);
-  if (model_ == kModelQ60) take(kExtControlOffset, kAllExtControlSetsSize);
+  for (int i = 0; i < list.count; ++i) {
+    memcpy(memory_.data() + list.blocks[i].offset, d.data() + at, list.blocks[i].size);
+    at += list.blocks[i].size;
+  }
 }
 
 void CSimulatedInstrument::HandleRequest(uint8_t fc, const Bytes& m) {
