@@ -162,27 +162,27 @@ void CSxReceiver::Append(const uint8_t* bytes, size_t n) {
   received_ += static_cast<uint32_t>(n);
   lastActivityMs_ = Ufw::TimeGetTime();
   if (discarding_) return;
-  if (unpacking_) {
-    unpacker_.Feed(bytes, n);
-    return;
+  size_t i = 0;
+  if (!unpacking_) {
+    std::lock_guard lock(assemblerLock_);
+    // Header bytes one by one: a dump switches to unpacking as soon as its header is whole.
+    while (i < n && !unpacking_) {
+      if (header_.size() == kHeaderCap) {
+        TracePrintf("RemoteMIDI: SysEx too long, dropped\n");
+        discarding_ = true;
+        return;
+      }
+      header_.push_back(bytes[i++]);
+      if (header_.size() < 5 || header_[1] != kManufacturer || header_[3] != kFamily) continue;
+      const uint32_t headerLength = DumpHeaderLength(header_[4]);
+      if (headerLength == 0 || header_.size() != headerLength) continue;
+      target_ = ReadDumpTarget(header_.data(), headerLength, model_);
+      expectedMessageSize_ = DumpMessageSize(headerLength, target_.expectedSize);
+      unpacker_.Reset(std::min<size_t>(target_.expectedSize, kDataCap));
+      unpacking_ = true;
+    }
   }
-  std::lock_guard lock(assemblerLock_);
-  if (header_.size() + n > kHeaderCap) {
-    TracePrintf("RemoteMIDI: SysEx too long, dropped\n");
-    discarding_ = true;
-    return;
-  }
-  header_.insert(header_.end(), bytes, bytes + n);
-  // A dump switches to unpacking once its header is complete.
-  if (header_.size() < 5 || header_[1] != kManufacturer || header_[3] != kFamily) return;
-  const uint32_t headerLength = DumpHeaderLength(header_[4]);
-  if (headerLength == 0 || header_.size() < headerLength) return;
-  target_ = ReadDumpTarget(header_.data(), headerLength, model_);
-  expectedMessageSize_ = DumpMessageSize(headerLength, target_.expectedSize);
-  unpacker_.Reset(std::min<size_t>(target_.expectedSize, kDataCap));
-  unpacking_ = true;
-  unpacker_.Feed(header_.data() + headerLength, header_.size() - headerLength);
-  header_.resize(headerLength);
+  if (i < n) unpacker_.Feed(bytes + i, n - i);
 }
 
 void CSxReceiver::Decode(bool complete) {
