@@ -75,8 +75,23 @@ void C7BitUnpacker::Emit(uint8_t byte) {
 }
 
 void C7BitUnpacker::Feed(const uint8_t* packed, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    group_[fill_++] = packed[i];
+  size_t i = 0;
+  while (i < n) {
+    if (fill_ == 0) {
+      // Whole groups that fit under the cap go straight into the output.
+      const size_t groups = std::min((n - i) / 8, (cap_ - std::min(cap_, out_.size())) / 7);
+      if (groups > 0) {
+        const size_t at = out_.size();
+        out_.resize(at + 7 * groups);
+        uint8_t* o = out_.data() + at;
+        for (size_t k = 0; k < groups; ++k, i += 8, o += 7) {
+          const uint8_t top = packed[i];
+          for (int b = 0; b < 7; ++b) o[b] = static_cast<uint8_t>((packed[i + 1 + b] & 0x7F) | ((top >> b) & 1) << 7);
+        }
+        continue;
+      }
+    }
+    group_[fill_++] = packed[i++];
     if (fill_ == 8) {
       for (int k = 0; k < 7; ++k) Emit(static_cast<uint8_t>((group_[1 + k] & 0x7F) | ((group_[0] >> k) & 1) << 7));
       fill_ = 0;

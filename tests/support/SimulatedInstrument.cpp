@@ -143,6 +143,11 @@ std::vector<Bytes> CSimulatedInstrument::Received() {
   return received_;
 }
 
+void CSimulatedInstrument::ClearReceived() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+}
+
 bool CSimulatedInstrument::WaitFor(const std::function<bool(const std::vector<Bytes>&)>& pred, uint32_t timeoutMs) {
   std::unique_lock lock(mutex_);
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pred(received_); });

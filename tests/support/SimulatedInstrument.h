@@ -75,6 +75,7 @@ class CSimulatedInstrument final : private IMIDIInCallback {
 
   // ---- what it received (complete messages; short messages too) ----
   std::vector<Bytes> Received();
+  void ClearReceived();
   // Waits (at most timeoutMs) until pred(received) holds.
   bool WaitFor(const std::function<bool(const std::vector<Bytes>&)>& pred, uint32_t timeoutMs = 5000);
   size_t CountFunction(uint8_t function);
