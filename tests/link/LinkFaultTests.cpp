@@ -59,7 +59,8 @@ namespace {
 using namespace Q27Q0;
 
 TEST_F(LinkFixture, CancelStopsTheTransferWithALoneF7) {
-  Bytes data(kAllCombisSize, 0x2A);
+  // The caller's data is gone as soon as the call returns: the transfer must be over.
+  auto data = std::make_unique<Bytes>(kAllCombisSize, 0x2A);
   sim_->Pair().SetSendPace(MIDIIO_Virtual::Side::Host, 2);  // the whole dump takes about half a second
   ASSERT_TRUE(link_->OpenProgress());  // a dialog of the caller's: it outlives the session
   int shown = 0;
@@ -67,7 +68,8 @@ TEST_F(LinkFixture, CancelStopsTheTransferWithALoneF7) {
     if (++shown == 3) ui.PressCancel();
   });
   const std::string trace = TestSupport::CaptureTrace([&] {
-    EXPECT_EQ(link_->SendCombiDump(-1, -1, data.data(), kAllCombisSize), QE_CANCEL);
+    EXPECT_EQ(link_->SendCombiDump(-1, -1, data->data(), kAllCombisSize), QE_CANCEL);
+    data.reset();
   });
   EXPECT_NE(trace.find("RemoteMIDI: SX session failed"), std::string::npos);
   // The instrument saw the message end early: a lone F7 closed it.
