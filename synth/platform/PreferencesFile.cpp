@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "synth/platform/IniFile.h"
+#include "synth/platform/ReplaceFile.h"
 
 namespace Ufw {
 
@@ -269,11 +270,6 @@ std::optional<std::string> PreferencesPathFor(const std::string& subKey, const s
 
 namespace {
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Makes every missing folder of dir; the ones made here are private to the user.
 bool MakeDirectories(const std::string& dir) {
   struct stat st{};
@@ -303,40 +299,6 @@ ReadResult ReadWholeFile(const std::string& path, std::string* text) {
   }
   close(fd);
   return ReadResult::Ok;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Writes text to a temporary file beside path and renames it over path, so the file
-// is either the old one or the new one, never a mixture.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  const std::string dir = DirectoryOf(path);
-  const std::string name = path.substr(path.rfind('/') + 1);
-  std::string temp = dir + "/." + name + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return false;
-  }
-  // Make the rename itself survive a crash.
-  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
-  return true;
 }
 
 // Holds an exclusive lock on "<path>.lock" for its lifetime. The lock file, unlike the
@@ -378,7 +340,7 @@ bool PreferencesFile::Update(Change&& change) {
   if (read == ReadResult::Failed) return false;
   PreferencesDocument doc = PreferencesDocument::Parse(text);
   if (!change(doc, read == ReadResult::Missing)) return true;
-  return ReplaceFile(path_, doc.Text());
+  return ReplaceFile(path_, doc.Text(), 0600);
 }
 
 bool PreferencesFile::Create() {

@@ -1,0 +1,268 @@
+#include "synth/files/FileIO.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "synth/DataImageLayout.h"
+#include "synth/files/NativeFile.h"
+#include "synth/files/PcgFile.h"
+#include "synth/files/VstWrapper.h"
+#include "synth/platform/ReplaceFile.h"
+#include "synth/platform/Trace.h"
+
+namespace Q27Q0 {
+namespace {
+
+constexpr std::ios::iostate kRaise = std::ios::failbit | std::ios::badbit;
+
+// The caller's exception mask comes back however the entry point ends.
+class ExceptionMaskScope {
+ public:
+  explicit ExceptionMaskScope(std::ios& s) : s_(s), saved_(s.exceptions()) { s.exceptions(std::ios::goodbit); }
+  ~ExceptionMaskScope() {
+    try {
+      s_.exceptions(saved_);
+    } catch (...) {
+      // the stream already failed; the entry point has reported it
+    }
+  }
+  ExceptionMaskScope(const ExceptionMaskScope&) = delete;
+  ExceptionMaskScope& operator=(const ExceptionMaskScope&) = delete;
+
+ private:
+  std::ios& s_;
+  std::ios::iostate saved_;
+};
+
+void Rewind(std::istream& is, std::streampos to) {
+  is.exceptions(std::ios::goodbit);
+  is.clear();
+  is.seekg(to);
+}
+
+void SaveNative(std::ostream& os, uint8_t model, const FileRequest& request) {
+  PatchChunkSize native(os);
+  if (!WriteNativeHeader(os, request, model) || !WriteNativeBody(os, request))
+    throw std::runtime_error("save native failed");
+  native.Patch();
+}
+
+void SaveVst(std::ostream& os, uint8_t model, const FileRequest& request) {
+  PatchChunkSize wrapper(os);
+  if (!WriteVstHeader(os, model, request)) throw std::runtime_error("save VST failed");
+  PatchChunkSize native(os);
+  if (!WriteNativeHeader(os, request, model) || !WriteNativeBody(os, request))
+    throw std::runtime_error("save VST failed");
+  native.Patch();
+  wrapper.Patch();
+}
+
+void SavePcg(std::ostream& os, uint8_t model, const FileRequest& request) {
+  const int modelIndex = PcgModelIndex(model);
+  if (modelIndex < 0) throw fileioerror("invalid argument");
+  const int kind = PcgKindOfFileType(request.type);
+  const size_t size = PcgExport(request.image, modelIndex, nullptr, 0, kind);
+  if (!size) throw fileioerror("PCG export failed");
+  std::vector<uint8_t> bytes(size);
+  if (PcgExport(request.image, modelIndex, bytes.data(), bytes.size(), kind) != size)
+    throw fileioerror("PCG export failed");
+  os.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(size));
+}
+
+// The code a wrapped file reports: its own for the shapes the wrapper is written for.
+int32_t WrappedType(bool bank, int32_t inner) {
+  if (bank && inner == kFileSelection) return kFileVstBank;
+  if (!bank && inner >= kFileProgram && inner <= kFileMulti) return inner + (kFileVstProgram - kFileProgram);
+  return inner;
+}
+
+// Bytes from `from` to the end of the stream.
+int64_t BytesFrom(std::istream& is, std::streampos from) {
+  is.seekg(0, std::ios::end);
+  const int64_t end = static_cast<int64_t>(is.tellg());
+  is.seekg(from);
+  return end - static_cast<int64_t>(from);
+}
+
+// Reads the body of an accepted native header that begins at `headerAt`. A short stream
+// fails inside a block with the stream's own failure; a file that holds every block but
+// is still shorter than its length says is refused afterwards.
+bool LoadNativeFile(std::istream& is, std::streampos headerAt, const NativeHeader& header, uint8_t editorModel,
+                    FileRequest& work) {
+  is.exceptions(kRaise);
+  if (!LoadNativeBody(work, is, header, editorModel)) return false;
+  const int64_t held = BytesFrom(is, headerAt);
+  return held >= 0 && uint64_t(held) >= uint64_t(header.length) + 8;
+}
+
+// Loads into `work` (whose image is a private copy); true when something was recognised
+// and loaded, false when nothing was recognised. Failures raise.
+bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileRequest& work) {
+  if (auto header = ReadNativeHeader(is)) {
+    if (!LoadNativeFile(is, start, *header, editorModel, work)) throw std::runtime_error("load native failed");
+    work.type = header->type;
+    Rewind(is, start);
+    return true;
+  }
+  Rewind(is, start);
+
+  bool bank = false;
+  if (ReadVstHeader(is, &bank)) {
+    const std::streampos inner = is.tellg();
+    auto header = ReadNativeHeader(is);
+    if (!header || !LoadNativeFile(is, inner, *header, editorModel, work)) throw std::runtime_error("load VST failed");
+    work.type = WrappedType(bank, header->type);
+    Rewind(is, start);
+    return true;
+  }
+  Rewind(is, start);
+
+  if (int kind = DetectPcgKind(is)) {
+    const int modelIndex = PcgModelIndex(editorModel);
+    if (modelIndex < 0) throw fileioerror("invalid argument");
+    is.exceptions(kRaise);
+    const int64_t size = BytesFrom(is, start);
+    // Refused before it is read: no export is anywhere near this size.
+    if (size < 0 || uint64_t(size) > kPcgMaxFileSize) throw fileioerror("conversion failed");
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    is.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (!PcgImport(bytes.data(), bytes.size(), work.image, modelIndex)) throw fileioerror("conversion failed");
+    work.type = FileTypeOfPcgKind(kind);
+    Rewind(is, start);
+    return true;
+  }
+  Rewind(is, start);
+  return false;
+}
+
+}  // namespace
+
+namespace FileIO {
+
+bool Save(std::ostream& os, uint8_t editorModel, FileRequest* request) {
+  ExceptionMaskScope mask(os);
+  try {
+    os.clear();
+    os.exceptions(kRaise);
+    if (!request || request->type < kFileAllData || request->type > kFilePcgLast)
+      throw fileioerror("invalid argument");
+    if (IsNativeFileType(request->type))
+      SaveNative(os, editorModel, *request);
+    else if (IsVstFileType(request->type))
+      SaveVst(os, editorModel, *request);
+    else
+      SavePcg(os, editorModel, *request);
+    os.flush();
+    return true;
+  } catch (const std::exception& e) {
+    TracePrintf("FileIO: Save failed, %s\n", e.what());
+  } catch (...) {
+    TracePrintf("FileIO: Save failed, unknown error\n");
+  }
+  return false;
+}
+
+bool Load(std::istream& is, uint8_t editorModel, FileRequest* request) {
+  ExceptionMaskScope mask(is);
+  try {
+    if (!request || !request->image) throw fileioerror("invalid argument");
+    is.clear();
+    const std::streampos start = is.tellg();
+    if (start < 0) throw fileioerror("unknown format");
+    // Everything is loaded into copies and taken over only when the whole file loaded.
+    std::vector<uint8_t> image(request->image, request->image + kImageSize);
+    FileRequest work = *request;
+    work.image = image.data();
+    if (!LoadInto(is, start, editorModel, work)) throw fileioerror("unknown format");
+    std::memcpy(request->image, image.data(), kImageSize);
+    request->type = work.type;
+    request->selection = work.selection;
+    request->editorState = work.editorState;
+    return true;
+  } catch (const std::exception& e) {
+    TracePrintf("FileIO: Load failed, %s\n", e.what());
+  } catch (...) {
+    TracePrintf("FileIO: Load failed, unknown error\n");
+  }
+  return false;
+}
+
+bool SaveFile(const std::string& path, uint8_t editorModel, FileRequest* request) {
+  std::stringstream buffer(std::ios::in | std::ios::out | std::ios::binary);
+  if (!Save(buffer, editorModel, request)) return false;
+  // Save over the file a link points at, and keep that file's mode.
+  std::string target = path;
+  mode_t mode = Ufw::DefaultFileMode();
+  struct stat st{};
+  if (stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  if (!Ufw::ReplaceFile(target, buffer.view(), mode)) {
+    TracePrintf("FileIO: Save failed, %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool LoadFile(const std::string& path, uint8_t editorModel, FileRequest* request) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    TracePrintf("FileIO: Load failed, cannot open %s\n", path.c_str());
+    return false;
+  }
+  return Load(in, editorModel, request);
+}
+
+}  // namespace FileIO
+
+bool DetectStreamFileType(std::istream& is, int32_t* type, uint8_t* model) {
+  int32_t foundType = 0;
+  uint8_t foundModel = 0;
+  ExceptionMaskScope mask(is);
+  is.clear();
+  const std::streampos start = is.tellg();
+  if (start >= 0) {
+    if (auto header = ReadNativeHeader(is)) {
+      foundType = header->type;
+      foundModel = header->model;
+    } else {
+      Rewind(is, start);
+      if (ReadVstHeader(is)) {
+        if (auto inner = ReadNativeHeader(is)) {
+          foundType = inner->type;
+          foundModel = inner->model;
+        }
+      } else {
+        Rewind(is, start);
+        if (int kind = DetectPcgKind(is)) foundType = FileTypeOfPcgKind(kind);
+      }
+    }
+    Rewind(is, start);
+  }
+  if (type) *type = foundType;
+  if (model) *model = foundModel;
+  return foundType != 0;
+}
+
+bool DetectFileType(const std::string& path, int32_t* type, uint8_t* model) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (type) *type = 0;
+    if (model) *model = 0;
+    return false;
+  }
+  return DetectStreamFileType(in, type, model);
+}
+
+}  // namespace Q27Q0

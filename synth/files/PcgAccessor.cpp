@@ -1,0 +1,105 @@
+#include "synth/files/PcgAccessor.h"
+
+#include <cstring>
+
+#include "synth/DataImageLayout.h"
+#include "synth/files/PcgFile.h"
+
+namespace Q27Q0 {
+namespace {
+
+static_assert(kPcgOwnProgramSize == kProgramSize && kPcgOwnCombiSize == kCombiSize);
+static_assert(kPcgKitSize == kDrumKitSize && kPcgPatternSize == kArpPatternSize);
+
+// The global element keeps image bytes 0-839 in place and image bytes 840-849 at 846-855.
+constexpr uint32_t kGlobalHead = 840;
+constexpr uint32_t kGlobalTailInElement = 846;
+constexpr uint32_t kGlobalTail = kGlobalSize - kGlobalHead;
+static_assert(kGlobalTailInElement + kGlobalTail == kPcgOwnGlobalSize);
+
+void CheckSize(uint32_t size, uint32_t expected) {
+  if (size != expected) throw PcgFailure{kPcgElementSize};
+}
+void CheckIndex(uint32_t index, uint32_t count) {
+  if (index >= count) throw PcgFailure{kPcgDoesNotFit};
+}
+
+}  // namespace
+
+CAbstractQ27xxAccessor::CAbstractQ27xxAccessor(int modelIndex) : modelIndex_(modelIndex) {
+  if (modelIndex != 0 && modelIndex != 1) throw PcgFailure{kPcgModelIndex};
+}
+
+CQ27xxBufferAccessor::CQ27xxBufferAccessor(uint8_t* image, int modelIndex)
+    : CAbstractQ27xxAccessor(modelIndex), image_(image), writable_(image) {}
+
+CQ27xxBufferAccessor::CQ27xxBufferAccessor(const uint8_t* image, int modelIndex)
+    : CAbstractQ27xxAccessor(modelIndex), image_(image), writable_(nullptr) {}
+
+uint8_t* CQ27xxBufferAccessor::Writable(uint32_t offset) const {
+  if (!writable_) throw PcgFailure{kPcgDoesNotFit};
+  return writable_ + offset;
+}
+
+void CQ27xxBufferAccessor::PutGlobal(const uint8_t* element, uint32_t size) {
+  CheckSize(size, kPcgOwnGlobalSize);
+  std::memcpy(Writable(kGlobalOffset), element, kGlobalHead);
+  std::memcpy(Writable(kGlobalOffset + kGlobalHead), element + kGlobalTailInElement, kGlobalTail);
+}
+
+void CQ27xxBufferAccessor::PutArpPattern(uint32_t index, const uint8_t* element, uint32_t size) {
+  CheckSize(size, kArpPatternSize);
+  CheckIndex(index, ArpPatternCount());
+  std::memcpy(Writable(kArpPatternOffset + index * kArpPatternSize), element, size);
+}
+
+void CQ27xxBufferAccessor::PutDrumKit(uint32_t index, const uint8_t* element, uint32_t size) {
+  CheckSize(size, kDrumKitSize);
+  CheckIndex(index, DrumKitCount());
+  std::memcpy(Writable(kDrumKitOffset + index * kDrumKitSize), element, size);
+}
+
+void CQ27xxBufferAccessor::PutCombi(uint32_t index, const uint8_t* element, uint32_t size) {
+  CheckSize(size, kCombiSize);
+  CheckIndex(index, CombiCount());
+  std::memcpy(Writable(kCombiOffset + index * kCombiSize), element, size);
+}
+
+void CQ27xxBufferAccessor::PutProgram(uint32_t index, const uint8_t* element, uint32_t size) {
+  CheckSize(size, kProgramSize);
+  CheckIndex(index, ProgramCount());
+  std::memcpy(Writable(kProgramOffset + index * kProgramSize), element, size);
+}
+
+void CQ27xxBufferAccessor::GetGlobal(uint8_t* element, uint32_t size) const {
+  CheckSize(size, kPcgOwnGlobalSize);
+  std::memcpy(element, image_ + kGlobalOffset, kGlobalHead);
+  std::memset(element + kGlobalHead, 0, kGlobalTailInElement - kGlobalHead);
+  std::memcpy(element + kGlobalTailInElement, image_ + kGlobalOffset + kGlobalHead, kGlobalTail);
+}
+
+void CQ27xxBufferAccessor::GetArpPattern(uint32_t index, uint8_t* element, uint32_t size) const {
+  CheckSize(size, kArpPatternSize);
+  CheckIndex(index, ArpPatternCount());
+  std::memcpy(element, image_ + kArpPatternOffset + index * kArpPatternSize, size);
+}
+
+void CQ27xxBufferAccessor::GetDrumKit(uint32_t index, uint8_t* element, uint32_t size) const {
+  CheckSize(size, kDrumKitSize);
+  CheckIndex(index, DrumKitCount());
+  std::memcpy(element, image_ + kDrumKitOffset + index * kDrumKitSize, size);
+}
+
+void CQ27xxBufferAccessor::GetCombi(uint32_t index, uint8_t* element, uint32_t size) const {
+  CheckSize(size, kCombiSize);
+  CheckIndex(index, CombiCount());
+  std::memcpy(element, image_ + kCombiOffset + index * kCombiSize, size);
+}
+
+void CQ27xxBufferAccessor::GetProgram(uint32_t index, uint8_t* element, uint32_t size) const {
+  CheckSize(size, kProgramSize);
+  CheckIndex(index, ProgramCount());
+  std::memcpy(element, image_ + kProgramOffset + index * kProgramSize, size);
+}
+
+}  // namespace Q27Q0

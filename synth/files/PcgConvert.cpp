@@ -1,0 +1,356 @@
+#include "synth/files/PcgConvert.h"
+
+#include <cstring>
+#include <initializer_list>
+
+#include "synth/files/ByteOrder.h"
+#include "synth/files/PcgAccessor.h"
+#include "synth/files/PcgFile.h"
+#include "synth/files/PcgTables.h"
+
+namespace Q27Q0 {
+namespace {
+
+// --- shared pieces ------------------------------------------------------------------------
+
+void Copy(uint8_t* dest, int destAt, const uint8_t* source, int sourceFirst, int sourceLast) {
+  std::memcpy(dest + destAt, source + sourceFirst, size_t(sourceLast - sourceFirst + 1));
+}
+
+void Set(uint8_t* block, int at, std::initializer_list<uint8_t> bytes) {
+  for (uint8_t b : bytes) block[at++] = b;
+}
+
+uint32_t MapThrough(uint32_t v, std::initializer_list<uint8_t> map) {
+  return v < map.size() ? map.begin()[v] : map.begin()[map.size() - 1];
+}
+
+// Both the 7-bit value at program byte 109 and a kit key's byte 25 use this map.
+constexpr std::initializer_list<uint8_t> kMap13 = {0, 1, 1, 1, 1, 1, 6, 7, 6, 7, 10, 10, 12};
+constexpr std::initializer_list<uint8_t> kMap8 = {0, 1, 2, 1, 2, 5, 5, 7};
+constexpr std::initializer_list<uint8_t> kTimbreMap14 = {0, 1, 2, 2, 2, 2, 2, 7, 8, 7, 8, 11, 11, 13};
+
+// The arpeggio pattern number: 9 bits, bit 5 of the byte after the low byte on top.
+uint32_t ArpNumber(const uint8_t* b, int lowAt) { return uint32_t((b[lowAt + 1] >> 5) & 1) << 8 | b[lowAt]; }
+void SetArpNumber(uint8_t* b, int lowAt, uint32_t n) {
+  b[lowAt] = uint8_t(n);
+  b[lowAt + 1] = uint8_t((b[lowAt + 1] & ~0x20) | ((n >> 8) & 1) << 5);
+}
+
+// Outside first..last the switch goes off; at or above zeroFrom the number becomes 0.
+void LimitArp(uint8_t* b, int lowAt, int switchAt, int switchBit, uint32_t first, uint32_t last, uint32_t zeroFrom) {
+  uint32_t n = ArpNumber(b, lowAt);
+  if (n < first || n > last) b[switchAt] &= uint8_t(~(1u << switchBit));
+  if (n >= zeroFrom) SetArpNumber(b, lowAt, 0);
+}
+
+void ClearTempoFields(uint8_t* b, int fieldAt, int nibbleAt) {
+  b[fieldAt] = 0;
+  b[nibbleAt] &= 0x0F;
+}
+
+// A sample reference: 8 bits at `firstAt` and `secondBits` bits ending at `secondAt`.
+void TranslateReference(uint8_t* b, int firstAt, int secondAt, int secondBits, const SamplePairTable& table) {
+  uint32_t first = b[firstAt];
+  uint32_t second = GetField(b, secondAt, secondBits);
+  table.Translate(first, second);
+  b[firstAt] = uint8_t(first);
+  PutField(b, secondAt, secondBits, second);
+}
+
+constexpr int kOscModeByte = 108;
+constexpr int kDrumKitNumberAt = 135;
+constexpr int kOsc1References[2][2] = {{136, 135}, {140, 139}};
+constexpr int kOsc2References[2][2] = {{290, 289}, {294, 293}};
+
+void TranslateProgramReferences(uint8_t* program, const SamplePairTable& table, bool osc1) {
+  if (osc1) {
+    for (auto& r : kOsc1References) TranslateReference(program, r[0], r[1], 12, table);
+  }
+  for (auto& r : kOsc2References) TranslateReference(program, r[0], r[1], 12, table);
+}
+
+bool IsDrums(const uint8_t* program) { return (program[kOscModeByte] & 3) == 2; }
+
+// User arpeggio patterns of the 'P' targets, by kind.
+uint32_t UserPatternCount(int kind) {
+  switch (kind) {
+    case 2: return 232;
+    case 3: return 323;
+    default: return 507;
+  }
+}
+
+// Signed: the five preset patterns (0-4) give a negative difference and stay.
+void LimitArpForP(uint8_t* b, int lowAt, int switchAt, int switchBit, int kind) {
+  int64_t n = ArpNumber(b, lowAt);
+  if (!(n - 5 < int64_t(UserPatternCount(kind)))) {
+    SetArpNumber(b, lowAt, 0);
+    b[switchAt] &= uint8_t(~(1u << switchBit));
+  }
+}
+
+constexpr int kKitHeader = 16;
+constexpr int kKitKeySize = 32;
+constexpr int kKitKeys = 128;
+
+constexpr uint8_t kGlobalTail[10] = {127, 0, 0, 0, 12, 127, 127, 0, 0, 12};
+constexpr int kGlobalHead = 840;
+
+}  // namespace
+
+uint32_t PcgProgramSize(uint8_t g) { return g == kPcgGenP ? 540 : g == kPcgGenC ? 444 : g == kPcgGenBracket ? 804 : 0; }
+uint32_t PcgCombiSize(uint8_t g) { return g == kPcgGenP ? 448 : g == kPcgGenC ? 352 : g == kPcgGenBracket ? 996 : 0; }
+uint32_t PcgGlobalSize(uint8_t g) { return g == kPcgGenP || g == kPcgGenC ? 856 : g == kPcgGenBracket ? 864 : 0; }
+
+// --- programs -----------------------------------------------------------------------------
+
+void ImportPcgProgram(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
+  std::memset(d, 0, kPcgOwnProgramSize);
+  if (g == kPcgGenP) {
+    Copy(d, 0, s, 0, 39);
+    Copy(d, 40, s, 136, 537);
+  } else if (g == kPcgGenBracket) {
+    Copy(d, 0, s, 0, 39);
+    Copy(d, 40, s, 136, 191);
+    Copy(d, 108, s, 468, 801);
+    Set(d, 96, {120, 0, 0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
+    d[94] = d[95] = 0;
+    ClearTempoFields(d, 79, 82);
+    d[96] = s[192];
+  } else {
+    std::memcpy(d, s, kPcgOwnProgramSize);
+  }
+  for (int at : {114, 115}) {
+    if (GetField(d, at, 6) > 5) PutField(d, at, 6, 0);
+  }
+  LimitArp(d, 98, 97, 0, 5, 255, 256);
+  PutField(d, 109, 7, MapThrough(GetField(d, 109, 7), kMap13));
+  d[37] = uint8_t(MapThrough(d[37], kMap8));
+  if (IsDrums(d)) {
+    uint32_t kit = GetField(d, kDrumKitNumberAt, 12);
+    if (g == kPcgGenC)
+      kit = kit >= 24 && kit <= 32 ? kit + 16 : kit < 40 ? kit : 0;
+    else
+      kit = kit >= 64 && kit <= 72 ? kit - 24 : kit < 40 ? kit : 0;
+    PutField(d, kDrumKitNumberAt, 12, kit);
+  }
+  TranslateProgramReferences(d, ProgramImportPairs(g, modelIndex), !IsDrums(d));
+  if (GetBE16(d + 58) >= 384) PutBE16(d + 58, 0);
+}
+
+void ExportPcgProgram(int kind, int modelIndex, const uint8_t* source, uint8_t* d) {
+  uint8_t s[kPcgOwnProgramSize];
+  std::memcpy(s, source, sizeof s);
+  if (IsDrums(s)) {
+    uint32_t kit = GetField(s, kDrumKitNumberAt, 12);
+    if (kind == 6)
+      kit = kit >= 40 && kit <= 48 ? kit - 16 : kit < 24 ? kit : 0;
+    else
+      kit = kit >= 40 && kit <= 48 ? kit + 24 : kit < 40 ? kit : 0;
+    PutField(s, kDrumKitNumberAt, 12, kit);
+  }
+  TranslateProgramReferences(s, ProgramExportPairs(kind, modelIndex), !IsDrums(s));
+
+  uint8_t g = PcgGenerationOfKind(kind);
+  if (g == kPcgGenP) {
+    std::memset(d, 0, 540);
+    Copy(d, 0, s, 0, 39);
+    Copy(d, 136, s, 40, 441);
+    LimitArpForP(d, 194, 193, 0, kind);
+    ClearTempoFields(d, 175, 178);
+    d[34] = uint8_t((d[34] & ~1) | 2);
+    const int at[] = {58, 59, 82, 83, 106, 107, 130, 131};
+    const uint8_t value[] = {127, 0, 64, 127, 64, 0, 127, 127};
+    for (int i = 0; i < 8; ++i) d[at[i]] = value[i];
+    uint16_t v = GetBE16(d + 154);
+    if (v == 383)
+      PutBE16(d + 154, 373);
+    else if (v > 382)
+      PutBE16(d + 154, 0);
+  } else if (g == kPcgGenBracket) {
+    std::memset(d, 0, 804);
+    std::memcpy(d + 48, kBracketProgramTemplate, sizeof kBracketProgramTemplate);
+    Copy(d, 0, s, 0, 39);
+    Copy(d, 136, s, 40, 95);
+    Copy(d, 468, s, 108, 441);
+    d[192] = s[96];
+    ClearTempoFields(d, 175, 178);
+  } else {
+    std::memcpy(d, s, kPcgOwnProgramSize);
+    LimitArp(d, 98, 97, 0, 5, 219, 220);
+    ClearTempoFields(d, 79, 82);
+  }
+}
+
+// --- combinations -------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTimbres = 8;
+constexpr int kTimbreBase = 128;
+constexpr int kTimbreSize = 28;
+
+void CombiTemplate(uint8_t* d) {
+  std::memset(d, 0, kPcgOwnCombiSize);
+  Set(d, 96, {120, 0});
+  Set(d, 98, {0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
+  Set(d, 108, {0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
+  const uint8_t firsts[6] = {0, 1, 2, 4, 5, 7};
+  for (int block = 0; block < 8; ++block)
+    for (int e = 0; e < 6; ++e) d[352 + (block * 6 + e) * 4] = firsts[e];
+}
+
+}  // namespace
+
+void ImportPcgCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
+  CombiTemplate(d);
+  if (g == kPcgGenP) {
+    Copy(d, 0, s, 0, 39);
+    Copy(d, 40, s, 136, 447);
+  } else if (g == kPcgGenBracket) {
+    Copy(d, 0, s, 0, 39);
+    Copy(d, 40, s, 136, 191);
+    Copy(d, 118, s, 762, 995);
+    d[94] = d[95] = 0;
+    ClearTempoFields(d, 79, 82);
+    d[96] = s[192];
+  } else {
+    Copy(d, 0, s, 0, 351);
+  }
+  for (int at : {122, 123}) {
+    if (GetField(d, at, 6) > 5) PutField(d, at, 6, 0);
+  }
+  LimitArp(d, 98, 97, 1, 5, 255, 256);
+  LimitArp(d, 108, 97, 2, 5, 255, 256);
+  d[37] = uint8_t(MapThrough(d[37], kMap8));
+  for (int t = 0; t < kTimbres; ++t) {
+    uint8_t* r = d + kTimbreBase + kTimbreSize * t;
+    r[27] = 0;
+    r[16] = uint8_t(MapThrough(r[16], kTimbreMap14));
+    uint16_t v = GetBE16(r + 14);
+    for (int bit = 0; bit <= 12; bit += 3) {
+      if ((v >> bit) & 7) v = uint16_t((v & ~(7u << bit)) | (5u << bit));
+    }
+    PutBE16(r + 14, v);
+    uint8_t& bank = r[1];
+    uint8_t& number = r[0];
+    bool none = false;
+    if (g == kPcgGenC) {
+      static const uint8_t map[6] = {0, 1, 2, 3, 5, 6};
+      if (bank <= 5)
+        bank = map[bank];
+      else
+        none = true;
+    } else if (bank == 5 || bank > 16 || (bank == 4 && modelIndex == 0)) {
+      none = true;
+    } else if (bank == 16) {
+      bank = 6;
+    } else if (bank >= 6) {
+      bank = 5;
+    }
+    if (none) bank = number = 0;
+  }
+  ClearTempoFields(d, 79, 82);
+}
+
+void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
+  uint8_t g = PcgGenerationOfKind(kind);
+  int bankAt;
+  if (g == kPcgGenC) {
+    std::memcpy(d, s, 352);
+    LimitArp(d, 98, 97, 1, 5, 219, 220);
+    LimitArp(d, 108, 97, 2, 5, 219, 220);
+    bankAt = 129;
+  } else if (g == kPcgGenP) {
+    std::memset(d, 0, 448);
+    Copy(d, 0, s, 0, 39);
+    Copy(d, 136, s, 40, 351);
+    LimitArpForP(d, 194, 193, 1, kind);
+    LimitArpForP(d, 204, 193, 2, kind);
+    bankAt = 225;
+  } else {
+    std::memset(d, 0, 996);
+    std::memcpy(d + 48, kBracketCombiTemplate, sizeof kBracketCombiTemplate);
+    Copy(d, 0, s, 0, 39);
+    Copy(d, 136, s, 40, 95);
+    Copy(d, 762, s, 118, 351);
+    d[192] = s[96];
+    bankAt = 773;
+  }
+  for (int t = 0; t < kTimbres; ++t) {
+    uint8_t* bank = d + bankAt + kTimbreSize * t;
+    uint8_t* number = bank - 1;
+    bank[26] = 0;
+    bool none = false;
+    if (g == kPcgGenC) {
+      if (*bank == 5)
+        *bank = 4;
+      else if (*bank == 6)
+        *bank = 5;
+      else if (*bank > 3)
+        none = true;
+    } else if (*bank == 5) {
+      *bank = 6;
+    } else if (*bank == 6) {
+      *bank = 16;
+    } else if (*bank >= (modelIndex == 0 ? 4 : 5)) {
+      none = true;
+    }
+    if (none) *bank = *number = 0;
+  }
+  if (g == kPcgGenC)
+    ClearTempoFields(d, 79, 82);
+  else
+    ClearTempoFields(d, 175, 178);
+}
+
+// --- drum kits ----------------------------------------------------------------------------
+
+namespace {
+
+void TranslateKit(uint8_t* kit, const SamplePairTable& table, bool mapByte25) {
+  for (int k = 0; k < kKitKeys; ++k) {
+    uint8_t* key = kit + kKitHeader + k * kKitKeySize;
+    if (mapByte25) key[25] = uint8_t(MapThrough(key[25], kMap13));
+    TranslateReference(key, 0, 3, 16, table);
+    TranslateReference(key, 12, 15, 16, table);
+  }
+}
+
+}  // namespace
+
+void ImportPcgDrumKit(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
+  std::memcpy(d, s, kPcgKitSize);
+  TranslateKit(d, KitImportPairs(g, modelIndex), true);
+}
+
+void ExportPcgDrumKit(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
+  std::memcpy(d, s, kPcgKitSize);
+  TranslateKit(d, KitExportPairs(kind, modelIndex), false);
+}
+
+// --- global -------------------------------------------------------------------------------
+
+void ImportPcgGlobal(const uint8_t* s, uint8_t* d) {
+  std::memset(d, 0, kPcgOwnGlobalSize);
+  std::memcpy(d, s, kGlobalHead);
+  if (d[5] > 10) d[5] = 0;
+  if (d[6] > 11) d[6] = 0;
+  std::memcpy(d + 846, kGlobalTail, sizeof kGlobalTail);
+}
+
+void ExportPcgGlobal(int kind, const uint8_t* s, uint8_t* d) {
+  uint8_t g = PcgGenerationOfKind(kind);
+  std::memcpy(d, s, kGlobalHead);
+  if (g == kPcgGenBracket) {
+    Set(d, 840, {0, 0, 209, 31, 0, 20});
+    std::memset(d + 846, 255, 17);
+    d[863] = 0;
+  } else {
+    Set(d, 840, {0, 0, 209, 31, 0, uint8_t(g == kPcgGenC ? 20 : 0)});
+    std::memcpy(d + 846, kGlobalTail, sizeof kGlobalTail);
+  }
+}
+
+}  // namespace Q27Q0

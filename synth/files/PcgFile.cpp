@@ -1,0 +1,404 @@
+#include "synth/files/PcgFile.h"
+
+#include <cstring>
+#include <istream>
+#include <vector>
+
+#include "synth/DataImageLayout.h"
+#include "synth/files/ByteOrder.h"
+#include "synth/files/PcgAccessor.h"
+#include "synth/files/PcgConvert.h"
+
+namespace Q27Q0 {
+namespace {
+
+constexpr uint32_t kBankHeaderSize = 20;
+constexpr uint32_t kChunkHeaderSize = 8;
+// A bank's size field counts the element count, element size and id before the elements.
+constexpr uint32_t kBankSizeOverhead = 12;
+constexpr uint32_t kSoundsPerPcgBank = 128;
+constexpr uint32_t kKitsPerPcgBank = 16;
+
+// --- writing ------------------------------------------------------------------------------
+
+// Counts when it has no buffer; writes otherwise and refuses to pass the buffer's end.
+class PcgWriter {
+ public:
+  PcgWriter(uint8_t* buffer, size_t capacity) : buffer_(buffer), capacity_(capacity) {}
+
+  // Where the next n bytes go (null while counting).
+  uint8_t* Take(size_t n) {
+    uint8_t* at = nullptr;
+    if (buffer_) {
+      if (n > capacity_ - pos_) throw PcgFailure{kPcgBufferTooSmall};
+      at = buffer_ + pos_;
+    }
+    pos_ += n;
+    return at;
+  }
+  void Put32(uint32_t v) {
+    if (uint8_t* at = Take(4)) PutBE32(at, v);
+  }
+  void PutTag(const char* tag) {
+    if (uint8_t* at = Take(4)) std::memcpy(at, tag, 4);
+  }
+  size_t Position() const { return pos_; }
+  // Writes the 32-bit value v at an earlier position.
+  void PatchAt(size_t at, uint32_t v) {
+    if (buffer_) PutBE32(buffer_ + at, v);
+  }
+
+ private:
+  uint8_t* buffer_;
+  size_t capacity_;
+  size_t pos_ = 0;
+};
+
+// A chunk whose size is patched when it ends.
+class ChunkScope {
+ public:
+  ChunkScope(PcgWriter& w, const char* tag) : w_(w) {
+    w.PutTag(tag);
+    sizeAt_ = w.Position();
+    w.Put32(0);
+  }
+  ~ChunkScope() { w_.PatchAt(sizeAt_, uint32_t(w_.Position() - sizeAt_ - 4)); }
+
+ private:
+  PcgWriter& w_;
+  size_t sizeAt_;
+};
+
+void PutBankHeader(PcgWriter& w, const char* tag, uint32_t count, uint32_t elementSize, uint32_t id) {
+  w.PutTag(tag);
+  w.Put32(count * elementSize + kBankSizeOverhead);
+  w.Put32(count);
+  w.Put32(elementSize);
+  w.Put32(id);
+}
+
+void ExportAll(PcgWriter& w, const CQ27xxBufferAccessor& acc, int kind) {
+  const uint8_t g = PcgGenerationOfKind(kind);
+  const int model = acc.ModelIndex();
+  {
+    uint8_t* h = w.Take(kPcgHeaderSize);
+    if (h) {
+      std::memcpy(h, "ZOLT", 4);
+      h[4] = g;
+      h[7] = g == kPcgGenP;
+      h[8] = kind == 5;
+      std::memcpy(h + 16, "PCG1", 4);
+    }
+  }
+  uint8_t own[kPcgKitSize];
+  {
+    ChunkScope chunk(w, "PRG1");
+    uint32_t banks = acc.ProgramBankCount();
+    if (g == kPcgGenC && banks > 4) banks = 4;
+    const uint32_t size = PcgProgramSize(g);
+    for (uint32_t bank = 0; bank < banks; ++bank) {
+      PutBankHeader(w, "PBK1", kSoundsPerPcgBank, size, bank);
+      for (uint32_t i = 0; i < kSoundsPerPcgBank; ++i) {
+        uint8_t* out = w.Take(size);
+        if (!out) continue;
+        acc.GetProgram(bank * kSoundsPerPcgBank + i, own, kPcgOwnProgramSize);
+        ExportPcgProgram(kind, model, own, out);
+      }
+    }
+  }
+  {
+    ChunkScope chunk(w, "CMB1");
+    const uint32_t size = PcgCombiSize(g);
+    for (uint32_t bank = 0; bank < acc.CombiBankCount(); ++bank) {
+      PutBankHeader(w, "CBK1", kSoundsPerPcgBank, size, bank);
+      for (uint32_t i = 0; i < kSoundsPerPcgBank; ++i) {
+        uint8_t* out = w.Take(size);
+        if (!out) continue;
+        acc.GetCombi(bank * kSoundsPerPcgBank + i, own, kPcgOwnCombiSize);
+        ExportPcgCombi(kind, model, own, out);
+      }
+    }
+  }
+  if (g != kPcgGenBracket) {
+    struct Bank {
+      uint32_t count, id;
+    };
+    std::vector<Bank> banks;
+    if (kind == 2)
+      banks = {{200, 0}, {16, 1}, {16, 2}};
+    else if (kind == 6)
+      banks = {{200, 0}, {16, 1}};
+    else
+      banks = {{200, 0}, {16, 0x20000}, {16, 0x20001}, {16, 0x20002}, {3, 0x20003}};
+    ChunkScope chunk(w, "ARP1");
+    uint32_t pattern = 0;
+    for (const Bank& b : banks) {
+      PutBankHeader(w, "ABK1", b.count, kPcgPatternSize, b.id);
+      for (uint32_t i = 0; i < b.count; ++i, ++pattern) {
+        if (uint8_t* out = w.Take(kPcgPatternSize)) acc.GetArpPattern(pattern, out, kPcgPatternSize);
+      }
+    }
+  }
+  {
+    std::vector<uint32_t> counts = kind == 6 ? std::vector<uint32_t>{16, 8} : std::vector<uint32_t>{16, 16, 8};
+    ChunkScope chunk(w, "DKT1");
+    uint32_t kit = 0;
+    for (uint32_t id = 0; id < counts.size(); ++id) {
+      PutBankHeader(w, "DBK1", counts[id], kPcgKitSize, id);
+      for (uint32_t i = 0; i < counts[id]; ++i, ++kit) {
+        uint8_t* out = w.Take(kPcgKitSize);
+        if (!out) continue;
+        acc.GetDrumKit(kit, own, kPcgKitSize);
+        ExportPcgDrumKit(kind, model, own, out);
+      }
+    }
+  }
+  {
+    ChunkScope chunk(w, "GLB1");
+    uint8_t* out = w.Take(PcgGlobalSize(g));
+    if (out) {
+      acc.GetGlobal(own, kPcgOwnGlobalSize);
+      ExportPcgGlobal(kind, own, out);
+    }
+  }
+  w.PatchAt(20, uint32_t(w.Position() - kPcgHeaderSize));
+}
+
+// --- reading ------------------------------------------------------------------------------
+
+struct PcgHeaderCheck {
+  int error = 0;  // 0: a PCG header
+  uint8_t generation = 0;
+};
+
+PcgHeaderCheck CheckHeader(const uint8_t* h) {
+  PcgHeaderCheck c;
+  if (std::memcmp(h, "ZOLT", 4) != 0 || std::memcmp(h + 16, "PCG1", 4) != 0) {
+    c.error = kPcgNotPcg;
+    return c;
+  }
+  uint8_t g = h[4];
+  if (g != kPcgGenP && g != kPcgGenC && g != kPcgGenBracket) {
+    c.error = kPcgBadGeneration;
+    return c;
+  }
+  if (h[5] != 0 || h[6] != 0 || h[7] != (g == kPcgGenP ? 1 : 0)) {
+    c.error = kPcgNotPcg;
+    return c;
+  }
+  c.generation = g;
+  return c;
+}
+
+enum class ChunkKind { kPrograms, kCombis, kPatterns, kKits };
+
+// The element index of element i of a bank with this id, or -1 when the model has no
+// place for it.
+int64_t PlaceElement(ChunkKind kind, uint32_t id, uint32_t i, const CAbstractQ27xxAccessor& acc) {
+  int64_t index = -1, count = 0;
+  switch (kind) {
+    case ChunkKind::kPrograms:
+    case ChunkKind::kCombis: {
+      int64_t n = id <= 4 ? int64_t(id) : id >= 0x20000 ? int64_t(id) - 0x1FFFB : -1;
+      if (n >= 0) index = n * kSoundsPerPcgBank + i;
+      count = kind == ChunkKind::kPrograms ? acc.ProgramCount() : acc.CombiCount();
+      break;
+    }
+    case ChunkKind::kKits: {
+      int64_t n = id <= 3 ? int64_t(id) : (id >= 0x20000 && id <= 0x20007) ? int64_t(id) - 0x1FFFF : -1;
+      if (n >= 0) index = n * kKitsPerPcgBank + i;
+      count = acc.DrumKitCount();
+      break;
+    }
+    case ChunkKind::kPatterns: {
+      int64_t start = id == 0 ? 0 : id == 1 ? 200 : id == 2 ? 216 : (id >= 0x20000 && id <= 0x20007) ? 200 + 16 * int64_t(id - 0x20000) : -1;
+      if (start >= 0) index = start + i;
+      count = acc.ArpPatternCount();
+      break;
+    }
+  }
+  return index >= 0 && index < count ? index : -1;
+}
+
+void ImportBanks(ChunkKind kind, const uint8_t* data, uint64_t size, uint8_t g, CQ27xxBufferAccessor& acc) {
+  static const char* const kBankTags[] = {"PBK1", "CBK1", "ABK1", "DBK1"};
+  const char* tag = kBankTags[int(kind)];
+  const uint32_t elementSize = kind == ChunkKind::kPrograms ? PcgProgramSize(g)
+                               : kind == ChunkKind::kCombis ? PcgCombiSize(g)
+                               : kind == ChunkKind::kKits   ? kPcgKitSize
+                                                            : kPcgPatternSize;
+  uint8_t own[kPcgKitSize];
+  uint64_t pos = 0;
+  while (pos < size) {
+    if (size - pos < kBankHeaderSize) throw PcgFailure{kPcgDoesNotFit};
+    const uint8_t* b = data + pos;
+    uint64_t bankSize = GetBE32(b + 4);
+    uint64_t count = GetBE32(b + 8);
+    uint64_t declaredElement = GetBE32(b + 12);
+    uint32_t id = GetBE32(b + 16);
+    if (bankSize < kBankSizeOverhead || bankSize > size - pos - kChunkHeaderSize) throw PcgFailure{kPcgDoesNotFit};
+    if (count * declaredElement > bankSize - kBankSizeOverhead) throw PcgFailure{kPcgDoesNotFit};
+    if (std::memcmp(b, tag, 4) == 0 && count > 0) {
+      if (declaredElement != elementSize) throw PcgFailure{kPcgElementSize};
+      const uint8_t* element = b + kBankHeaderSize;
+      for (uint32_t i = 0; i < count; ++i, element += elementSize) {
+        int64_t index = PlaceElement(kind, id, i, acc);
+        if (index < 0) continue;
+        switch (kind) {
+          case ChunkKind::kPrograms:
+            ImportPcgProgram(g, acc.ModelIndex(), element, own);
+            acc.PutProgram(uint32_t(index), own, kPcgOwnProgramSize);
+            break;
+          case ChunkKind::kCombis:
+            ImportPcgCombi(g, acc.ModelIndex(), element, own);
+            acc.PutCombi(uint32_t(index), own, kPcgOwnCombiSize);
+            break;
+          case ChunkKind::kKits:
+            ImportPcgDrumKit(g, acc.ModelIndex(), element, own);
+            acc.PutDrumKit(uint32_t(index), own, kPcgKitSize);
+            break;
+          case ChunkKind::kPatterns: acc.PutArpPattern(uint32_t(index), element, kPcgPatternSize); break;
+        }
+      }
+    }
+    pos += kChunkHeaderSize + bankSize;
+  }
+}
+
+void ImportAll(const uint8_t* bytes, uint64_t n, CQ27xxBufferAccessor& acc) {
+  if (n < uint64_t(kPcgHeaderSize)) throw PcgFailure{kPcgDoesNotFit};
+  PcgHeaderCheck header = CheckHeader(bytes);
+  if (header.error) throw PcgFailure{header.error};
+  const uint8_t g = header.generation;
+  uint64_t total = GetBE32(bytes + 20);
+  if (total > n - kPcgHeaderSize) throw PcgFailure{kPcgDoesNotFit};
+  const uint8_t* chunks = bytes + kPcgHeaderSize;
+  uint64_t pos = 0;
+  uint8_t own[kPcgOwnGlobalSize];
+  while (pos < total) {
+    if (total - pos < kChunkHeaderSize) throw PcgFailure{kPcgDoesNotFit};
+    const uint8_t* c = chunks + pos;
+    uint64_t size = GetBE32(c + 4);
+    if (size > total - pos - kChunkHeaderSize) throw PcgFailure{kPcgDoesNotFit};
+    const uint8_t* data = c + kChunkHeaderSize;
+    if (std::memcmp(c, "PRG1", 4) == 0) {
+      ImportBanks(ChunkKind::kPrograms, data, size, g, acc);
+    } else if (std::memcmp(c, "CMB1", 4) == 0) {
+      ImportBanks(ChunkKind::kCombis, data, size, g, acc);
+    } else if (std::memcmp(c, "ARP1", 4) == 0) {
+      // The ']' generation brings no patterns of ours.
+      if (g != kPcgGenBracket) ImportBanks(ChunkKind::kPatterns, data, size, g, acc);
+    } else if (std::memcmp(c, "DKT1", 4) == 0) {
+      ImportBanks(ChunkKind::kKits, data, size, g, acc);
+    } else if (std::memcmp(c, "GLB1", 4) == 0) {
+      if (size != PcgGlobalSize(g)) throw PcgFailure{kPcgElementSize};
+      ImportPcgGlobal(data, own);
+      acc.PutGlobal(own, kPcgOwnGlobalSize);
+    }
+    pos += kChunkHeaderSize + size;
+  }
+}
+
+}  // namespace
+
+uint8_t PcgGenerationOfKind(int kind) {
+  if (kind >= 2 && kind <= 5) return kPcgGenP;
+  if (kind == 6) return kPcgGenC;
+  if (kind == 7) return kPcgGenBracket;
+  return 0;
+}
+
+int PcgModelIndex(int model) { return model == kModelQ70 ? 0 : model == kModelQ60 ? 1 : -1; }
+
+size_t PcgExport(const uint8_t* image, int modelIndex, uint8_t* out, size_t size, int kind, int* error) {
+  try {
+    CQ27xxBufferAccessor acc(image, modelIndex);
+    if (!image) throw PcgFailure{kPcgNotPcg};
+    if (!PcgGenerationOfKind(kind)) throw PcgFailure{kPcgBadGeneration};
+    PcgWriter counter(nullptr, 0);
+    ExportAll(counter, acc, kind);
+    size_t total = counter.Position();
+    if (!out) return total;
+    if (size < total) throw PcgFailure{kPcgBufferTooSmall};
+    std::memset(out, 0, total);
+    PcgWriter writer(out, total);
+    ExportAll(writer, acc, kind);
+    return total;
+  } catch (const PcgFailure& f) {
+    if (error) *error = f.code;
+    return 0;
+  }
+}
+
+bool PcgImport(const uint8_t* bytes, size_t count, uint8_t* image, int modelIndex, int* error) {
+  try {
+    CQ27xxBufferAccessor acc(image, modelIndex);
+    if (!image || !bytes) throw PcgFailure{kPcgNotPcg};
+    ImportAll(bytes, count, acc);
+    return true;
+  } catch (const PcgFailure& f) {
+    if (error) *error = f.code;
+    return false;
+  }
+}
+
+int DetectPcgKind(std::istream& is) {
+  int kind = 0;
+  try {
+    is.clear();
+    const std::streampos start = is.tellg();
+    if (start < 0) return 0;
+    is.seekg(0, std::ios::end);
+    const int64_t end = static_cast<int64_t>(is.tellg());
+    is.seekg(start);
+    uint8_t h[kPcgHeaderSize];
+    if (end - int64_t(start) >= kPcgHeaderSize && is.read(reinterpret_cast<char*>(h), sizeof h)) {
+      PcgHeaderCheck header = CheckHeader(h);
+      if (!header.error) {
+        if (header.generation == kPcgGenP && h[8] == 1) {
+          kind = 5;
+        } else {
+          // Walk the chunk headers inside the declared size and inside the stream.
+          const uint64_t total = GetBE32(h + 20);
+          const uint64_t available = uint64_t(end - int64_t(start) - kPcgHeaderSize);
+          uint64_t pos = 0;
+          bool ok = total <= available, ini = false, div = false;
+          while (ok && pos < total) {
+            uint8_t c[kChunkHeaderSize];
+            if (total - pos < kChunkHeaderSize || !is.read(reinterpret_cast<char*>(c), sizeof c)) {
+              ok = false;
+              break;
+            }
+            uint64_t size = GetBE32(c + 4);
+            if (size > total - pos - kChunkHeaderSize) {
+              ok = false;
+              break;
+            }
+            ini = ini || std::memcmp(c, "INI1", 4) == 0;
+            div = div || std::memcmp(c, "DIV1", 4) == 0;
+            is.seekg(std::streamoff(size), std::ios::cur);
+            pos += kChunkHeaderSize + size;
+          }
+          if (ok) {
+            if (header.generation == kPcgGenC)
+              kind = 6;
+            else if (header.generation == kPcgGenBracket)
+              kind = 7;
+            else if (!ini)
+              kind = div ? 3 : 2;
+            else if (div)
+              kind = 4;
+          }
+        }
+      }
+    }
+    is.clear();
+    is.seekg(start);
+  } catch (const std::exception&) {
+    is.clear();
+    return 0;
+  }
+  return kind;
+}
+
+}  // namespace Q27Q0

@@ -1,0 +1,38 @@
+#pragma once
+// Tables of the PCG element conversions: the sample-reference pair tables that translate
+// multisample and drum-sample references between a generation and a model, and the
+// fixed bytes of the ']' exports that the editor's elements have no counterpart for.
+#include <cstdint>
+
+namespace Q27Q0 {
+
+// A reference is a pair {first, second}: the sample's bank and its number.
+struct SamplePair {
+  uint16_t sourceFirst, sourceSecond, targetFirst, targetSecond;
+};
+
+struct SamplePairTable {
+  const SamplePair* entries;
+  uint32_t count;
+
+  // The first entry whose source equals the reference gives the target; no match keeps
+  // the reference. A target with a non-zero first value is a sample the target lacks:
+  // the reference becomes {0, 0}.
+  void Translate(uint32_t& first, uint32_t& second) const;
+};
+
+// Import: a generation's references to the model's numbers ('P' and ']' 425 entries,
+// 'c' 470). Export: the model's numbers to kind 6 or to the other kinds (model 1 470 and
+// 470, model 9 642 and 642).
+const SamplePairTable& ProgramImportPairs(uint8_t generation, int modelIndex);
+const SamplePairTable& ProgramExportPairs(int kind, int modelIndex);
+// The same for drum kits ('P' and ']' 417, 'c' 518; model 1 518 and 518, model 9 923 and
+// 921).
+const SamplePairTable& KitImportPairs(uint8_t generation, int modelIndex);
+const SamplePairTable& KitExportPairs(int kind, int modelIndex);
+
+// Bytes 48-323 of a ']' program and 48-617 of a ']' combination.
+extern const uint8_t kBracketProgramTemplate[276];
+extern const uint8_t kBracketCombiTemplate[570];
+
+}  // namespace Q27Q0

@@ -1,0 +1,24 @@
+#pragma once
+// Replacing a file's contents so that it is always either the old file or the new one:
+// the bytes go to a temporary file in the same folder, which is synced and renamed over
+// the old file. A failure leaves the old file untouched and removes the temporary one.
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace Ufw {
+
+// The folder part of path ("." when it has none, "/" for a file in the root).
+std::string DirectoryOf(const std::string& path);
+
+// Writes every byte to fd, retrying short and interrupted writes.
+bool WriteAll(int fd, std::string_view bytes);
+
+// The new file gets `mode`. A symbolic link at path is replaced by the file, not followed.
+bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
+
+// The mode a new file of the user gets: 0666 less the process's file-creation mask.
+mode_t DefaultFileMode();
+
+}  // namespace Ufw

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iterator>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "synth/files/PcgFile.h"
+#include "tests/files/FileTestSupport.h"
+#include "tests/support/TraceCapture.h"
+
+namespace Q27Q0 {
+namespace {
+
+using namespace FileTest;
+
+// A failed load must leave the image and every field of the request as they were.
+void ExpectLoadFails(const std::string& bytes, uint8_t model, const char* trace = nullptr) {
+  static const Image kStart = RandomImage(77);
+  Image image = kStart;
+  const Image before = image;
+  FileRequest request = Request(5, image, 3);
+  request.selection.kitCount = 9;
+  request.editorState.fill(0x42);
+  const FileRequest saved = request;
+  std::string text = TestSupport::CaptureTrace([&] { EXPECT_FALSE(LoadFromString(bytes, model, &request)); });
+  EXPECT_TRUE(image == before);
+  EXPECT_EQ(request.type, saved.type);
+  EXPECT_EQ(request.index, saved.index);
+  EXPECT_EQ(std::memcmp(&request.selection, &saved.selection, sizeof saved.selection), 0);
+  EXPECT_EQ(request.editorState, saved.editorState);
+  EXPECT_EQ(text.rfind("FileIO: Load failed, ", 0), 0u) << text;
+  if (trace) {
+    EXPECT_EQ(text, trace);
+  }
+}
+
+TEST(FileIO, SaveFailuresAreTracedWithTheirText) {
+  Image image = RandomImage(1);
+  struct Case {
+    int32_t type;
+    uint8_t model;
+    const char* trace;
+  } cases[] = {
+      {0, kModelQ70, "FileIO: Save failed, invalid argument\n"},
+      {27, kModelQ70, "FileIO: Save failed, invalid argument\n"},
+      {kFileAllData, 2, "FileIO: Save failed, save native failed\n"},
+      {kFileVstProgram, 2, "FileIO: Save failed, save VST failed\n"},
+      {21, 2, "FileIO: Save failed, invalid argument\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text = TestSupport::CaptureTrace([&] { EXPECT_EQ(SaveToString(c.model, Request(c.type, image)), ""); });
+    EXPECT_EQ(text, c.trace);
+  }
+  FileRequest broken = Request(kFileSelection, image);
+  broken.selection.kitCount = 41;
+  EXPECT_EQ(TestSupport::CaptureTrace([&] { SaveToString(kModelQ70, broken); }), "FileIO: Save failed, save native failed\n");
+  EXPECT_EQ(TestSupport::CaptureTrace([&] {
+              std::ostringstream out;
+              EXPECT_FALSE(FileIO::Save(out, kModelQ70, nullptr));
+            }),
+            "FileIO: Save failed, invalid argument\n");
+}
+
+TEST(FileIO, SaveWritesAtTheStreamPositionAndKeepsTheCallersExceptionMask) {
+  Image image = RandomImage(2);
+  std::stringstream s(std::ios::in | std::ios::out | std::ios::binary);
+  s << "prefix";
+  s.exceptions(std::ios::badbit);
+  FileRequest request = Request(kFileArpPattern, image, 4);
+  ASSERT_TRUE(FileIO::Save(s, kModelQ60, &request));
+  EXPECT_EQ(s.exceptions(), std::ios::badbit);
+  std::string f = s.str();
+  ASSERT_EQ(f.size(), 6u + 356);
+  EXPECT_EQ(BE32At(f, 6 + 4), 348u);
+  s.seekg(6);
+  Image dest(kImageSize, 0);
+  FileRequest load = Request(0, dest, 7);
+  ASSERT_TRUE(FileIO::Load(s, kModelQ60, &load));
+  EXPECT_EQ(s.tellg(), 6) << "the stream returns to where the file began";
+  EXPECT_EQ(std::memcmp(&dest[kArpPatternOffset + 7 * 320], &image[kArpPatternOffset + 4 * 320], 320), 0);
+}
+
+TEST(FileIO, UnknownInputs) {
+  ExpectLoadFails(std::string(4, '\0'), kModelQ70, "FileIO: Load failed, unknown format\n");
+  ExpectLoadFails("", kModelQ70, "FileIO: Load failed, unknown format\n");
+  ExpectLoadFails(std::string(31, 'q'), kModelQ70, "FileIO: Load failed, unknown format\n");
+  Image image = RandomImage(3);
+  FileRequest noImage;
+  EXPECT_EQ(TestSupport::CaptureTrace([&] { EXPECT_FALSE(LoadFromString("xxxx", kModelQ70, &noImage)); }),
+            "FileIO: Load failed, invalid argument\n");
+  int32_t type = 9;
+  uint8_t model = 9;
+  std::istringstream in(std::string(40, '\0'));
+  EXPECT_FALSE(DetectStreamFileType(in, &type, &model));
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(model, 0);
+}
+
+// The block boundaries of the all-data file, and a byte either side of each.
+TEST(FileIO, AllDataCutAtEveryBlockBoundaryFailsCleanly) {
+  Image image = RandomImage(4);
+  const std::string full = SaveToString(kModelQ70, Request(kFileAllData, image));
+  const size_t boundaries[] = {32,     208928, 365088, 649248, 813728, 894048, 896608, 897152, 898372,
+                               898816, 898824, 898832, 898840, 899690, 899692, 899693, 899696};
+  for (size_t b : boundaries) {
+    for (size_t cut : {b - 1, b, b + 1}) {
+      SCOPED_TRACE(cut);
+      ExpectLoadFails(full.substr(0, cut), kModelQ70);
+    }
+  }
+  // A file shorter than its length says is refused, even where only zeros are missing.
+  ExpectLoadFails(full.substr(0, full.size() - 1), kModelQ70);
+}
+
+TEST(FileIO, EveryWrittenTypeCutShortFailsCleanly) {
+  Image image = RandomImage(5);
+  image[kProgramRecordOffset] = 1;
+  image[kCombiRecordOffset] = 1;
+  for (int32_t code = 1; code <= 20; ++code) {
+    SCOPED_TRACE(code);
+    FileRequest save = Request(code, image, 1);
+    save.selection = FullSelection();
+    std::string f = SaveToString(kModelQ60, save);
+    ASSERT_FALSE(f.empty());
+    // Inside the header, after it, and into the body at a spread of places.
+    std::vector<size_t> cuts = {1, 27, 31, 32, 33, 59, 60, 61, 159, 160, 192, 193};
+    for (size_t k = 1; k < 16; ++k) cuts.push_back(f.size() * k / 16);
+    cuts.push_back(f.size() - 1);
+    for (size_t cut : cuts) {
+      if (cut >= f.size()) continue;
+      SCOPED_TRACE(cut);
+      ExpectLoadFails(f.substr(0, cut), kModelQ60);
+    }
+  }
+}
+
+TEST(FileIO, WrongTagsModelsAndSizes) {
+  Image image = RandomImage(6);
+  const std::string program = SaveToString(kModelQ70, Request(kFileProgram, image));
+  const std::string selection = SaveToString(kModelQ70, Request(kFileSelection, image));
+  auto with = [](std::string f, size_t at, const std::string& bytes) {
+    f.replace(at, bytes.size(), bytes);
+    return f;
+  };
+  auto wrapper = [](const char* chunk, const std::string& inner) {
+    std::string w(60, '\0');
+    w.replace(0, 4, "Ccnk");
+    w.replace(8, 4, chunk);
+    w.replace(16, 4, "ZQ70");
+    return w + inner;
+  };
+  auto withLength = [](std::string f, uint32_t length) {
+    PutBE32At(f, 4, length);
+    return f;
+  };
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* trace;
+  } cases[] = {
+      {"unknown tag", with(program, 0, "qvz "), "FileIO: Load failed, unknown format\n"},
+      {"upper-case tag", with(program, 0, "QVP "), "FileIO: Load failed, unknown format\n"},
+      {"unknown model", with(program, 16, "ZQ80"), "FileIO: Load failed, unknown format\n"},
+      {"length below the minimum", withLength(program, 479), "FileIO: Load failed, unknown format\n"},
+      {"length past the end of the file", withLength(program, 0xFFFFFFFF), "FileIO: Load failed, load native failed\n"},
+      {"length one past the end of the file", withLength(program, 481), "FileIO: Load failed, load native failed\n"},
+      {"selection shorter than its record asks", withLength(selection, 100), "FileIO: Load failed, load native failed\n"},
+      {"selection without room for its record", withLength(selection, 30), "FileIO: Load failed, load native failed\n"},
+      {"wrapper around nothing", wrapper("FPCh", ""), "FileIO: Load failed, load VST failed\n"},
+      {"wrapper with an unknown chunk kind", wrapper("FXCh", program), "FileIO: Load failed, unknown format\n"},
+      {"wrapper around a file longer than it", wrapper("FPCh", withLength(program, 600)), "FileIO: Load failed, load VST failed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectLoadFails(c.file, kModelQ70, c.trace);
+  }
+}
+
+Image PcgImage() { return RandomImage(8); }
+
+TEST(FileIO, PcgSaveAndLoadThroughTheEntryPoints) {
+  Image source = PcgImage();
+  for (int32_t code = 21; code <= 26; ++code) {
+    SCOPED_TRACE(code);
+    std::string f = SaveToString(kModelQ60, Request(code, source));
+    ASSERT_EQ(f.size(), PcgExport(source.data(), 1, nullptr, 0, code - 19));
+    int32_t type = 0;
+    uint8_t model = 7;
+    std::istringstream probe(f);
+    ASSERT_TRUE(DetectStreamFileType(probe, &type, &model));
+    EXPECT_EQ(type, code == 22 || code == 23 ? 21 : code);
+    EXPECT_EQ(model, 0);
+    Image dest(kImageSize, 0);
+    FileRequest load = Request(0, dest);
+    ASSERT_TRUE(LoadFromString(f, kModelQ60, &load));
+    EXPECT_EQ(load.type, type);
+    EXPECT_EQ(std::memcmp(&dest[kProgramOffset], &source[kProgramOffset], 16), 0);
+    ExpectLoadFails(f, 2, "FileIO: Load failed, invalid argument\n");
+  }
+}
+
+TEST(FileIO, BrokenPcgFilesFailCleanly) {
+  Image source = PcgImage();
+  const std::string f = SaveToString(kModelQ70, Request(21, source));
+  std::string badGeneration = f;
+  badGeneration[4] = 'Q';
+  std::string badChunk = f;
+  PutBE32At(badChunk, 24 + 8 + 4, 0xFFFFFFF0);  // the first bank's size
+  std::string elementSize = f;
+  PutBE32At(elementSize, 24 + 8 + 12, 444);
+  ExpectLoadFails(badGeneration, kModelQ70, "FileIO: Load failed, unknown format\n");
+  ExpectLoadFails(badChunk, kModelQ70, "FileIO: Load failed, conversion failed\n");
+  ExpectLoadFails(elementSize, kModelQ70, "FileIO: Load failed, conversion failed\n");
+  for (size_t cut : {size_t(23), size_t(24), size_t(100), f.size() / 2, f.size() - 1}) {
+    SCOPED_TRACE(cut);
+    ExpectLoadFails(f.substr(0, cut), kModelQ70);
+  }
+}
+
+TEST(FileIO, PcgLargerThanAnyExportIsRefusedBeforeItIsRead) {
+  Image image = PcgImage();
+  std::string f = SaveToString(kModelQ70, Request(26, image));
+  std::string big = f;
+  big.resize(kPcgMaxFileSize + 1, '\0');
+  ExpectLoadFails(big, kModelQ70, "FileIO: Load failed, conversion failed\n");
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/q27files.XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~TempDir() { std::filesystem::remove_all(path_); }
+  std::string File(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(FileIO, SaveFileReplacesAWholeFileOrNothing) {
+  TempDir dir;
+  const std::string path = dir.File("bank.Qbankprog");
+  Image image = RandomImage(9);
+  FileRequest good = Request(kFileAllCombis, image);
+  ASSERT_TRUE(FileIO::SaveFile(path, kModelQ70, &good));
+  const std::string first = ReadFile(path);
+  EXPECT_EQ(first.size(), 208932u);
+  chmod(path.c_str(), 0640);
+
+  FileRequest bad = Request(kFileSelection, image);
+  bad.selection.programCount = 200;
+  EXPECT_FALSE(FileIO::SaveFile(path, kModelQ70, &bad));
+  EXPECT_EQ(ReadFile(path), first) << "a failed save leaves the old file";
+
+  FileRequest other = Request(kFileExtControl, image, 2);
+  ASSERT_TRUE(FileIO::SaveFile(path, kModelQ70, &other));
+  EXPECT_EQ(ReadFile(path).size(), 76u);
+  struct stat st{};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  Image dest(kImageSize, 0);
+  FileRequest load = Request(0, dest, 5);
+  ASSERT_TRUE(FileIO::LoadFile(path, kModelQ70, &load));
+  EXPECT_EQ(load.type, kFileExtControl);
+  int32_t type = 0;
+  uint8_t model = 0;
+  EXPECT_TRUE(DetectFileType(path, &type, &model));
+  EXPECT_EQ(type, kFileExtControl);
+  EXPECT_EQ(model, kModelQ70);
+  EXPECT_FALSE(DetectFileType(dir.File("missing"), &type, &model));
+  EXPECT_EQ(type, 0);
+  EXPECT_FALSE(FileIO::SaveFile(dir.File("no/such/folder/x"), kModelQ70, &other));
+
+  // No temporary file is left behind beside it.
+  auto entries = std::filesystem::directory_iterator(dir.File(""));
+  EXPECT_EQ(std::distance(begin(entries), end(entries)), 1);
+}
+
+}  // namespace
+}  // namespace Q27Q0
