@@ -47,28 +47,31 @@ void CQ27xxBufferAccessor::PutGlobal(const uint8_t* element, uint32_t size) {
   std::memcpy(Writable(kGlobalOffset + kGlobalHead), element + kGlobalTailInElement, kGlobalTail);
 }
 
+void CQ27xxBufferAccessor::PutItem(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index,
+                                   const uint8_t* element, uint32_t size) {
+  CheckSize(size, itemSize);
+  CheckIndex(index, count);
+  std::memcpy(Writable(base + index * itemSize), element, size);
+}
+
+void CQ27xxBufferAccessor::GetItem(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index, uint8_t* element,
+                                   uint32_t size) const {
+  CheckSize(size, itemSize);
+  CheckIndex(index, count);
+  std::memcpy(element, image_ + base + index * itemSize, size);
+}
+
 void CQ27xxBufferAccessor::PutArpPattern(uint32_t index, const uint8_t* element, uint32_t size) {
-  CheckSize(size, kArpPatternSize);
-  CheckIndex(index, ArpPatternCount());
-  std::memcpy(Writable(kArpPatternOffset + index * kArpPatternSize), element, size);
+  PutItem(kArpPatternOffset, kArpPatternSize, ArpPatternCount(), index, element, size);
 }
-
 void CQ27xxBufferAccessor::PutDrumKit(uint32_t index, const uint8_t* element, uint32_t size) {
-  CheckSize(size, kDrumKitSize);
-  CheckIndex(index, DrumKitCount());
-  std::memcpy(Writable(kDrumKitOffset + index * kDrumKitSize), element, size);
+  PutItem(kDrumKitOffset, kDrumKitSize, DrumKitCount(), index, element, size);
 }
-
 void CQ27xxBufferAccessor::PutCombi(uint32_t index, const uint8_t* element, uint32_t size) {
-  CheckSize(size, kCombiSize);
-  CheckIndex(index, CombiCount());
-  std::memcpy(Writable(kCombiOffset + index * kCombiSize), element, size);
+  PutItem(kCombiOffset, kCombiSize, CombiCount(), index, element, size);
 }
-
 void CQ27xxBufferAccessor::PutProgram(uint32_t index, const uint8_t* element, uint32_t size) {
-  CheckSize(size, kProgramSize);
-  CheckIndex(index, ProgramCount());
-  std::memcpy(Writable(kProgramOffset + index * kProgramSize), element, size);
+  PutItem(kProgramOffset, kProgramSize, ProgramCount(), index, element, size);
 }
 
 void CQ27xxBufferAccessor::GetGlobal(uint8_t* element, uint32_t size) const {
@@ -79,27 +82,16 @@ void CQ27xxBufferAccessor::GetGlobal(uint8_t* element, uint32_t size) const {
 }
 
 void CQ27xxBufferAccessor::GetArpPattern(uint32_t index, uint8_t* element, uint32_t size) const {
-  CheckSize(size, kArpPatternSize);
-  CheckIndex(index, ArpPatternCount());
-  std::memcpy(element, image_ + kArpPatternOffset + index * kArpPatternSize, size);
+  GetItem(kArpPatternOffset, kArpPatternSize, ArpPatternCount(), index, element, size);
 }
-
 void CQ27xxBufferAccessor::GetDrumKit(uint32_t index, uint8_t* element, uint32_t size) const {
-  CheckSize(size, kDrumKitSize);
-  CheckIndex(index, DrumKitCount());
-  std::memcpy(element, image_ + kDrumKitOffset + index * kDrumKitSize, size);
+  GetItem(kDrumKitOffset, kDrumKitSize, DrumKitCount(), index, element, size);
 }
-
 void CQ27xxBufferAccessor::GetCombi(uint32_t index, uint8_t* element, uint32_t size) const {
-  CheckSize(size, kCombiSize);
-  CheckIndex(index, CombiCount());
-  std::memcpy(element, image_ + kCombiOffset + index * kCombiSize, size);
+  GetItem(kCombiOffset, kCombiSize, CombiCount(), index, element, size);
 }
-
 void CQ27xxBufferAccessor::GetProgram(uint32_t index, uint8_t* element, uint32_t size) const {
-  CheckSize(size, kProgramSize);
-  CheckIndex(index, ProgramCount());
-  std::memcpy(element, image_ + kProgramOffset + index * kProgramSize, size);
+  GetItem(kProgramOffset, kProgramSize, ProgramCount(), index, element, size);
 }
 
 }  // namespace Q27Q0

@@ -68,6 +68,10 @@ class CQ27xxBufferAccessor : public CAbstractQ27xxAccessor {
 
  private:
   uint8_t* Writable(uint32_t offset) const;
+  // Item `index` of `count` items of itemSize bytes from image offset base.
+  void PutItem(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index, const uint8_t* element, uint32_t size);
+  void GetItem(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index, uint8_t* element,
+               uint32_t size) const;
   const uint8_t* image_;
   uint8_t* writable_;
 };

@@ -1,5 +1,6 @@
 #include "synth/files/PcgFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <vector>
@@ -77,86 +78,71 @@ void PutBankHeader(PcgWriter& w, const char* tag, uint32_t count, uint32_t eleme
   w.Put32(id);
 }
 
+struct BankShape {
+  uint32_t count, id;
+};
+
+// A chunk of banks whose elements are taken in order from element 0; `put` fills one
+// element of the generation's size, and is not called while the writer only counts.
+template <typename Put>
+void PutBanks(PcgWriter& w, const char* chunkTag, const char* bankTag, const std::vector<BankShape>& banks,
+              uint32_t elementSize, Put put) {
+  ChunkScope chunk(w, chunkTag);
+  uint32_t index = 0;
+  for (const BankShape& bank : banks) {
+    PutBankHeader(w, bankTag, bank.count, elementSize, bank.id);
+    for (uint32_t i = 0; i < bank.count; ++i, ++index) {
+      if (uint8_t* out = w.Take(elementSize)) put(index, out);
+    }
+  }
+}
+
+std::vector<BankShape> SoundBanks(uint32_t count) {
+  std::vector<BankShape> banks;
+  for (uint32_t id = 0; id < count; ++id) banks.push_back({kSoundsPerPcgBank, id});
+  return banks;
+}
+
 void ExportAll(PcgWriter& w, const CQ27xxBufferAccessor& acc, int kind) {
   const uint8_t g = PcgGenerationOfKind(kind);
   const int model = acc.ModelIndex();
-  {
-    uint8_t* h = w.Take(kPcgHeaderSize);
-    if (h) {
-      std::memcpy(h, "ZOLT", 4);
-      h[4] = g;
-      h[7] = g == kPcgGenP;
-      h[8] = kind == 5;
-      std::memcpy(h + 16, "PCG1", 4);
-    }
+  if (uint8_t* h = w.Take(kPcgHeaderSize)) {
+    std::memcpy(h, "ZOLT", 4);
+    h[4] = g;
+    h[7] = g == kPcgGenP;
+    h[8] = kind == 5;
+    std::memcpy(h + 16, "PCG1", 4);
   }
   uint8_t own[kPcgKitSize];
-  {
-    ChunkScope chunk(w, "PRG1");
-    uint32_t banks = acc.ProgramBankCount();
-    if (g == kPcgGenC && banks > 4) banks = 4;
-    const uint32_t size = PcgProgramSize(g);
-    for (uint32_t bank = 0; bank < banks; ++bank) {
-      PutBankHeader(w, "PBK1", kSoundsPerPcgBank, size, bank);
-      for (uint32_t i = 0; i < kSoundsPerPcgBank; ++i) {
-        uint8_t* out = w.Take(size);
-        if (!out) continue;
-        acc.GetProgram(bank * kSoundsPerPcgBank + i, own, kPcgOwnProgramSize);
-        ExportPcgProgram(kind, model, own, out);
-      }
-    }
-  }
-  {
-    ChunkScope chunk(w, "CMB1");
-    const uint32_t size = PcgCombiSize(g);
-    for (uint32_t bank = 0; bank < acc.CombiBankCount(); ++bank) {
-      PutBankHeader(w, "CBK1", kSoundsPerPcgBank, size, bank);
-      for (uint32_t i = 0; i < kSoundsPerPcgBank; ++i) {
-        uint8_t* out = w.Take(size);
-        if (!out) continue;
-        acc.GetCombi(bank * kSoundsPerPcgBank + i, own, kPcgOwnCombiSize);
-        ExportPcgCombi(kind, model, own, out);
-      }
-    }
-  }
+  const uint32_t programBanks = g == kPcgGenC ? std::min(acc.ProgramBankCount(), 4u) : acc.ProgramBankCount();
+  PutBanks(w, "PRG1", "PBK1", SoundBanks(programBanks), PcgProgramSize(g), [&](uint32_t i, uint8_t* out) {
+    acc.GetProgram(i, own, kPcgOwnProgramSize);
+    ExportPcgProgram(kind, model, own, out);
+  });
+  PutBanks(w, "CMB1", "CBK1", SoundBanks(acc.CombiBankCount()), PcgCombiSize(g), [&](uint32_t i, uint8_t* out) {
+    acc.GetCombi(i, own, kPcgOwnCombiSize);
+    ExportPcgCombi(kind, model, own, out);
+  });
   if (g != kPcgGenBracket) {
-    struct Bank {
-      uint32_t count, id;
-    };
-    std::vector<Bank> banks;
+    std::vector<BankShape> banks;
     if (kind == 2)
       banks = {{200, 0}, {16, 1}, {16, 2}};
     else if (kind == 6)
       banks = {{200, 0}, {16, 1}};
     else
       banks = {{200, 0}, {16, 0x20000}, {16, 0x20001}, {16, 0x20002}, {3, 0x20003}};
-    ChunkScope chunk(w, "ARP1");
-    uint32_t pattern = 0;
-    for (const Bank& b : banks) {
-      PutBankHeader(w, "ABK1", b.count, kPcgPatternSize, b.id);
-      for (uint32_t i = 0; i < b.count; ++i, ++pattern) {
-        if (uint8_t* out = w.Take(kPcgPatternSize)) acc.GetArpPattern(pattern, out, kPcgPatternSize);
-      }
-    }
+    PutBanks(w, "ARP1", "ABK1", banks, kPcgPatternSize,
+             [&](uint32_t i, uint8_t* out) { acc.GetArpPattern(i, out, kPcgPatternSize); });
   }
-  {
-    std::vector<uint32_t> counts = kind == 6 ? std::vector<uint32_t>{16, 8} : std::vector<uint32_t>{16, 16, 8};
-    ChunkScope chunk(w, "DKT1");
-    uint32_t kit = 0;
-    for (uint32_t id = 0; id < counts.size(); ++id) {
-      PutBankHeader(w, "DBK1", counts[id], kPcgKitSize, id);
-      for (uint32_t i = 0; i < counts[id]; ++i, ++kit) {
-        uint8_t* out = w.Take(kPcgKitSize);
-        if (!out) continue;
-        acc.GetDrumKit(kit, own, kPcgKitSize);
-        ExportPcgDrumKit(kind, model, own, out);
-      }
-    }
-  }
+  const std::vector<BankShape> kits =
+      kind == 6 ? std::vector<BankShape>{{16, 0}, {8, 1}} : std::vector<BankShape>{{16, 0}, {16, 1}, {8, 2}};
+  PutBanks(w, "DKT1", "DBK1", kits, kPcgKitSize, [&](uint32_t i, uint8_t* out) {
+    acc.GetDrumKit(i, own, kPcgKitSize);
+    ExportPcgDrumKit(kind, model, own, out);
+  });
   {
     ChunkScope chunk(w, "GLB1");
-    uint8_t* out = w.Take(PcgGlobalSize(g));
-    if (out) {
+    if (uint8_t* out = w.Take(PcgGlobalSize(g))) {
       acc.GetGlobal(own, kPcgOwnGlobalSize);
       ExportPcgGlobal(kind, own, out);
     }

@@ -19,16 +19,27 @@ Element Pattern(size_t size) {
   return e;
 }
 
-Element ImportProgram(uint8_t g, int modelIndex, const Element& source) {
-  Element out(444, 0xEE);
-  ImportPcgProgram(g, modelIndex, source.data(), out.data());
+// Runs a conversion into an element of `size` bytes that starts out as 0xEE.
+template <typename Convert>
+Element Converted(size_t size, const Element& source, Convert convert) {
+  Element out(size, 0xEE);
+  convert(source.data(), out.data());
   return out;
 }
 
+uint8_t GenerationOf(int kind) { return kind == 6 ? 'c' : kind == 7 ? ']' : 'P'; }
+
+Element ImportProgram(uint8_t g, int modelIndex, const Element& source) {
+  return Converted(444, source, [&](auto s, auto d) { ImportPcgProgram(g, modelIndex, s, d); });
+}
 Element ExportProgram(int kind, int modelIndex, const Element& source) {
-  Element out(PcgProgramSize(kind == 6 ? 'c' : kind == 7 ? ']' : 'P'), 0xEE);
-  ExportPcgProgram(kind, modelIndex, source.data(), out.data());
-  return out;
+  return Converted(PcgProgramSize(GenerationOf(kind)), source, [&](auto s, auto d) { ExportPcgProgram(kind, modelIndex, s, d); });
+}
+Element ImportCombi(uint8_t g, int modelIndex, const Element& source) {
+  return Converted(544, source, [&](auto s, auto d) { ImportPcgCombi(g, modelIndex, s, d); });
+}
+Element ExportCombi(int kind, int modelIndex, const Element& source) {
+  return Converted(PcgCombiSize(GenerationOf(kind)), source, [&](auto s, auto d) { ExportPcgCombi(kind, modelIndex, s, d); });
 }
 
 TEST(PcgConvertProgram, ImportMovesTheBytesOfEachGeneration) {
@@ -263,18 +274,6 @@ TEST(PcgConvertProgram, ExportToBracketAndC) {
     EXPECT_EQ(c[79], 0);
     EXPECT_EQ(c[82] & 0xF0, 0);
   }
-}
-
-Element ImportCombi(uint8_t g, int modelIndex, const Element& source) {
-  Element out(544, 0xEE);
-  ImportPcgCombi(g, modelIndex, source.data(), out.data());
-  return out;
-}
-
-Element ExportCombi(int kind, int modelIndex, const Element& source) {
-  Element out(PcgCombiSize(kind == 6 ? 'c' : kind == 7 ? ']' : 'P'), 0xEE);
-  ExportPcgCombi(kind, modelIndex, source.data(), out.data());
-  return out;
 }
 
 TEST(PcgConvertCombi, ImportTemplateAndMoves) {
