@@ -58,11 +58,36 @@ function(q27_add_benchmark name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
-# q27_add_fuzzer(<name> SOURCES ... LIBS ...)
+# q27_add_fuzzer(<name> SOURCES ... LIBS ... [CORPUS <folder>]): a libFuzzer target.
+# Every target joins fuzz_all and the list build/<tree>/fuzz_targets.txt that
+# scripts/fuzz runs, each over its seeds in fuzz/corpus/<folder>/ (by default the name
+# without "_fuzzer") when that folder exists.
 function(q27_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(NOT ARG_CORPUS)
+    string(REGEX REPLACE "_fuzzer$" "" ARG_CORPUS ${name})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY Q27_FUZZERS "${name}|${ARG_CORPUS}")
+  if(NOT TARGET fuzz_all)
+    add_custom_target(fuzz_all)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL q27_write_fuzzer_list)
+  endif()
+  add_dependencies(fuzz_all ${name})
+endfunction()
+
+# Called once the whole tree is configured: "<name> <corpus folder> <executable>" per line.
+function(q27_write_fuzzer_list)
+  get_property(fuzzers GLOBAL PROPERTY Q27_FUZZERS)
+  set(lines "")
+  foreach(entry IN LISTS fuzzers)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 f)
+    list(GET parts 1 corpus)
+    string(APPEND lines "${f} ${corpus} $<TARGET_FILE:${f}>\n")
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz_targets.txt CONTENT "${lines}")
 endfunction()

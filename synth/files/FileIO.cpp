@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -21,6 +22,8 @@ namespace Q27Q0 {
 namespace {
 
 constexpr std::ios::iostate kRaise = std::ios::failbit | std::ios::badbit;
+// A full selection file; PCG exports may be somewhat larger.
+constexpr size_t kLargestFile = 1u << 20;
 
 // The caller's exception mask comes back however the entry point ends.
 class ExceptionMaskScope {
@@ -177,11 +180,12 @@ bool Load(std::istream& is, uint8_t editorModel, FileRequest* request) {
     const std::streampos start = is.tellg();
     if (start < 0) throw fileioerror("unknown format");
     // Everything is loaded into copies and taken over only when the whole file loaded.
-    std::vector<uint8_t> image(request->image, request->image + kImageSize);
+    std::unique_ptr<uint8_t[]> image(new uint8_t[kImageSize]);
+    std::memcpy(image.get(), request->image, kImageSize);
     FileRequest work = *request;
-    work.image = image.data();
+    work.image = image.get();
     if (!LoadInto(is, start, editorModel, work)) throw fileioerror("unknown format");
-    std::memcpy(request->image, image.data(), kImageSize);
+    std::memcpy(request->image, image.get(), kImageSize);
     request->type = work.type;
     request->selection = work.selection;
     request->editorState = work.editorState;
@@ -195,8 +199,11 @@ bool Load(std::istream& is, uint8_t editorModel, FileRequest* request) {
 }
 
 bool SaveFile(const std::string& path, uint8_t editorModel, FileRequest* request) {
-  std::stringstream buffer(std::ios::in | std::ios::out | std::ios::binary);
+  // Room for the largest file up front: growing a string stream block by block costs
+  // more than the whole save.
+  std::stringstream buffer(std::string(kLargestFile, '\0'), std::ios::in | std::ios::out | std::ios::binary);
   if (!Save(buffer, editorModel, request)) return false;
+  const std::streamoff written = buffer.tellp();
   // Save over the file a link points at, and keep that file's mode.
   std::string target = path;
   mode_t mode = Ufw::DefaultFileMode();
@@ -208,7 +215,7 @@ bool SaveFile(const std::string& path, uint8_t editorModel, FileRequest* request
       std::free(real);
     }
   }
-  if (!Ufw::ReplaceFile(target, buffer.view(), mode)) {
+  if (!Ufw::ReplaceFile(target, buffer.view().substr(0, size_t(written)), mode)) {
     TracePrintf("FileIO: Save failed, %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
   }

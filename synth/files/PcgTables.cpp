@@ -27,62 +27,50 @@ constexpr uint32_t kModel9DrumExportToP = 921;
 // A sample the target does not have.
 constexpr SamplePair Missing(uint16_t n) { return {0, n, 1, 0}; }
 
-struct OwnedTable {
-  std::vector<SamplePair> pairs;
-  SamplePairTable table;
-};
-
 // Older generation number n -> the model's number (model 1 keeps it, model 9 renumbers).
-OwnedTable ImportTable(uint32_t count, const RenumberTable* toModel9) {
-  OwnedTable t;
+SamplePairTable ImportTable(uint32_t count, const RenumberTable* toModel9) {
+  std::vector<SamplePair> pairs;
   for (uint32_t n = 0; n < count; ++n) {
     uint16_t m = toModel9 ? toModel9->Map(n) : uint16_t(n);
-    t.pairs.push_back({0, uint16_t(n), 0, m});
+    pairs.push_back({0, uint16_t(n), 0, m});
   }
-  t.table = {t.pairs.data(), uint32_t(t.pairs.size())};
-  return t;
+  return SamplePairTable(std::move(pairs));
 }
 
 // The model's number n -> the generation's number, where the generation holds `limit`
 // samples of model 1's order.
-OwnedTable ExportTable(uint32_t count, const RenumberTable* toModel1, uint32_t limit) {
-  OwnedTable t;
+SamplePairTable ExportTable(uint32_t count, const RenumberTable* toModel1, uint32_t limit) {
+  std::vector<SamplePair> pairs;
   for (uint32_t n = 0; n < count; ++n) {
     uint32_t m = toModel1 ? toModel1->Map(n) : n;
-    t.pairs.push_back(m < limit ? SamplePair{0, uint16_t(n), 0, uint16_t(m)} : Missing(uint16_t(n)));
+    pairs.push_back(m < limit ? SamplePair{0, uint16_t(n), 0, uint16_t(m)} : Missing(uint16_t(n)));
   }
-  t.table = {t.pairs.data(), uint32_t(t.pairs.size())};
-  return t;
+  return SamplePairTable(std::move(pairs));
 }
 
 struct AllTables {
-  OwnedTable programImport[2][2];  // [generation P/] or c][model index]
-  OwnedTable programExport[2][2];  // [kind 6 or other][model index]
-  OwnedTable kitImport[2][2];
-  OwnedTable kitExport[2][2];
-
-  AllTables() {
-    const RenumberTable* multi1To9 = MultisampleRenumberTable(1, 9);
-    const RenumberTable* multi9To1 = MultisampleRenumberTable(9, 1);
-    const RenumberTable* drum1To9 = DrumSampleRenumberTable(1, 9);
-    const RenumberTable* drum9To1 = DrumSampleRenumberTable(9, 1);
-    programImport[0][0] = ImportTable(kGenPMultisamples, nullptr);
-    programImport[0][1] = ImportTable(kGenPMultisamples, multi1To9);
-    programImport[1][0] = ImportTable(kGenCMultisamples, nullptr);
-    programImport[1][1] = ImportTable(kGenCMultisamples, multi1To9);
-    programExport[1][0] = ExportTable(kModel1Multisamples, nullptr, kGenCMultisamples);
-    programExport[0][0] = ExportTable(kModel1Multisamples, nullptr, kGenPMultisamples);
-    programExport[1][1] = ExportTable(kModel9Multisamples, multi9To1, kGenCMultisamples);
-    programExport[0][1] = ExportTable(kModel9Multisamples, multi9To1, kGenPMultisamples);
-    kitImport[0][0] = ImportTable(kGenPDrumSamples, nullptr);
-    kitImport[0][1] = ImportTable(kGenPDrumSamples, drum1To9);
-    kitImport[1][0] = ImportTable(kGenCDrumSamples, nullptr);
-    kitImport[1][1] = ImportTable(kGenCDrumSamples, drum1To9);
-    kitExport[1][0] = ExportTable(kModel1DrumSamples, nullptr, kGenCDrumSamples);
-    kitExport[0][0] = ExportTable(kModel1DrumSamples, nullptr, kGenPDrumSamples);
-    kitExport[1][1] = ExportTable(kModel9DrumExportToC, drum9To1, kGenCDrumSamples);
-    kitExport[0][1] = ExportTable(kModel9DrumExportToP, drum9To1, kGenPDrumSamples);
-  }
+  const RenumberTable* multi1To9 = MultisampleRenumberTable(1, 9);
+  const RenumberTable* multi9To1 = MultisampleRenumberTable(9, 1);
+  const RenumberTable* drum1To9 = DrumSampleRenumberTable(1, 9);
+  const RenumberTable* drum9To1 = DrumSampleRenumberTable(9, 1);
+  // [generation P and ] | c][model index]
+  SamplePairTable programImport[2][2] = {
+      {ImportTable(kGenPMultisamples, nullptr), ImportTable(kGenPMultisamples, multi1To9)},
+      {ImportTable(kGenCMultisamples, nullptr), ImportTable(kGenCMultisamples, multi1To9)}};
+  // [kinds other than 6 | kind 6][model index]
+  SamplePairTable programExport[2][2] = {
+      {ExportTable(kModel1Multisamples, nullptr, kGenPMultisamples),
+       ExportTable(kModel9Multisamples, multi9To1, kGenPMultisamples)},
+      {ExportTable(kModel1Multisamples, nullptr, kGenCMultisamples),
+       ExportTable(kModel9Multisamples, multi9To1, kGenCMultisamples)}};
+  SamplePairTable kitImport[2][2] = {
+      {ImportTable(kGenPDrumSamples, nullptr), ImportTable(kGenPDrumSamples, drum1To9)},
+      {ImportTable(kGenCDrumSamples, nullptr), ImportTable(kGenCDrumSamples, drum1To9)}};
+  SamplePairTable kitExport[2][2] = {
+      {ExportTable(kModel1DrumSamples, nullptr, kGenPDrumSamples),
+       ExportTable(kModel9DrumExportToP, drum9To1, kGenPDrumSamples)},
+      {ExportTable(kModel1DrumSamples, nullptr, kGenCDrumSamples),
+       ExportTable(kModel9DrumExportToC, drum9To1, kGenCDrumSamples)}};
 };
 
 const AllTables& Tables() {
@@ -96,32 +84,39 @@ int ModelColumn(int modelIndex) { return modelIndex == 1 ? 1 : 0; }
 
 }  // namespace
 
+namespace {
+uint32_t Key(uint32_t first, uint32_t second) { return first << 16 | second; }
+}  // namespace
+
+SamplePairTable::SamplePairTable(std::vector<SamplePair> entries) : entries_(std::move(entries)) {
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    firstMatch_.emplace(Key(entries_[i].sourceFirst, entries_[i].sourceSecond), i);  // keeps the first
+}
+
 void SamplePairTable::Translate(uint32_t& first, uint32_t& second) const {
-  for (uint32_t i = 0; i < count; ++i) {
-    const SamplePair& p = entries[i];
-    if (p.sourceFirst == first && p.sourceSecond == second) {
-      if (p.targetFirst != 0) {
-        first = second = 0;
-      } else {
-        first = 0;
-        second = p.targetSecond;
-      }
-      return;
-    }
+  if (first > 0xFFFF || second > 0xFFFF) return;
+  auto it = firstMatch_.find(Key(first, second));
+  if (it == firstMatch_.end()) return;
+  const SamplePair& p = entries_[it->second];
+  if (p.targetFirst != 0) {
+    first = second = 0;
+  } else {
+    first = 0;
+    second = p.targetSecond;
   }
 }
 
 const SamplePairTable& ProgramImportPairs(uint8_t generation, int modelIndex) {
-  return Tables().programImport[GenerationRow(generation)][ModelColumn(modelIndex)].table;
+  return Tables().programImport[GenerationRow(generation)][ModelColumn(modelIndex)];
 }
 const SamplePairTable& ProgramExportPairs(int kind, int modelIndex) {
-  return Tables().programExport[KindRow(kind)][ModelColumn(modelIndex)].table;
+  return Tables().programExport[KindRow(kind)][ModelColumn(modelIndex)];
 }
 const SamplePairTable& KitImportPairs(uint8_t generation, int modelIndex) {
-  return Tables().kitImport[GenerationRow(generation)][ModelColumn(modelIndex)].table;
+  return Tables().kitImport[GenerationRow(generation)][ModelColumn(modelIndex)];
 }
 const SamplePairTable& KitExportPairs(int kind, int modelIndex) {
-  return Tables().kitExport[KindRow(kind)][ModelColumn(modelIndex)].table;
+  return Tables().kitExport[KindRow(kind)][ModelColumn(modelIndex)];
 }
 
 // The ']' generation's program and combination bytes that have no counterpart in the

@@ -3,6 +3,8 @@
 // multisample and drum-sample references between a generation and a model, and the
 // fixed bytes of the ']' exports that the editor's elements have no counterpart for.
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace Q27Q0 {
 
@@ -11,14 +13,22 @@ struct SamplePair {
   uint16_t sourceFirst, sourceSecond, targetFirst, targetSecond;
 };
 
-struct SamplePairTable {
-  const SamplePair* entries;
-  uint32_t count;
+class SamplePairTable {
+ public:
+  explicit SamplePairTable(std::vector<SamplePair> entries);
 
   // The first entry whose source equals the reference gives the target; no match keeps
   // the reference. A target with a non-zero first value is a sample the target lacks:
   // the reference becomes {0, 0}.
   void Translate(uint32_t& first, uint32_t& second) const;
+
+  uint32_t Count() const { return uint32_t(entries_.size()); }
+  const SamplePair& Entry(uint32_t i) const { return entries_[i]; }
+
+ private:
+  std::vector<SamplePair> entries_;
+  // Source pair -> index of its first entry; every element's references go through it.
+  std::unordered_map<uint32_t, uint32_t> firstMatch_;
 };
 
 // Import: a generation's references to the model's numbers ('P' and ']' 425 entries,

@@ -193,7 +193,7 @@ TEST(PcgConvertTables, SizesAndTheMissingRule) {
       {KitImportPairs('c', 1), 518},     {KitExportPairs(6, 0), 518},      {KitExportPairs(3, 0), 518},
       {KitExportPairs(6, 1), 923},       {KitExportPairs(4, 1), 921},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.table.count, c.count);
+  for (const Case& c : cases) EXPECT_EQ(c.table.Count(), c.count);
   uint32_t first = 0, second = 460;
   ProgramExportPairs(2, 0).Translate(first, second);
   EXPECT_EQ(first, 0u);
