@@ -2,7 +2,7 @@
 // Images filled with varied bytes, and saving and loading through string streams.
 #include <cstdint>
 #include <cstring>
-#include <random>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,11 +19,21 @@ using Image = std::vector<uint8_t>;
 // bytes back.
 inline Image RandomImage(uint32_t seed) {
   Image image(kImageSize);
-  std::mt19937 rng(seed);
-  for (auto& b : image) b = uint8_t(rng());
+  // splitmix64, eight bytes a step: quick enough under the sanitizers.
+  uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
+  auto next = [&state] {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  for (size_t i = 0; i < image.size(); i += 8) {
+    uint64_t v = next();
+    std::memcpy(&image[i], &v, std::min<size_t>(8, image.size() - i));
+  }
   for (uint32_t record : {kProgramRecordOffset, kCombiRecordOffset, kMultiRecordOffset}) {
     image[record] = 0;
-    image[record + 1] = uint8_t(rng() % 128);
+    image[record + 1] = uint8_t(next() % 128);
   }
   image[kModeByteOffset] = 2;
   return image;
