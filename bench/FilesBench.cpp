@@ -14,7 +14,6 @@
 
 #include "synth/DataImageLayout.h"
 #include "synth/files/FileIO.h"
-#include "synth/files/PcgFile.h"
 
 namespace Q27Q0 {
 namespace {
@@ -81,107 +80,79 @@ void ReportAgainstPlain(benchmark::State& state, const LoopTimer& loop, double p
   state.counters["x_plain"] = loop.Seconds() / double(state.iterations()) / plainSeconds;
 }
 
-void SaveAllData(benchmark::State& state) {
+// One file of `type` from a fixed image, in a scratch folder.
+struct BenchFile {
+  explicit BenchFile(int32_t type) : image(BenchImage()), path(dir.File("file")) {
+    request.type = type;
+    request.image = image.data();
+  }
   ScratchDir dir;
-  std::vector<uint8_t> image = BenchImage();
+  std::vector<uint8_t> image;
   FileRequest request;
-  request.type = kFileAllData;
-  request.image = image.data();
-  const std::string path = dir.File("all.Qall");
-  const std::vector<char> plain(899828, 'x');
-  const double plainSeconds = SecondsPerCall([&] { PlainWrite(dir.File("plain"), plain); });
+  std::string path;
+};
+
+// FileIO::Save into a file stream against writing as many bytes with stdio.
+void SaveAgainstPlain(benchmark::State& state, int32_t type) {
+  BenchFile file(type);
+  FileIO::SaveFile(file.path, kModelQ60, &file.request);
+  const std::vector<char> plain(std::filesystem::file_size(file.path), 'x');
+  const double plainSeconds = SecondsPerCall([&] { PlainWrite(file.dir.File("plain"), plain); });
   LoopTimer loop;
   for (auto _ : state) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!FileIO::Save(out, kModelQ60, &request)) state.SkipWithError("save failed");
+    std::ofstream out(file.path, std::ios::binary | std::ios::trunc);
+    if (!FileIO::Save(out, kModelQ60, &file.request)) state.SkipWithError("save failed");
   }
   ReportAgainstPlain(state, loop, plainSeconds, plain.size());
 }
+
+// FileIO::Load from a file stream against reading the whole file with stdio.
+void LoadAgainstPlain(benchmark::State& state, int32_t type) {
+  BenchFile file(type);
+  FileIO::SaveFile(file.path, kModelQ60, &file.request);
+  std::vector<char> plain(std::filesystem::file_size(file.path));
+  const double plainSeconds = SecondsPerCall([&] { PlainRead(file.path, plain); });
+  LoopTimer loop;
+  for (auto _ : state) {
+    std::ifstream in(file.path, std::ios::binary);
+    if (!FileIO::Load(in, kModelQ60, &file.request)) state.SkipWithError("load failed");
+  }
+  ReportAgainstPlain(state, loop, plainSeconds, plain.size());
+}
+
+void SaveAllData(benchmark::State& state) { SaveAgainstPlain(state, kFileAllData); }
 BENCHMARK(SaveAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void LoadAllData(benchmark::State& state) {
-  ScratchDir dir;
-  std::vector<uint8_t> image = BenchImage();
-  FileRequest request;
-  request.type = kFileAllData;
-  request.image = image.data();
-  const std::string path = dir.File("all.Qall");
-  FileIO::SaveFile(path, kModelQ60, &request);
-  std::vector<char> plain(899828);
-  const double plainSeconds = SecondsPerCall([&] { PlainRead(path, plain); });
-  LoopTimer loop;
-  for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary);
-    if (!FileIO::Load(in, kModelQ60, &request)) state.SkipWithError("load failed");
-  }
-  ReportAgainstPlain(state, loop, plainSeconds, plain.size());
-}
+void LoadAllData(benchmark::State& state) { LoadAgainstPlain(state, kFileAllData); }
 BENCHMARK(LoadAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Through a temporary file that is synced and renamed, against the same with plain I/O.
+// The largest export (the ']' kind for model 9).
+void PcgExportToFile(benchmark::State& state) { SaveAgainstPlain(state, FileTypeOfPcgKind(7)); }
+BENCHMARK(PcgExportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PcgImportFromFile(benchmark::State& state) { LoadAgainstPlain(state, FileTypeOfPcgKind(7)); }
+BENCHMARK(PcgImportFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Through a temporary file that is synced and renamed, against the same with stdio.
 void SaveAllDataFile(benchmark::State& state) {
-  ScratchDir dir;
-  std::vector<uint8_t> image = BenchImage();
-  FileRequest request;
-  request.type = kFileAllData;
-  request.image = image.data();
-  const std::string path = dir.File("all.Qall");
+  BenchFile file(kFileAllData);
   const std::vector<char> plain(899828, 'x');
   const double plainSeconds = SecondsPerCall([&] {
-    const std::string temp = dir.File("plain.tmp");
+    const std::string temp = file.dir.File("plain.tmp");
     FILE* f = std::fopen(temp.c_str(), "wb");
     std::fwrite(plain.data(), 1, plain.size(), f);
     std::fflush(f);
     fsync(fileno(f));
     std::fclose(f);
-    std::rename(temp.c_str(), dir.File("plain").c_str());
+    std::rename(temp.c_str(), file.dir.File("plain").c_str());
   });
   LoopTimer loop;
   for (auto _ : state) {
-    if (!FileIO::SaveFile(path, kModelQ60, &request)) state.SkipWithError("save failed");
+    if (!FileIO::SaveFile(file.path, kModelQ60, &file.request)) state.SkipWithError("save failed");
   }
   ReportAgainstPlain(state, loop, plainSeconds, plain.size());
 }
 BENCHMARK(SaveAllDataFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Export of the largest kind (']', model 9) written to a file.
-void PcgExportToFile(benchmark::State& state) {
-  ScratchDir dir;
-  std::vector<uint8_t> image = BenchImage();
-  FileRequest request;
-  request.type = 26;
-  request.image = image.data();
-  const std::string path = dir.File("export.PCG");
-  const size_t size = PcgExport(image.data(), 1, nullptr, 0, 7);
-  const std::vector<char> plain(size, 'x');
-  const double plainSeconds = SecondsPerCall([&] { PlainWrite(dir.File("plain"), plain); });
-  LoopTimer loop;
-  for (auto _ : state) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!FileIO::Save(out, kModelQ60, &request)) state.SkipWithError("export failed");
-  }
-  ReportAgainstPlain(state, loop, plainSeconds, size);
-}
-BENCHMARK(PcgExportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void PcgImportFromFile(benchmark::State& state) {
-  ScratchDir dir;
-  std::vector<uint8_t> image = BenchImage();
-  FileRequest request;
-  request.type = 26;
-  request.image = image.data();
-  const std::string path = dir.File("export.PCG");
-  FileIO::SaveFile(path, kModelQ60, &request);
-  std::vector<char> plain(std::filesystem::file_size(path));
-  const double plainSeconds = SecondsPerCall([&] { PlainRead(path, plain); });
-  LoopTimer loop;
-  for (auto _ : state) {
-    std::ifstream in(path, std::ios::binary);
-    if (!FileIO::Load(in, kModelQ60, &request)) state.SkipWithError("import failed");
-  }
-  ReportAgainstPlain(state, loop, plainSeconds, plain.size());
-}
-BENCHMARK(PcgImportFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace Q27Q0
