@@ -6,15 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "synth/DataImageLayout.h"
 #include "synth/StringConverters.h"
 #include "synth/tables/NameTables.h"
 
 namespace Q27Q0 {
 
 class CParamTable;
-
-constexpr int32_t kArpPatternSize = 320;
-constexpr int32_t kDrumKitSize = 4112;
 
 // The name at the start of a pattern or kit: the bytes up to the first one outside
 // 32..127, at most 16, trailing blanks kept.
