@@ -43,7 +43,7 @@ const TimbralLayout CCombiEditSectionImpl::kLayout = {
     {{0xA0B, 0xA0A}, {0xA0D, 0xA0C}, {0xB0B, 0xB0A}, {0xB0D, 0xB0C}},
 };
 
-void CCombiPlaySectionImpl::BindTo(IHostProxy* owner, const SectionFactoryData& factory, CRTCSectionImpl* rtc,
+void CCombiPlaySectionImpl::BindTo(IHostProxy* owner, const FactoryBlocks& factory, CRTCSectionImpl* rtc,
                                    CCombiEditSectionImpl* edit) {
   edit_ = edit;
   const int model = ModelOf(owner);
@@ -62,7 +62,7 @@ void CCombiPlaySectionImpl::BindTo(IHostProxy* owner, const SectionFactoryData& 
     tb.idBase = t << 8;
     tb.data = buffer ? buffer + kTimbreOffset + kTimbreSize * t : nullptr;
     tb.size = kTimbreSize;
-    tb.initialData = factory.combi ? factory.combi + kTimbreOffset + kTimbreSize * t : nullptr;
+    tb.initialData = factory.combi + kTimbreOffset + kTimbreSize * t;
     timbres_.At(t)->Bind(tb);
   }
 }

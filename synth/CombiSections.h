@@ -12,7 +12,7 @@ class CCombiEditSectionImpl final : public CTimbralSectionImplBaseT<CCombiEditSe
  public:
   static const TimbralLayout kLayout;
   CCombiEditSectionImpl() : CTimbralSectionImplBaseT(kLayout) {}
-  void BindTo(IHostProxy* owner, const SectionFactoryData& factory, CRTCSectionImpl* rtc) {
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, CRTCSectionImpl* rtc) {
     CTimbralSectionImplBaseT::BindTo(owner, factory, rtc, factory.combi);
   }
 };
@@ -24,7 +24,7 @@ class CCombiPlaySectionImpl final : public CSoundSectionImplBaseT<CCombiPlaySect
 
   CCombiPlaySectionImpl() : timbres_(kTimbres) {}
 
-  void BindTo(IHostProxy* owner, const SectionFactoryData& factory, CRTCSectionImpl* rtc,
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, CRTCSectionImpl* rtc,
               CCombiEditSectionImpl* edit);
 
   // Ids 0x0000 to 0x07FF belong to the timbres.

@@ -45,7 +45,7 @@ int64_t BPMDelayMs(int32_t tempo, int32_t note, int32_t times) {
 }
 
 void CFXSectionImpl::BindUnit(const SectionBinding& binding, int model,
-                              const uint8_t (*effectDefaults)[kEffectUnitSize]) {
+                              const uint8_t (*effectDefaults)[kEffectBlockSize]) {
   model_ = model;
   defaults_ = effectDefaults;
   Bind(binding);
@@ -67,9 +67,9 @@ void CFXSectionImpl::ChangeType(uint32_t type) {
     CUfwAutoLock lock(DataLock());
     if (Data() != nullptr) {
       if (defaults_ != nullptr)
-        std::memcpy(Data(), defaults_[type], kEffectUnitSize);
+        std::memcpy(Data(), defaults_[type], kEffectBlockSize);
       else
-        std::memset(Data(), 0, kEffectUnitSize);
+        std::memset(Data(), 0, kEffectBlockSize);
     }
     BindType(type);
   }

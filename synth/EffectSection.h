@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "synth/SectionFactoryData.h"
+#include "synth/FactoryData.h"
 #include "synth/SectionImplBase.h"
 
 namespace Q27Q0 {
@@ -23,7 +23,7 @@ class CFXSectionImpl final : public CSectionImplBaseT<CFXSectionImpl, ISection> 
 
   // Binds the unit (binding.table is ignored) to its block and to type 0; the owner
   // then binds it to the type its data holds.
-  void BindUnit(const SectionBinding& binding, int model, const uint8_t (*effectDefaults)[kEffectUnitSize]);
+  void BindUnit(const SectionBinding& binding, int model, const uint8_t (*effectDefaults)[kEffectBlockSize]);
 
   uint32_t GetType() const { return type_.load(std::memory_order_acquire); }
   // The table and initial data of type t, without touching the data.
@@ -43,7 +43,7 @@ class CFXSectionImpl final : public CSectionImplBaseT<CFXSectionImpl, ISection> 
   int32_t Param(int32_t p) const { return GetValue(IdBase() + p); }
 
   int model_ = 1;
-  const uint8_t (*defaults_)[kEffectUnitSize] = nullptr;
+  const uint8_t (*defaults_)[kEffectBlockSize] = nullptr;
   std::atomic<uint32_t> type_{0};
 };
 

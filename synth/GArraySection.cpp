@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "synth/GlobalSection.h"
+#include "synth/ImageBanks.h"
 #include "synth/RTCSection.h"
 #include "synth/SoundSectionBase.h"
 #include "synth/tables/NameTables.h"
@@ -39,14 +40,21 @@ void MakeReadOnly(ParamDef* row) { row->flags |= kParamReadOnly | kParamReadOnly
 
 }  // namespace
 
-void CGArraySectionImpl::BindTo(IHostProxy* owner, const SectionFactoryData& factory, CGlobalSectionImpl* global,
+void CGArraySectionImpl::BindTo(IHostProxy* owner, const FactoryBlocks& factory, CGlobalSectionImpl* global,
                                 CRTCSectionImpl* rtc) {
   global_ = global;
   rtc_ = rtc;
-  presets_ = factory.presetArpPatterns;
+  presets_ = &factory.presetArpPatterns[0][0];
   const int model = ModelOf(owner);
   const SampleNameTable samples = GetDrumSampleNames(model);
   drumSamples_ = std::make_unique<CStringConverterEnumMSDS>(samples.entries, samples.count);
+  if (uint8_t* image = owner ? owner->GetDataImage() : nullptr) {
+    switch (kind_) {
+      case kDrumKits: bank_ = MakeDrumKitBank(image); break;
+      case kArpPatterns: bank_ = MakeArpPatternBank(image, presets_); break;
+      case kExtControlSets: bank_ = MakeExtControlBank(image); break;
+    }
+  }
   const KindLayout& layout = kKinds[kind_];
   const uint8_t* initial[3] = {factory.drumKit, factory.arpPattern, factory.extControlSet};
   SectionBinding b;

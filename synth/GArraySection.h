@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "synth/Banks.h"
 #include "synth/NameConverters.h"
-#include "synth/SectionFactoryData.h"
+#include "synth/FactoryData.h"
 #include "synth/SectionImplBase.h"
 
 namespace Q27Q0 {
@@ -28,7 +29,7 @@ class CGArraySectionImpl final : public CSectionImplBaseT<CGArraySectionImpl, IG
   explicit CGArraySectionImpl(Kind kind) : kind_(kind) {}
 
   // global and rtc: the pattern section follows and tells them; null for the others.
-  void BindTo(IHostProxy* owner, const SectionFactoryData& factory, CGlobalSectionImpl* global,
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, CGlobalSectionImpl* global,
               CRTCSectionImpl* rtc);
 
   Kind GetKind() const { return kind_; }
@@ -43,7 +44,7 @@ class CGArraySectionImpl final : public CSectionImplBaseT<CGArraySectionImpl, IG
   ArraySelection GetSelection() const override;
   int32_t GetSelectedIndex() const override { return GetSelection().item; }
   int32_t SelectIndex(int32_t item) override { return Select(item, 0).item; }
-  IBank* GetBank() override { return nullptr; }
+  IBank* GetBank() override { return &bank_; }
 
   // Stores a selection and tells the sinks, without a word to the instrument (the
   // instrument made it, or is being told otherwise).
@@ -74,6 +75,7 @@ class CGArraySectionImpl final : public CSectionImplBaseT<CGArraySectionImpl, IG
   int32_t key_ = 0;
   uint8_t arpSelect_ = 0;
   std::unique_ptr<CStringConverterEnumMSDS> drumSamples_;
+  CBankImpl bank_{""};  // every item, for the browsers
 };
 
 }  // namespace Q27Q0

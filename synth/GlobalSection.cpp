@@ -34,10 +34,10 @@ bool IsArpeggiatorAlias(ParamId alias) {
 
 }  // namespace
 
-void CGlobalSectionImpl::BindTo(IHostProxy* owner, const SectionFactoryData& factory, const Links& links) {
+void CGlobalSectionImpl::BindTo(IHostProxy* owner, const FactoryBlocks& factory, const Links& links) {
   links_ = links;
   uint8_t* image = owner ? owner->GetDataImage() : nullptr;
-  patterns_ = std::make_unique<CStringConverterEnumArppat>(factory.presetArpPatterns, int32_t(kPresetArpPatternCount),
+  patterns_ = std::make_unique<CStringConverterEnumArppat>(&factory.presetArpPatterns[0][0], int32_t(kPresetArpPatternCount),
                                                            image ? image + kArpPatternOffset : nullptr,
                                                            int32_t(kUserArpPatternCount));
   SectionBinding b;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "synth/NameConverters.h"
-#include "synth/SectionFactoryData.h"
+#include "synth/FactoryData.h"
 #include "synth/SectionImplBase.h"
 
 namespace Q27Q0 {
@@ -32,7 +32,7 @@ class CGlobalSectionImpl final : public CSectionImplBaseT<CGlobalSectionImpl, IS
     ISection* multi = nullptr;
   };
 
-  void BindTo(IHostProxy* owner, const SectionFactoryData& factory, const Links& links);
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, const Links& links);
 
   bool GetParamInfo(int32_t index, ParamDef* out) const override;
   void AfterSet(ParamId id, uint32_t flags);

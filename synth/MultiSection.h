@@ -14,7 +14,7 @@ class CMultiSectionImpl final : public CTimbralSectionImplBaseT<CMultiSectionImp
   static constexpr ParamId kControlTrack = 0xFF16;
 
   CMultiSectionImpl() : Base(kLayout) {}
-  void BindTo(IHostProxy* owner, const SectionFactoryData& factory, CRTCSectionImpl* rtc) {
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, CRTCSectionImpl* rtc) {
     Base::BindTo(owner, factory, rtc, factory.multi);
   }
 

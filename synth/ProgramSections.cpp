@@ -59,7 +59,7 @@ void MakeReadOnly(ParamDef* row) { row->flags |= kParamReadOnly | kParamReadOnly
 // ---------------------------------------------------------------------------------------
 // Play view
 
-void CProgPlaySectionImpl::BindTo(IHostProxy* owner, const SectionFactoryData& factory, CRTCSectionImpl* rtc,
+void CProgPlaySectionImpl::BindTo(IHostProxy* owner, const FactoryBlocks& factory, CRTCSectionImpl* rtc,
                                   CProgEditSectionImpl* edit) {
   edit_ = edit;
   SectionBinding b;
@@ -118,7 +118,7 @@ void CProgPlaySectionImpl::ClearPerformance() {
 // ---------------------------------------------------------------------------------------
 // Edit view
 
-void CProgEditSectionImpl::BindTo(IHostProxy* owner, const SectionFactoryData& factory, CRTCSectionImpl* rtc) {
+void CProgEditSectionImpl::BindTo(IHostProxy* owner, const FactoryBlocks& factory, CRTCSectionImpl* rtc) {
   const int model = ModelOf(owner);
   uint8_t* image = owner ? owner->GetDataImage() : nullptr;
   const NameList riffs = GetRiffNames();
@@ -126,7 +126,7 @@ void CProgEditSectionImpl::BindTo(IHostProxy* owner, const SectionFactoryData& f
   riffs_ = std::make_unique<CStringConverterEnumRiffNames>(riffs.names, riffs.count);
   multisamples_ = std::make_unique<CStringConverterEnumMSDS>(multisamples.entries, multisamples.count);
   kits_ = std::make_unique<CStringConverterEnumDKit>(image ? image + kDrumKitOffset : nullptr, int32_t(kDrumKitCount),
-                                                     factory.presetDrumKits, factory.presetDrumKits ? 9 : 0);
+                                                     &factory.presetDrumKits[0][0], int32_t(kPresetDrumKitCount));
   SectionBinding b;
   b.owner = owner;
   b.table = ResolvedTable(kProgramEditTable, model);

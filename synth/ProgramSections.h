@@ -16,7 +16,7 @@ class CProgPlaySectionImpl final : public CSoundSectionImplBaseT<CProgPlaySectio
   using Base = CSoundSectionImplBaseT<CProgPlaySectionImpl>;
   static constexpr int32_t kPerformanceSize = 8;
 
-  void BindTo(IHostProxy* owner, const SectionFactoryData& factory, CRTCSectionImpl* rtc,
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, CRTCSectionImpl* rtc,
               CProgEditSectionImpl* edit);
 
   bool GetParamInfo(int32_t index, ParamDef* out) const override;
@@ -36,7 +36,7 @@ class CProgEditSectionImpl final : public CSoundSectionImplBaseT<CProgEditSectio
  public:
   using Base = CSoundSectionImplBaseT<CProgEditSectionImpl>;
 
-  void BindTo(IHostProxy* owner, const SectionFactoryData& factory, CRTCSectionImpl* rtc);
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, CRTCSectionImpl* rtc);
 
   bool FindSubSection(ParamId id, ISection** out) override;
   ISection* GetIFXSection() override { return &effects_.Unit(0); }

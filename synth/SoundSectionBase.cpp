@@ -15,7 +15,7 @@ const CParamTable* ResolvedTable(int tableNumber, int model) {
 }
 
 void CEffectUnits::Bind(IHostProxy* owner, int model, int32_t code, uint8_t* sound, const Layout& layout,
-                        const SectionFactoryData& factory) {
+                        const FactoryBlocks& factory) {
   layout_ = layout;
   for (int i = 0; i < 3; ++i) {
     SectionBinding b;
@@ -23,8 +23,8 @@ void CEffectUnits::Bind(IHostProxy* owner, int model, int32_t code, uint8_t* sou
     b.idBase = layout.idBase[i];
     b.code = code;
     b.data = sound ? sound + kUnitOffset[i] : nullptr;
-    b.size = kEffectUnitSize;
-    units_[i].BindUnit(b, model, factory.effectDefaults);
+    b.size = kEffectBlockSize;
+    units_[i].BindUnit(b, model, factory.effect);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "synth/EffectSection.h"
 #include "synth/NameConverters.h"
 #include "synth/RTCSection.h"
-#include "synth/SectionFactoryData.h"
+#include "synth/FactoryData.h"
 #include "synth/SectionImplBase.h"
 
 namespace Q27Q0 {
@@ -69,11 +69,11 @@ class CSoundSectionImplBaseT : public CSectionImplBaseT<Impl, ISoundSection> {
   std::span<const OrderedPair> Pairs() const { return {}; }
 
  protected:
-  void BindSound(const SectionBinding& binding, CRTCSectionImpl* rtc, const SectionFactoryData& factory) {
+  void BindSound(const SectionBinding& binding, CRTCSectionImpl* rtc, const FactoryBlocks& factory) {
     rtc_ = rtc;
     const uint8_t* image = binding.owner ? binding.owner->GetDataImage() : nullptr;
     patterns_ = std::make_unique<CStringConverterEnumArppat>(
-        factory.presetArpPatterns, int32_t(kPresetArpPatternCount),
+        &factory.presetArpPatterns[0][0], int32_t(kPresetArpPatternCount),
         image ? image + kArpPatternOffset : nullptr, int32_t(kUserArpPatternCount));
     this->Bind(binding);
   }
@@ -117,7 +117,7 @@ class CEffectUnits {
   };
 
   void Bind(IHostProxy* owner, int model, int32_t code, uint8_t* sound, const Layout& layout,
-            const SectionFactoryData& factory);
+            const FactoryBlocks& factory);
 
   CFXSectionImpl& Unit(int i) { return units_[i]; }
   // The unit whose id base has the id's high byte; null for other ids.

@@ -20,7 +20,7 @@ constexpr int kLastSet = int(kExtControlSetCount) - 1;
 
 }  // namespace
 
-void CSynthSections::Bind(IHostProxy* owner, const SectionFactoryData& factory) {
+void CSynthSections::Bind(IHostProxy* owner, const FactoryBlocks& factory) {
   setup_.BindTo(owner);
   progEdit_.BindTo(owner, factory, &rtc_);
   progPlay_.BindTo(owner, factory, &rtc_, &progEdit_);

@@ -23,7 +23,7 @@ class CSynthSections {
   CSynthSections& operator=(const CSynthSections&) = delete;
 
   // Once, after the owner has its image; the factory data must outlive the sections.
-  void Bind(IHostProxy* owner, const SectionFactoryData& factory);
+  void Bind(IHostProxy* owner, const FactoryBlocks& factory);
 
   CSetupSectionImpl& Setup() { return setup_; }
   CGlobalSectionImpl& Global() { return global_; }

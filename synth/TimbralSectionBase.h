@@ -41,7 +41,7 @@ class CTimbralSectionImplBaseT : public CSoundSectionImplBaseT<Impl> {
   explicit CTimbralSectionImplBaseT(const TimbralLayout& layout)
       : layout_(layout), tracks_(layout.tracks), toneAdjust_(layout.tracks) {}
 
-  void BindTo(IHostProxy* owner, const SectionFactoryData& factory, CRTCSectionImpl* rtc, const uint8_t* initial) {
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, CRTCSectionImpl* rtc, const uint8_t* initial) {
     const int model = ModelOf(owner);
     uint8_t* buffer = owner ? owner->GetDataImage() + layout_.bufferOffset : nullptr;
     SectionBinding b;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "synth/DataImageLayout.h"
+#include "synth/DataImage.h"
 
 namespace Q27Q0 {
 
@@ -12,19 +12,7 @@ namespace {
 constexpr int32_t kKeyWidth[16] = {0, 1, 2, 3, 4, 6, 8, 10, 12, 18, 24, 30, 36, 48, 60, 72};
 constexpr int32_t kVelWidth[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 96, 104, 112, 120};
 
-constexpr int32_t kOscModeOffset = 108;
-constexpr uint8_t kOscModeDrums = 2;
-constexpr int32_t kFirstGMRaw = 640;
-constexpr int32_t kGMProgramCount = 256;
-
 }  // namespace
-
-const uint8_t* ReferencedProgramData(const uint8_t* image, const uint8_t* gmBanks, int32_t raw) {
-  if (raw < 0) return nullptr;
-  if (raw < kFirstGMRaw) return image ? image + kProgramOffset + size_t(raw) * kProgramSize : nullptr;
-  if (raw < kFirstGMRaw + kGMProgramCount) return gmBanks ? gmBanks + size_t(raw - kFirstGMRaw) * kProgramSize : nullptr;
-  return nullptr;  // a stored reference may hold any 15-bit value
-}
 
 // ---------------------------------------------------------------------------------------
 // Tracks
@@ -59,9 +47,8 @@ bool CTrackSectionImpl::PlaysDrumProgram() const {
   if (!Base::GetParamInfo(Base::GetParamIndex(IdBase() + kProgram), &row)) return false;
   const IAccessorI* acc = NumericAccessor(row.accessor);
   if (acc == nullptr) return false;
-  const uint8_t* program =
-      ReferencedProgramData(owner->GetDataImage(), owner->GetGMBankData(), acc->GetRaw(row.data, row.offset));
-  return program != nullptr && (program[kOscModeOffset] & 0x03) == kOscModeDrums;
+  return IsDrumProgram(
+      ReferencedProgram(owner->GetDataImage(), owner->GetGMBankData(), acc->GetRaw(row.data, row.offset)));
 }
 
 // Lowers a slope's largest index until its width fits beside the zone's other slope.

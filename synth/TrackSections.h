@@ -67,8 +67,4 @@ class CToneAdjustSectionImpl final : public CSectionImplBaseT<CToneAdjustSection
   std::unique_ptr<CStringConverterEnumToneAdjDest> destinationNames_;
 };
 
-// The program a raw bank-and-program reference addresses: below 640 the image's program
-// banks, 640 to 895 the two GM banks; null for anything else.
-const uint8_t* ReferencedProgramData(const uint8_t* image, const uint8_t* gmBanks, int32_t raw);
-
 }  // namespace Q27Q0

@@ -105,9 +105,10 @@ TEST_F(GlobalSections, PresetPatternsAreShownButNeverWritten) {
   ParamDef row;
   ASSERT_TRUE(patterns.GetParamInfoById(0x0002, &row));
   EXPECT_NE(row.flags & 3, 0u);
-  const std::vector<uint8_t> before = Factory().presetPatterns;
+  const uint8_t* presets = &Factory().presetArpPatterns[0][0];
+  const std::vector<uint8_t> before(presets, presets + sizeof Factory().presetArpPatterns);
   EXPECT_EQ(patterns.SetValueEx(0x0002, 9, kSetOverride | kSetNotify), 0);
-  EXPECT_EQ(Factory().presetPatterns, before);
+  EXPECT_EQ(std::vector<uint8_t>(presets, presets + before.size()), before);
 
   patterns.SelectIndex(5);  // user pattern 0
   link.Clear();

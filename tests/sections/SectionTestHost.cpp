@@ -3,80 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "synth/ParamTable.h"
 #include "synth/platform/AsyncDispatchLinux.h"
 #include "synth/platform/MessageLoop.h"
-#include "synth/tables/ParamTableDirectory.h"
 
 namespace SectionTest {
-
-namespace {
-
-// Every number row of the table at its default, written through its accessor.
-std::vector<uint8_t> DefaultBlock(int table, size_t size) {
-  std::vector<uint8_t> block(size, 0);
-  const ParamTableDesc* desc = GetParamTableDesc(table);
-  if (desc == nullptr) return block;
-  const CParamTable* t = CParamTablePool::Instance().Get(*desc, kModelQ70);
-  for (int32_t i = 0; i < t->GetCount(); ++i) {
-    const ParamDef* row = t->GetRow(i);
-    const IAccessorI* acc = NumericAccessor(row->accessor);
-    if (acc != nullptr && row->offset >= 0 && size_t(row->offset) < size) acc->Set(block.data(), row->offset, row->defaultValue);
-  }
-  return block;
-}
-
-// Writes the track or slot table's defaults at each of count places.
-void Parts(std::vector<uint8_t>& sound, int table, size_t offset, size_t size, int count) {
-  const std::vector<uint8_t> part = DefaultBlock(table, size);
-  for (int t = 0; t < count; ++t) std::copy(part.begin(), part.end(), sound.begin() + offset + size * t);
-}
-
-}  // namespace
-
-TestFactory::TestFactory()
-    : program(DefaultBlock(0, kProgramSize)),
-      combi(DefaultBlock(2, kCombiSize)),
-      multi(DefaultBlock(6, kMultiSize)),
-      global(DefaultBlock(10, kGlobalSize)),
-      drumKit(DefaultBlock(11, kDrumKitSize)),
-      arpPattern(DefaultBlock(12, kArpPatternSize)),
-      extControlSet(DefaultBlock(13, kExtControlSetSize)),
-      presetPatterns(kPresetArpPatternCount * kArpPatternSize, 0),
-      presetKits(9 * kDrumKitSize, 0) {
-  Parts(combi, 3, 128, 28, 8);
-  Parts(multi, 7, 128, 28, 16);
-  for (int t = 0; t < 90; ++t) {
-    const std::vector<uint8_t> unit = DefaultBlock(kFirstEffectTable + t, kEffectUnitSize);
-    std::copy(unit.begin(), unit.end(), effects[t]);
-  }
-  for (size_t i = 0; i < kPresetArpPatternCount; ++i) {
-    std::copy(arpPattern.begin(), arpPattern.end(), presetPatterns.begin() + i * kArpPatternSize);
-    const char* names[] = {"UP              ", "DOWN            ", "ALT1            ", "ALT2            ",
-                           "RANDOM          "};
-    std::copy(names[i], names[i] + 16, presetPatterns.begin() + i * kArpPatternSize);
-  }
-}
-
-SectionFactoryData TestFactory::Data() const {
-  SectionFactoryData d;
-  d.program = program.data();
-  d.combi = combi.data();
-  d.multi = multi.data();
-  d.global = global.data();
-  d.drumKit = drumKit.data();
-  d.arpPattern = arpPattern.data();
-  d.extControlSet = extControlSet.data();
-  d.effectDefaults = effects;
-  d.presetArpPatterns = presetPatterns.data();
-  d.presetDrumKits = presetKits.data();
-  return d;
-}
-
-const TestFactory& Factory() {
-  static const TestFactory factory;
-  return factory;
-}
 
 // ---------------------------------------------------------------------------------------
 
@@ -124,26 +54,9 @@ RemoteResult CRecordingLink::SendExtControlParameterChange(int set, int paramete
 // ---------------------------------------------------------------------------------------
 
 CTestHost::CTestHost(int model, IRemoteMIDI* link)
-    : model_(static_cast<uint8_t>(model)),
-      link_(link),
-      image_(kImageSize, 0),
-      gm_(2 * kProgramBankSize, 0),
-      dispatch_(AsyncDispatchLinux::CreateAsyncDispatch()) {
-  const TestFactory& f = Factory();
-  std::copy(f.program.begin(), f.program.end(), image_.begin() + kCurProgramOffset);
-  std::copy(f.combi.begin(), f.combi.end(), image_.begin() + kCurCombiOffset);
-  std::copy(f.multi.begin(), f.multi.end(), image_.begin() + kCurMultiOffset);
-  std::copy(f.global.begin(), f.global.end(), image_.begin() + kGlobalOffset);
-  for (uint32_t k = 0; k < kDrumKitCount; ++k)
-    std::copy(f.drumKit.begin(), f.drumKit.end(), image_.begin() + kDrumKitOffset + k * kDrumKitSize);
-  for (uint32_t p = 0; p < kUserArpPatternCount; ++p)
-    std::copy(f.arpPattern.begin(), f.arpPattern.end(), image_.begin() + kArpPatternOffset + p * kArpPatternSize);
-  for (uint32_t s = 0; s < kExtControlSetCount; ++s)
-    std::copy(f.extControlSet.begin(), f.extControlSet.end(),
-              image_.begin() + kExtControlOffset + s * kExtControlSetSize);
-  for (uint32_t p = 0; p < 5 * kSoundsPerBank; ++p)
-    std::copy(f.program.begin(), f.program.end(), image_.begin() + kProgramOffset + p * kProgramSize);
-  sections_.Bind(this, f.Data());
+    : model_(static_cast<uint8_t>(model)), link_(link), dispatch_(AsyncDispatchLinux::CreateAsyncDispatch()) {
+  image_.ResetToFactory(model);
+  sections_.Bind(this, GetFactoryBlocks(model));
 }
 
 CTestHost::~CTestHost() = default;

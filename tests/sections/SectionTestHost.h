@@ -14,7 +14,8 @@
 #include "synth/IHostProxy.h"
 #include "synth/IRemoteMIDI.h"
 #include "synth/ISection.h"
-#include "synth/SectionFactoryData.h"
+#include "synth/DataImage.h"
+#include "synth/FactoryData.h"
 #include "synth/SynthSections.h"
 #include "synth/platform/AsyncDispatch.h"
 #include "synth/platform/CriticalSection.h"
@@ -23,15 +24,8 @@ namespace SectionTest {
 
 using namespace Q27Q0;
 
-// Factory blocks with every row at its table default (names blank), as test data.
-struct TestFactory {
-  TestFactory();
-  std::vector<uint8_t> program, combi, multi, global, drumKit, arpPattern, extControlSet;
-  std::vector<uint8_t> presetPatterns, presetKits;
-  uint8_t effects[90][kEffectUnitSize] = {};
-  SectionFactoryData Data() const;
-};
-const TestFactory& Factory();
+// The factory data of the Q70.
+inline const FactoryBlocks& Factory() { return GetFactoryBlocks(kModelQ70); }
 
 // A link that records what the sections send and answers with a set result. Every
 // operation the sections do not use fails.
@@ -119,8 +113,8 @@ class CTestHost final : public IHostProxy {
   ~CTestHost();
 
   CSynthSections& Sections() { return sections_; }
-  uint8_t* Image() { return image_.data(); }
-  uint8_t* GMBanks() { return gm_.data(); }
+  CDataImage& DataImage() { return image_; }
+  uint8_t* Image() { return image_.Data(); }
 
   // Modes as the remote synth keeps them: the mode shown, the instrument's last mode
   // other than global, and the sound mode that goes with it.
@@ -136,18 +130,16 @@ class CTestHost final : public IHostProxy {
   uint8_t GetSoundMode() override;
   int GetTempo() override { return sections_.RTC().GetValue(CRTCSectionImpl::kTempo); }
   IRemoteMIDI* GetRemoteMIDI() override { return link_; }
-  uint8_t* GetDataImage() override { return image_.data(); }
-  const uint8_t* GetGMBankData() override { return gm_.data(); }
-  CUfwCriticalSection& GetDataLock() override { return lock_; }
+  uint8_t* GetDataImage() override { return image_.Data(); }
+  const uint8_t* GetGMBankData() override { return GetFactoryBlocks(model_).gmBanks; }
+  CUfwCriticalSection& GetDataLock() override { return image_.Lock(); }
 
  private:
   uint8_t model_;
   std::atomic<uint8_t> mode_{2};
   std::atomic<uint8_t> hardwareMode_{2};
   IRemoteMIDI* link_;
-  std::vector<uint8_t> image_;
-  std::vector<uint8_t> gm_;
-  CUfwCriticalSection lock_;
+  CDataImage image_;
   std::unique_ptr<IAsyncDispatch> dispatch_;
   CSynthSections sections_;
 };

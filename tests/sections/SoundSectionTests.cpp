@@ -44,7 +44,7 @@ TEST_F(SoundSections, EffectTypeChangeRewritesAndRebindsTheUnit) {
   std::memset(Program() + 16, 0xEE, 16);  // the unit's bytes before
 
   EXPECT_EQ(edit.SetValue(0x1E00, 7), 7);
-  EXPECT_EQ(std::memcmp(Program() + 16, Factory().effects[7], 16), 0);
+  EXPECT_EQ(std::memcmp(Program() + 16, Factory().effect[7], 16), 0);
   EXPECT_EQ(ifx->GetParamCount(), GetParamTableDesc(kFirstEffectTable + 7)->count);
   EXPECT_TRUE(Has(unitSink.Take(), ifx, kEventSectionChanged));
   EXPECT_EQ(link.Take(), (std::vector<Sent>{{Sent::Param, {kCodeProgEdit, 0x1E00, 7}}}));  // only the type
@@ -106,10 +106,11 @@ TEST_F(SoundSections, BusSelectOffersTheDrumKitEntryOnlyForDrumPrograms) {
     uint8_t* program;  // the program it addresses, made a drum program; null: none
     bool drum;
   } cases[] = {
-      {5, host.Image() + kProgramOffset + 5 * kProgramSize, true},  // A005 of the image
-      {640 + 3, host.GMBanks() + 3 * kProgramSize, true},           // G004
+      {5, host.Image() + kProgramOffset + 5 * kProgramSize, true},  // A006 of the image
+      {6, nullptr, false},                                          // A007
+      {640 + 3, nullptr, false},                                    // G004
+      {768 + 9, nullptr, true},                                     // g(d) 010: a drum program
       {900, nullptr, false},                                        // beyond every bank
-      {6, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
