@@ -34,10 +34,13 @@ bool IsArpeggiatorAlias(ParamId alias) {
 
 }  // namespace
 
-void CGlobalSectionImpl::BindTo(IHostProxy* owner, const FactoryBlocks& factory, const Links& links) {
-  links_ = links;
+void CGlobalSectionImpl::BindTo(IHostProxy* owner, const FactoryBlocks& factory, const SoundSectionSet& sounds,
+                                CRTCSectionImpl* rtc, CGArraySectionImpl* patterns) {
+  sounds_ = sounds;
+  rtc_ = rtc;
+  patterns_ = patterns;
   uint8_t* image = owner ? owner->GetDataImage() : nullptr;
-  patterns_ = std::make_unique<CStringConverterEnumArppat>(&factory.presetArpPatterns[0][0], int32_t(kPresetArpPatternCount),
+  patternNames_ = std::make_unique<CStringConverterEnumArppat>(&factory.presetArpPatterns[0][0], int32_t(kPresetArpPatternCount),
                                                            image ? image + kArpPatternOffset : nullptr,
                                                            int32_t(kUserArpPatternCount));
   SectionBinding b;
@@ -53,16 +56,8 @@ void CGlobalSectionImpl::BindTo(IHostProxy* owner, const FactoryBlocks& factory,
 bool CGlobalSectionImpl::AliasTarget(ParamId alias, ISection** section, ParamId* id) const {
   if (Owner() == nullptr) return false;
   const uint8_t mode = Owner()->GetHardwareMode();
-  const bool arpB = links_.patterns != nullptr && links_.patterns->GetValue(kArpSelect) != 0;
-  ISection* target = nullptr;
-  switch (mode) {
-    case 0: target = links_.combiPlay; break;
-    case 1: target = links_.combiEdit; break;
-    case 2: target = links_.progPlay; break;
-    case 3: target = links_.progEdit; break;
-    case 4: target = links_.multi; break;
-    default: return false;
-  }
+  const bool arpB = patterns_ != nullptr && patterns_->GetValue(kArpSelect) != 0;
+  ISection* target = sounds_.ByMode(mode);
   if (target == nullptr) return false;
   ParamId targetId = -1;
   if (IsArpeggiatorAlias(alias)) {
@@ -91,13 +86,13 @@ bool CGlobalSectionImpl::GetParamInfo(int32_t index, ParamDef* out) const {
   ParamId targetId = -1;
   if (!AliasTarget(alias, &target, &targetId) || !target->GetParamInfoById(targetId, out)) return false;
   out->id = alias;
-  if (alias == kAliasPattern && patterns_) ShowAsList(out, patterns_.get());
+  if (alias == kAliasPattern && patternNames_) ShowAsList(out, patternNames_.get());
   return true;
 }
 
 void CGlobalSectionImpl::AfterSet(ParamId id, uint32_t /*flags*/) {
   PostEvent(kEventParamChanged, id);
-  CRTCSectionImpl* rtc = links_.rtc;
+  CRTCSectionImpl* rtc = rtc_;
   switch (id) {
     case 0x7C0E:
     case 0x7C0F:
@@ -117,7 +112,7 @@ void CGlobalSectionImpl::AfterSet(ParamId id, uint32_t /*flags*/) {
 
 void CGlobalSectionImpl::ReloadAll() {
   PostEvent(kEventSectionChanged);
-  if (links_.rtc) links_.rtc->PostEvent(kEventSectionChanged);
+  if (rtc_) rtc_->PostEvent(kEventSectionChanged);
 }
 
 }  // namespace Q27Q0

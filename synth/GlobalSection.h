@@ -22,17 +22,9 @@ class CGlobalSectionImpl final : public CSectionImplBaseT<CGlobalSectionImpl, IS
 
   static constexpr ParamId kAliasPattern = 0x7C00;
 
-  struct Links {
-    CRTCSectionImpl* rtc = nullptr;
-    CGArraySectionImpl* patterns = nullptr;
-    ISection* combiPlay = nullptr;
-    ISection* combiEdit = nullptr;
-    ISection* progPlay = nullptr;
-    ISection* progEdit = nullptr;
-    ISection* multi = nullptr;
-  };
-
-  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, const Links& links);
+  // rtc is told of the aliases it mirrors; patterns holds the arpeggiator select.
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, const SoundSectionSet& sounds,
+              CRTCSectionImpl* rtc, CGArraySectionImpl* patterns);
 
   bool GetParamInfo(int32_t index, ParamDef* out) const override;
   void AfterSet(ParamId id, uint32_t flags);
@@ -45,8 +37,10 @@ class CGlobalSectionImpl final : public CSectionImplBaseT<CGlobalSectionImpl, IS
   bool AliasTarget(ParamId alias, ISection** section, ParamId* id) const;
 
  private:
-  Links links_;
-  std::unique_ptr<CStringConverterEnumArppat> patterns_;
+  SoundSectionSet sounds_;
+  CRTCSectionImpl* rtc_ = nullptr;
+  CGArraySectionImpl* patterns_ = nullptr;
+  std::unique_ptr<CStringConverterEnumArppat> patternNames_;
 };
 
 }  // namespace Q27Q0

@@ -39,36 +39,29 @@ CRTCSectionImpl::CRTCSectionImpl() {
   std::memset(knobMemory_, 0, sizeof knobMemory_);
 }
 
-void CRTCSectionImpl::BindRTC(SectionBinding binding, const ModeSections& sections) {
-  sections_ = sections;
+void CRTCSectionImpl::BindRTC(SectionBinding binding, const SoundSectionSet& sounds, ISection* global) {
+  sections_ = sounds;
+  global_ = global;
   binding.data = block_;
   binding.size = sizeof block_;
   Bind(binding);
 }
 
 bool CRTCSectionImpl::ModeRowOf(uint8_t mode, ModeRow* out) const {
-  switch (mode) {
-    case 0:
-      *out = {sections_.combiPlay, 0xB02, 0xB03, {0x804, 0x805, 0x806, 0x800}};
-      break;
-    case 1:
-      *out = {sections_.combiEdit, 0x0E, 0x0F, {0x904, 0x905, 0x906, 0x900}};
-      break;
-    case 2:
-      *out = {sections_.progPlay, 0x302, 0x303, {0x102, 0x103, 0x104, 0x100}};
-      break;
-    case 3:
-      *out = {sections_.progEdit, 0x16, 0x19, {0x1C02, 0x1C03, 0x1C04, 0x1C00}};
-      break;
-    case 4:
-      *out = {sections_.multi, 0x0D, 0x0E, {0x2204, 0x2205, 0x2206, 0x2200}};
-      break;
-    case 6:
-      *out = {sections_.global, 0x7C0E, 0x7C0F, {0x7C10, 0x7C11, 0x7C12, 0x7C13}};
-      break;
-    default:
-      return false;
-  }
+  // Per mode: realtime controls A/B and C, arpeggiator gate, velocity, length, tempo.
+  static constexpr ParamId kIds[7][6] = {
+      {0xB02, 0xB03, 0x804, 0x805, 0x806, 0x800},       // combination play
+      {0x0E, 0x0F, 0x904, 0x905, 0x906, 0x900},         // combination edit
+      {0x302, 0x303, 0x102, 0x103, 0x104, 0x100},       // program play
+      {0x16, 0x19, 0x1C02, 0x1C03, 0x1C04, 0x1C00},     // program edit
+      {0x0D, 0x0E, 0x2204, 0x2205, 0x2206, 0x2200},     // multi
+      {},                                               // (none)
+      {0x7C0E, 0x7C0F, 0x7C10, 0x7C11, 0x7C12, 0x7C13}, // global: the aliases
+  };
+  if (mode > 6 || mode == 5) return false;
+  out->section = mode == 6 ? global_ : sections_.ByMode(mode);
+  const ParamId* ids = kIds[mode];
+  *out = {out->section, ids[0], ids[1], {ids[2], ids[3], ids[4], ids[5]}};
   return out->section != nullptr;
 }
 

@@ -27,19 +27,11 @@ class CRTCSectionImpl final : public CSectionImplBaseT<CRTCSectionImpl, ISection
   // Bit 7 of a knob memory byte marks a knob that has been turned.
   static constexpr uint8_t kTouched = 0x80;
 
-  struct ModeSections {
-    ISoundSection* combiPlay = nullptr;
-    ISoundSection* combiEdit = nullptr;
-    ISoundSection* progPlay = nullptr;
-    ISoundSection* progEdit = nullptr;
-    ISoundSection* multi = nullptr;
-    ISection* global = nullptr;
-  };
-
   CRTCSectionImpl();
 
-  // Binds to the section's own block (binding.data and size are ignored).
-  void BindRTC(SectionBinding binding, const ModeSections& sections);
+  // Binds to the section's own block (binding.data and size are ignored); global serves
+  // the global mode.
+  void BindRTC(SectionBinding binding, const SoundSectionSet& sounds, ISection* global);
 
   int32_t GetValue(ParamId id) const override;
   int32_t SetValueEx(ParamId id, int32_t value, uint32_t flags) override;
@@ -69,7 +61,8 @@ class CRTCSectionImpl final : public CSectionImplBaseT<CRTCSectionImpl, ISection
   void SendKnob(ParamId id, int32_t value);
   void SendControlChange(int32_t channel, int32_t controller, int32_t value);
 
-  ModeSections sections_;
+  SoundSectionSet sections_;
+  ISection* global_ = nullptr;
   uint8_t block_[16];
   uint8_t knobMemory_[kTracks][kKnobs];  // under the data lock
 };

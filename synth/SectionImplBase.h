@@ -61,6 +61,28 @@ inline int32_t ClampToRow(int32_t v, const ParamDef& row) {
   return v;
 }
 
+// The sections of the sound being played or edited, by the mode they serve.
+struct SoundSectionSet {
+  ISoundSection* combiPlay = nullptr;
+  ISoundSection* combiEdit = nullptr;
+  ISoundSection* progPlay = nullptr;
+  ISoundSection* progEdit = nullptr;
+  ISoundSection* multi = nullptr;
+
+  // 0 combination play, 1 combination edit, 2 program play, 3 program edit, 4 multi;
+  // null for other modes.
+  ISoundSection* ByMode(int mode) const {
+    switch (mode) {
+      case 0: return combiPlay;
+      case 1: return combiEdit;
+      case 2: return progPlay;
+      case 3: return progEdit;
+      case 4: return multi;
+      default: return nullptr;
+    }
+  }
+};
+
 // The owner's way into any section: a change the instrument sent.
 class IReceivedChangeTarget {
  public:

@@ -21,62 +21,31 @@ constexpr int kLastSet = int(kExtControlSetCount) - 1;
 }  // namespace
 
 void CSynthSections::Bind(IHostProxy* owner, const FactoryBlocks& factory) {
+  sounds_ = {&combiPlay_, &combiEdit_, &progPlay_, &progEdit_, &multi_};
   setup_.BindTo(owner);
   progEdit_.BindTo(owner, factory, &rtc_);
   progPlay_.BindTo(owner, factory, &rtc_, &progEdit_);
   combiEdit_.BindTo(owner, factory, &rtc_);
   combiPlay_.BindTo(owner, factory, &rtc_, &combiEdit_);
   multi_.BindTo(owner, factory, &rtc_);
-  CGlobalSectionImpl::Links links;
-  links.rtc = &rtc_;
-  links.patterns = &patterns_;
-  links.combiPlay = &combiPlay_;
-  links.combiEdit = &combiEdit_;
-  links.progPlay = &progPlay_;
-  links.progEdit = &progEdit_;
-  links.multi = &multi_;
-  global_.BindTo(owner, factory, links);
+  global_.BindTo(owner, factory, sounds_, &rtc_, &patterns_);
   kits_.BindTo(owner, factory, nullptr, nullptr);
   patterns_.BindTo(owner, factory, &global_, &rtc_);
   sets_.BindTo(owner, factory, nullptr, nullptr);
-  CRTCSectionImpl::ModeSections modes;
-  modes.combiPlay = &combiPlay_;
-  modes.combiEdit = &combiEdit_;
-  modes.progPlay = &progPlay_;
-  modes.progEdit = &progEdit_;
-  modes.multi = &multi_;
-  modes.global = &global_;
   SectionBinding rtc;
   rtc.owner = owner;
   rtc.table = ResolvedTable(kRTCTable, ModelOf(owner));
   rtc.code = kCodeCombiPlay;
   rtc.initialData = kRTCDefaultBlock;
-  rtc_.BindRTC(rtc, modes);
-}
-
-ISoundSection* CSynthSections::SoundSection(int mode) {
-  switch (mode) {
-    case 0: return &combiPlay_;
-    case 1: return &combiEdit_;
-    case 2: return &progPlay_;
-    case 3: return &progEdit_;
-    case 4: return &multi_;
-    default: return nullptr;
-  }
+  rtc_.BindRTC(rtc, sounds_, &global_);
 }
 
 RemoteResult CSynthSections::ApplyParameterChange(int sectionCode, ParamId id, int32_t value) {
-  switch (sectionCode) {
-    case kCodeCombiPlay: ApplyToPart(combiPlay_, id, value); break;
-    case kCodeCombiEdit: ApplyToPart(combiEdit_, id, value); break;
-    case kCodeProgPlay: progPlay_.ApplyReceived(id, value); break;
-    case kCodeProgEdit: ApplyToPart(progEdit_, id, value); break;
-    case kCodeMulti: ApplyToPart(multi_, id, value); break;
-    case kCodeGlobal:
-      global_.ApplyReceived(id, value);
-      if (id == kAliasPattern) patterns_.FollowPattern();
-      break;
-    default: break;
+  if (ISoundSection* sound = sounds_.ByMode(sectionCode)) {
+    ApplyToPart(*sound, id, value);
+  } else if (sectionCode == kCodeGlobal) {
+    global_.ApplyReceived(id, value);
+    if (id == kAliasPattern) patterns_.FollowPattern();
   }
   return QS_OK;
 }

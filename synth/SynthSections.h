@@ -39,7 +39,7 @@ class CSynthSections {
 
   // 0 combination play, 1 combination edit, 2 program play, 3 program edit, 4 multi;
   // null for other modes.
-  ISoundSection* SoundSection(int mode);
+  ISoundSection* SoundSection(int mode) const { return sounds_.ByMode(mode); }
 
   // What the instrument sends, applied raw to the section it belongs to, which tells
   // its sinks. QE_FAIL for an item the instrument does not have; a parameter the section
@@ -61,6 +61,7 @@ class CSynthSections {
   CCombiPlaySectionImpl combiPlay_;
   CCombiEditSectionImpl combiEdit_;
   CMultiSectionImpl multi_;
+  SoundSectionSet sounds_;
 };
 
 }  // namespace Q27Q0
