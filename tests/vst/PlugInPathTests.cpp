@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "rtas/PlugInPath.h"
+
+namespace {
+
+class PlugInPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/q27-plugin-path-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    const char* saved = std::getenv(kCommonFilesEnvironment);
+    hadSaved = saved != nullptr;
+    if (saved) savedValue = saved;
+  }
+  void TearDown() override {
+    if (hadSaved)
+      setenv(kCommonFilesEnvironment, savedValue.c_str(), 1);
+    else
+      unsetenv(kCommonFilesEnvironment);
+    std::filesystem::remove_all(root);
+  }
+  std::string root, savedValue;
+  bool hadSaved = false;
+};
+
+TEST_F(PlugInPathTest, FindsThePlugInUnderTheConfiguredFolderOnlyWhenItIsThere) {
+  setenv(kCommonFilesEnvironment, root.c_str(), 1);
+  EXPECT_EQ(GetCommonFilesFolder(), root);
+  EXPECT_EQ(GetCommonFilesPath(kVstLibraryRelativePath), "") << "no file yet";
+
+  const std::filesystem::path expected = std::filesystem::path(root) / "ZOLT/Plug-Ins/VST/Q70 Plug-In Editor.so";
+  std::filesystem::create_directories(expected);  // a folder of that name is no library
+  EXPECT_EQ(GetCommonFilesPath(kVstLibraryRelativePath), "");
+  std::filesystem::remove(expected);
+  std::ofstream(expected) << "x";
+  EXPECT_EQ(GetCommonFilesPath(kVstLibraryRelativePath), expected.string());
+  EXPECT_EQ(GetCommonFilesPath(""), "");
+}
+
+TEST_F(PlugInPathTest, WithoutTheVariableTheInstallPrefixsLibFolderIsUsed) {
+  for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+    if (unset)
+      setenv(kCommonFilesEnvironment, unset, 1);
+    else
+      unsetenv(kCommonFilesEnvironment);
+    const std::string folder = GetCommonFilesFolder();
+    EXPECT_FALSE(folder.empty());
+    EXPECT_EQ(std::filesystem::path(folder).filename(), "lib");
+  }
+}
+
+}  // namespace
