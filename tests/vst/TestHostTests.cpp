@@ -1,5 +1,6 @@
 // The test host drives a plug-in library built on our base classes through the binary
 // interface only, as a sequencer would.
+#include <dlfcn.h>
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -86,6 +87,17 @@ TEST(VstTestHost, HostThatAnswersNoVersionGetsNoEffect) {
   host.version = 0;
   EXPECT_FALSE(host.Load(TestPluginPath("Good")));
   EXPECT_EQ(host.Effect(), nullptr);
+}
+
+TEST(VstTestHost, EntryPointsWithoutACallbackMakeNothing) {
+  void* library = dlopen(TestPluginPath("Good").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr);
+  for (const char* entry : {"main", "VSTPluginMain"}) {
+    auto* proc = reinterpret_cast<AEffect* (*)(audioMasterCallback)>(dlsym(library, entry));
+    ASSERT_NE(proc, nullptr) << entry;
+    EXPECT_EQ(proc(nullptr), nullptr) << entry;
+  }
+  dlclose(library);
 }
 
 TEST(VstTestHost, RefusesLibrariesThatAreNoPlugIns) {
