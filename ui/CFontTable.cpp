@@ -1,0 +1,75 @@
+#include "ui/CFontTable.h"
+
+#include <mutex>
+#include <new>
+
+#include "resources/FontMetrics.h"
+#include "ui/CBitmapCache.h"
+
+namespace {
+
+constexpr BitmapFont MakeFont(const Q27Skins::FontSpec& spec) {
+  BitmapFont font{};
+  font.strip = nullptr;
+  for (int c = 0; c < 128; ++c) {
+    font.drawWidth[c] = spec.drawWidth[c];
+    font.advance[c] = spec.advance[c];
+  }
+  font.cellHeight = spec.cellHeight;
+  font.textHeight = spec.textHeight;
+  return font;
+}
+
+BitmapFont g_fonts[] = {
+    MakeFont(Q27Skins::kFonts[0]), MakeFont(Q27Skins::kFonts[1]), MakeFont(Q27Skins::kFonts[2]),
+    MakeFont(Q27Skins::kFonts[3]), MakeFont(Q27Skins::kFonts[4]), MakeFont(Q27Skins::kFonts[5]),
+    MakeFont(Q27Skins::kFonts[6]), MakeFont(Q27Skins::kFonts[7]),
+};
+static_assert(sizeof(g_fonts) / sizeof(g_fonts[0]) == Q27Skins::kFontCount);
+
+std::mutex g_instanceLock;
+CFontTable* g_instance = nullptr;
+int g_useCount = 0;
+
+}  // namespace
+
+CFontTable::CFontTable() {
+  CBitmapCache* cache = CBitmapCache::Instance();
+  for (size_t i = 0; i < Q27Skins::kFontCount; ++i) {
+    const char* name = Q27Skins::kFonts[i].name;
+    g_fonts[i].strip = cache ? cache->GetBitmap(name) : nullptr;
+    m_fonts[name] = &g_fonts[i];
+  }
+}
+
+CFontTable::~CFontTable() {
+  // The strips belong to the bitmap cache, which may go first.
+  for (BitmapFont& font : g_fonts) font.strip = nullptr;
+}
+
+bool CFontTable::Acquire() {
+  std::lock_guard<std::mutex> hold(g_instanceLock);
+  if (!g_instance) g_instance = new (std::nothrow) CFontTable;
+  if (!g_instance) return false;
+  ++g_useCount;
+  return true;
+}
+
+void CFontTable::Release() {
+  std::lock_guard<std::mutex> hold(g_instanceLock);
+  if (g_useCount == 0) return;
+  if (--g_useCount == 0) {
+    delete g_instance;
+    g_instance = nullptr;
+  }
+}
+
+CFontTable* CFontTable::Instance() {
+  std::lock_guard<std::mutex> hold(g_instanceLock);
+  return g_instance;
+}
+
+const BitmapFont* CFontTable::FindFont(const std::string& name) const {
+  auto it = m_fonts.find(name);
+  return it == m_fonts.end() ? nullptr : it->second;
+}

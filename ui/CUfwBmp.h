@@ -1,0 +1,75 @@
+#pragma once
+// The framework's 32-bit bitmap: pixels stored blue, green, red, alpha, not premultiplied,
+// top-down, four bytes per pixel with no row padding.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// A device-independent copy of a region of a bitmap (top-down, blue, green, red, alpha),
+// alive between Win32GetHandle and Win32ReleaseHandle.
+struct UfwDibSection {
+  int width;
+  int height;
+  std::unique_ptr<uint8_t[]> pixels;
+};
+
+class CUfwBmp {
+ public:
+  // Largest side and pixel count we agree to allocate; larger requests leave no pixels.
+  static constexpr int kMaxSide = 16384;
+  static constexpr int64_t kMaxPixels = 16384LL * 4096LL;
+
+  CUfwBmp();
+  CUfwBmp(const CUfwBmp&) = delete;
+  CUfwBmp& operator=(const CUfwBmp&) = delete;
+  virtual ~CUfwBmp();
+
+  // A fully transparent bitmap of width x height. The size is kept even when the pixels
+  // cannot be allocated (LockBits then answers null). Answers true.
+  virtual bool Create(int width, int height);
+  // Bottom-up device-independent bitmap resources (8, 24 or 32 bits per pixel).
+  virtual bool LoadBitmapResource(const char* name);
+  virtual bool LoadBitmapResourceId(int id);
+  // PNG resources of the module, found by name ignoring case.
+  virtual bool LoadPngResource(const char* name);
+  virtual bool LoadPngResourceId(int id);
+  // Decodes a PNG image held in memory; false (and an empty bitmap) for anything it cannot
+  // decode faithfully. Never reads outside [data, data + size).
+  virtual bool DecodePng(const void* data, size_t size);
+  // Reads a whole file and decodes it; buffer is used when the file fits in it.
+  virtual bool LoadPngFile(const char* path, void* buffer, size_t bufferSize);
+  virtual void Release();
+
+  bool Resize(int width, int height);
+  uint8_t* LockBits();
+  void UnlockBits();
+  int GetStride() const;
+
+  // Fills this bitmap, over its own size, from the source region at (srcX, srcY) with every
+  // channel scaled by the colour's (ARGB). Pixels whose source lies outside the source
+  // bitmap become transparent.
+  void CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY);
+
+  // A copy of the region at (x, y) of width x height, clipped to the bitmap (the rest
+  // zero). Null when a copy already exists.
+  UfwDibSection* Win32GetHandle(int x, int y, int width, int height);
+  bool Win32ReleaseHandle();
+
+  int GetWidth() const { return m_width; }
+  int GetHeight() const { return m_height; }
+  bool HasPixels() const { return m_pixels != nullptr; }
+  // Direct access for readers that do not need the lock protocol (tests, encoders).
+  const uint8_t* Pixels() const { return m_pixels.get(); }
+  uint8_t* Pixels() { return m_pixels.get(); }
+
+ private:
+  bool DecodeDib(const uint8_t* data, size_t size);
+
+  int m_width = 0;
+  int m_height = 0;
+  int m_lockCount = 0;
+  std::unique_ptr<uint8_t[]> m_pixels;
+  uint8_t* m_lockedPixels = nullptr;
+  int m_lockedStride = 0;
+  std::unique_ptr<UfwDibSection> m_win32Bitmap;
+};
