@@ -51,7 +51,6 @@ class StripRenderer {
     if (FT_Init_FreeType(&m_lib) != 0) throw std::runtime_error("FreeType");
     if (FT_New_Face(m_lib, FacePath(style.face).c_str(), 0, &m_face) != 0)
       throw std::runtime_error("cannot open " + FacePath(style.face));
-    FT_Set_Char_Size(m_face, 0, FT_F26Dot6(std::lround(style.pixelSize * 64)), 72, 72);
     m_image.width = cellWidth;
     m_image.height = cellHeight * 128;
     m_image.bgra.assign(size_t(m_image.width) * m_image.height * 4, 0);
@@ -67,14 +66,16 @@ class StripRenderer {
     if (inkWidth <= 0) return;
     FT_Bitmap* bmp = Load(c, 1.0);
     if (!bmp) return;
-    if (int(bmp->width) > inkWidth) bmp = Load(c, double(inkWidth) / bmp->width * 0.98);
+    // Too wide for its advance: narrow the em step by step until it fits.
+    for (double scale = 0.95; bmp && int(bmp->width) > inkWidth && scale > 0.3; scale -= 0.05) bmp = Load(c, scale);
     if (!bmp || bmp->width == 0) return;
     const int w = std::min<int>(bmp->width, inkWidth);
     int left = std::clamp(m_face->glyph->bitmap_left, 0, inkWidth - w);
-    // Glyphs that would reach below the cell (the underscore) are lifted into it.
-    const int drop = shadow ? 1 : 0;
-    const int top = std::max(0, std::min(m_style.baseline + 1 - m_face->glyph->bitmap_top,
-                                         m_cellH - int(bmp->rows) - drop));
+    // Descenders are cut at the bottom of the cell; a glyph lying wholly below the baseline
+    // (the underscore) is lifted into it instead.
+    int top = m_style.baseline + 1 - m_face->glyph->bitmap_top;
+    if (m_face->glyph->bitmap_top <= 0) top = std::min(top, m_cellH - int(bmp->rows) - (shadow ? 1 : 0));
+    top = std::max(top, 0);
     if (shadow) Blit(c, bmp, left + 1, top + 1, w, 0, 200);
     Blit(c, bmp, left, top, w, 255, 255);
   }
@@ -90,10 +91,14 @@ class StripRenderer {
   Image Take() { return std::move(m_image); }
 
  private:
+  // Renders c with its em narrowed by xScale: a narrower em is hinted as such, which keeps
+  // stems crisp where squeezing the picture would blur them.
   FT_Bitmap* Load(int c, double xScale) {
-    FT_Matrix m{FT_Fixed(std::lround(xScale * 65536)), 0, 0, 0x10000};
-    FT_Set_Transform(m_face, &m, nullptr);
-    const FT_Int32 flags = FT_LOAD_RENDER | (xScale == 1.0 ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING);
+    const FT_F26Dot6 height = FT_F26Dot6(std::lround(m_style.pixelSize * 64));
+    FT_Set_Char_Size(m_face, FT_F26Dot6(std::lround(m_style.pixelSize * xScale * 64)), height, 72, 72);
+    // The auto-hinter snaps stems to whole pixels in both directions: crisp letters at
+    // these small sizes.
+    const FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL | FT_LOAD_FORCE_AUTOHINT;
     if (FT_Load_Char(m_face, FT_ULong(c), flags) != 0) return nullptr;
     if (m_face->glyph->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return nullptr;
     return &m_face->glyph->bitmap;
@@ -110,7 +115,9 @@ class StripRenderer {
         if (x < 0 || x >= m_cellW) continue;
         const int cov = bmp->buffer[row * bmp->pitch + col];
         if (cov == 0) continue;
-        const int alpha = int(std::lround(255.0 * std::pow(cov / 255.0, m_style.gamma))) * strength / 255;
+        // A little extra weight: hinted stems rarely reach full coverage.
+        const int weighted = std::min(255L, std::lround(1.12 * 255.0 * std::pow(cov / 255.0, m_style.gamma)));
+        const int alpha = weighted * strength / 255;
         Over(Pixel(c, x, y), grey, alpha);
       }
     }
