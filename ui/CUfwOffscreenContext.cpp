@@ -77,6 +77,11 @@ void CUfwOffscreenContext::Blend(int x, int y, int w, int h, CUfwBmp* bmp, int s
     uint8_t* d = a.dst + row * a.dstStride;
     for (int col = 0; col < a.w; ++col, s += 4, d += 4) {
       const uint32_t sa = scaled ? uint32_t(std::trunc(factor * s[3])) : s[3];
+      if (sa == 255) {
+        // The fixed-point formula gives exactly the source for an opaque pixel.
+        d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+        continue;
+      }
       const uint32_t a16 = 256 * sa + 255;
       const uint32_t inv = 65535 - a16;
       d[0] = uint8_t(((256u * s[0] + 255) * a16 + (256u * d[0] + 255) * inv) >> 24);

@@ -540,3 +540,17 @@ TEST_F(Text, MissingFontsAndStripsDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shortcut for opaque sources must give what the formula gives.
+TEST(Copies, OpaqueSourcesGiveWhatTheFormulaGives) {
+  for (uint32_t s = 0; s < 256; ++s)
+    for (uint32_t d : {0u, 1u, 128u, 255u}) {
+      const uint32_t a16 = 256 * 255 + 255, inv = 65535 - a16;
+      EXPECT_EQ(((256 * s + 255) * a16 + (256 * d + 255) * inv) >> 24, s);
+      EXPECT_EQ(std::min(255u, (a16 + 256 * d + 255) >> 8), 255u);
+    }
+}
+
+}  // namespace
