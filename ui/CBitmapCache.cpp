@@ -1,36 +1,24 @@
 #include "ui/CBitmapCache.h"
 
 #include <memory>
+#include <new>
 
 #include "ui/CUfwBmp.h"
+#include "ui/UfwSharedInstance.h"
 
 namespace {
-std::mutex g_instanceLock;
-CBitmapCache* g_instance = nullptr;
-int g_useCount = 0;
+UfwSharedInstance<CBitmapCache> g_instance;
 }  // namespace
 
 bool CBitmapCache::Acquire() {
-  std::lock_guard<std::mutex> hold(g_instanceLock);
-  if (!g_instance) g_instance = new (std::nothrow) CBitmapCache;
-  if (!g_instance) return false;
-  ++g_useCount;
-  return true;
+  return g_instance.Acquire([] { return new (std::nothrow) CBitmapCache; });
 }
 
 void CBitmapCache::Release() {
-  std::lock_guard<std::mutex> hold(g_instanceLock);
-  if (g_useCount == 0) return;
-  if (--g_useCount == 0) {
-    delete g_instance;
-    g_instance = nullptr;
-  }
+  g_instance.Release([](CBitmapCache* instance) { delete instance; });
 }
 
-CBitmapCache* CBitmapCache::Instance() {
-  std::lock_guard<std::mutex> hold(g_instanceLock);
-  return g_instance;
-}
+CBitmapCache* CBitmapCache::Instance() { return g_instance.Get(); }
 
 CBitmapCache::~CBitmapCache() {
   for (auto& entry : m_bitmaps) delete entry.second;

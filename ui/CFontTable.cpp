@@ -1,10 +1,10 @@
 #include "ui/CFontTable.h"
 
-#include <mutex>
 #include <new>
 
 #include "resources/FontMetrics.h"
 #include "ui/CBitmapCache.h"
+#include "ui/UfwSharedInstance.h"
 
 namespace {
 
@@ -27,9 +27,7 @@ BitmapFont g_fonts[] = {
 };
 static_assert(sizeof(g_fonts) / sizeof(g_fonts[0]) == Q27Skins::kFontCount);
 
-std::mutex g_instanceLock;
-CFontTable* g_instance = nullptr;
-int g_useCount = 0;
+UfwSharedInstance<CFontTable> g_instance;
 
 }  // namespace
 
@@ -48,26 +46,14 @@ CFontTable::~CFontTable() {
 }
 
 bool CFontTable::Acquire() {
-  std::lock_guard<std::mutex> hold(g_instanceLock);
-  if (!g_instance) g_instance = new (std::nothrow) CFontTable;
-  if (!g_instance) return false;
-  ++g_useCount;
-  return true;
+  return g_instance.Acquire([] { return new (std::nothrow) CFontTable; });
 }
 
 void CFontTable::Release() {
-  std::lock_guard<std::mutex> hold(g_instanceLock);
-  if (g_useCount == 0) return;
-  if (--g_useCount == 0) {
-    delete g_instance;
-    g_instance = nullptr;
-  }
+  g_instance.Release([](CFontTable* instance) { delete instance; });
 }
 
-CFontTable* CFontTable::Instance() {
-  std::lock_guard<std::mutex> hold(g_instanceLock);
-  return g_instance;
-}
+CFontTable* CFontTable::Instance() { return g_instance.Get(); }
 
 const BitmapFont* CFontTable::FindFont(const std::string& name) const {
   auto it = m_fonts.find(name);

@@ -1,36 +1,23 @@
 #include "ui/CLayoutTable.h"
 
 #include <cstring>
-#include <mutex>
 #include <new>
 
+#include "ui/UfwSharedInstance.h"
+
 namespace {
-std::mutex g_instanceLock;
-CLayoutTable* g_instance = nullptr;
-int g_useCount = 0;
+UfwSharedInstance<CLayoutTable> g_instance;
 }  // namespace
 
 bool CLayoutTable::Acquire() {
-  std::lock_guard<std::mutex> hold(g_instanceLock);
-  if (!g_instance) g_instance = new (std::nothrow) CLayoutTable;
-  if (!g_instance) return false;
-  ++g_useCount;
-  return true;
+  return g_instance.Acquire([] { return new (std::nothrow) CLayoutTable; });
 }
 
 void CLayoutTable::Release() {
-  std::lock_guard<std::mutex> hold(g_instanceLock);
-  if (g_useCount == 0) return;
-  if (--g_useCount == 0) {
-    delete g_instance;
-    g_instance = nullptr;
-  }
+  g_instance.Release([](CLayoutTable* instance) { delete instance; });
 }
 
-CLayoutTable* CLayoutTable::Instance() {
-  std::lock_guard<std::mutex> hold(g_instanceLock);
-  return g_instance;
-}
+CLayoutTable* CLayoutTable::Instance() { return g_instance.Get(); }
 
 const LayoutElement* CLayoutTable::FindLayer(int code) const {
   for (const LayoutElement& page : Pages())

@@ -125,25 +125,18 @@ bool CUfwBmp::Win32ReleaseHandle() {
 bool CUfwBmp::LoadPngResource(const char* name) {
   Release();
   const Ufw::ResourceEntry* res = Ufw::FindModuleResource("PNG", name);
-  if (!res) return false;
-  return DecodePng(res->data, res->size);
-}
-
-bool CUfwBmp::LoadPngResourceId(int id) {
-  // An integer id names the resource "#id", as module resource tables spell it.
-  return LoadPngResource(("#" + std::to_string(id)).c_str());
+  return res && DecodePng(res->data, res->size);
 }
 
 bool CUfwBmp::LoadBitmapResource(const char* name) {
   Release();
   const Ufw::ResourceEntry* res = Ufw::FindModuleResource("BITMAP", name);
-  if (!res) return false;
-  return DecodeDib(res->data, res->size);
+  return res && DecodeDib(res->data, res->size);
 }
 
-bool CUfwBmp::LoadBitmapResourceId(int id) {
-  return LoadBitmapResource(("#" + std::to_string(id)).c_str());
-}
+// An integer id names the resource "#id", as module resource tables spell it.
+bool CUfwBmp::LoadPngResourceId(int id) { return LoadPngResource(("#" + std::to_string(id)).c_str()); }
+bool CUfwBmp::LoadBitmapResourceId(int id) { return LoadBitmapResource(("#" + std::to_string(id)).c_str()); }
 
 namespace {
 

@@ -137,6 +137,15 @@ void Canvas::Plate(double x, double y, double w, double h, double radius, const 
   cairo_restore(m_cr);
 }
 
+void Canvas::Outlined(double x, double y, double w, double h, double radius, const Rgb& face) {
+  RoundRect(x, y, w, h, radius);
+  Colour(Palette::kEdgeDark);
+  cairo_fill(m_cr);
+  RoundRect(x + 1, y + 1, w - 2, h - 2, std::max(0.0, radius - 1));
+  Colour(face);
+  cairo_fill(m_cr);
+}
+
 void Canvas::Recess(double x, double y, double w, double h, double radius, const Rgb& face) {
   RoundRect(x, y, w, h, radius);
   Colour({1, 1, 1}, 0.07);

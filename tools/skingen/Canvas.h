@@ -62,6 +62,8 @@ class Canvas {
                         double radius = 0, double alpha = 1.0);
   // A raised plate: gradient face, light top edge, dark outline.
   void Plate(double x, double y, double w, double h, double radius, const Rgb& top, const Rgb& bottom);
+  // A flat face inside a one-pixel dark outline.
+  void Outlined(double x, double y, double w, double h, double radius, const Rgb& face);
   // A sunken well: dark face, shadow at the top, faint light at the bottom.
   void Recess(double x, double y, double w, double h, double radius, const Rgb& face = Palette::kRecess);
   // A liquid-crystal window.

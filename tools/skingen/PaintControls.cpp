@@ -367,23 +367,13 @@ void PaintValueBarBack(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
     return;
   }
   if (name == "HorizontalValueBar_ArpLength_Back") {
-    c.RoundRect(0, 0, w, h, 1);
-    c.Colour(Palette::kEdgeDark);
-    cairo_fill(c.cr());
-    c.RoundRect(1, 1, w - 2, h - 2, 0.5);
-    c.Colour({0.09, 0.095, 0.10});
-    cairo_fill(c.cr());
+    c.Outlined(0, 0, w, h, 1, {0.09, 0.095, 0.10});
     for (int step = 1; step < 48; ++step)
       c.Line(1 + step * 7 - 0.5, 1, 1 + step * 7 - 0.5, h - 1, {1, 1, 1}, 1.0, step % 4 == 0 ? 0.12 : 0.05);
     return;
   }
   if (name == "ZoneSlopeBarBack") {
-    c.RoundRect(0, 0, w, h, 2);
-    c.Colour(Palette::kEdgeDark);
-    cairo_fill(c.cr());
-    c.RoundRect(1, 1, w - 2, h - 2, 1);
-    c.Colour({0.10, 0.105, 0.115});
-    cairo_fill(c.cr());
+    c.Outlined(0, 0, w, h, 2, {0.10, 0.105, 0.115});
     // Octave ticks over the key area at x 8.
     for (int octave = 0; octave <= 10; ++octave) {
       const double x = 8 + octave * 49 + 0.5;
@@ -398,27 +388,16 @@ void PaintValueBarBack(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
 
 void PaintValueBar(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
   const double w = spec.width, h = spec.frameHeight;
-  cairo_t* cr = c.cr();
-  if (h < w) {
-    // Horizontal: drawn from the source column of the value, so it may vary along x.
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(p, 0, 1.0, 0.76, 0.40);
-    cairo_pattern_add_color_stop_rgb(p, 0.5, Palette::kAccent.r, Palette::kAccent.g, Palette::kAccent.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.70, 0.35, 0.05);
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    return;
-  }
-  // Vertical bars are drawn from the top whatever their length: uniform along y.
-  cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, w, 0);
+  // Horizontal bars are drawn from the value's own column, vertical ones always from the
+  // top: so the shading runs across the bar, never along it.
+  const bool horizontal = h < w;
+  cairo_pattern_t* p = horizontal ? cairo_pattern_create_linear(0, 0, 0, h) : cairo_pattern_create_linear(0, 0, w, 0);
   cairo_pattern_add_color_stop_rgb(p, 0, 0.70, 0.35, 0.05);
   cairo_pattern_add_color_stop_rgb(p, 0.4, 1.0, 0.72, 0.35);
   cairo_pattern_add_color_stop_rgb(p, 1, 0.75, 0.38, 0.06);
-  cairo_rectangle(cr, 0, 0, w, h);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
+  cairo_rectangle(c.cr(), 0, 0, w, h);
+  cairo_set_source(c.cr(), p);
+  cairo_fill(c.cr());
   cairo_pattern_destroy(p);
 }
 
