@@ -12,7 +12,6 @@ enum class Family {
   Background,
   Tabs,           // tab strip: selected row above the unselected row
   Button,         // switch with a caption and a lamp; frame 1 lit
-  Lamp,           // small switch with a lamp only
   CheckBox,
   ArpShape,       // tone step of the arpeggio grid
   SlideSwitch,    // frame f shows the thumb in position f

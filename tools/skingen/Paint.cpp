@@ -22,7 +22,6 @@ Image PaintSkin(const Q27Skins::SkinSpec& spec) {
     case Family::Background: paint = PaintBackground; break;
     case Family::Tabs: paint = PaintTabs; break;
     case Family::Button: paint = PaintButton; break;
-    case Family::Lamp: paint = PaintButton; break;
     case Family::CheckBox: paint = PaintCheckBox; break;
     case Family::ArpShape: paint = PaintArpShape; break;
     case Family::SlideSwitch: paint = PaintSlideSwitch; break;

@@ -81,7 +81,8 @@ void PaintTabs(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
                        : scheme == Scheme::Blue ? Palette::kBlue : Palette::kAccent;
   const double h = spec.frameHeight;
   for (int j = 0; j < geo.tabs; ++j) {
-    const double x = j * (geo.tabWidth + geo.gap) + (j > 0 ? geo.firstExtra : 0) + (j == 0 ? geo.firstExtra : 0);
+    // The first tab's extra width is left as a margin, so every tab body has one width.
+    const double x = geo.firstExtra + j * (geo.tabWidth + geo.gap);
     const double w = geo.tabWidth;
     // Tab body with rounded top corners.
     cairo_t* cr = c.cr();
