@@ -1,5 +1,6 @@
 #include "ui/UfwTrace.h"
 
+#include "synth/platform/MessageBox.h"
 #include "synth/platform/Trace.h"
 
 void UfwTraceHook(const char* text) {
@@ -7,6 +8,5 @@ void UfwTraceHook(const char* text) {
 }
 
 void UfwReportError(const char* text) {
-  // Until the message-box service is linked in, the box's text goes to the trace.
-  if (text) TracePrintf("UFW Error: %s\n", text);
+  if (text) UfwMessageBoxNoOwner(text, "UFW Error", 0, 0);
 }

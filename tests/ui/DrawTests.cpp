@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "synth/platform/MessageBox.h"
 #include "ui/BitmapFont.h"
 #include "ui/CBitmapCache.h"
 #include "ui/CFontTable.h"
@@ -551,6 +552,26 @@ TEST(Copies, OpaqueSourcesGiveWhatTheFormulaGives) {
       EXPECT_EQ(((256 * s + 255) * a16 + (256 * d + 255) * inv) >> 24, s);
       EXPECT_EQ(std::min(255u, (a16 + 256 * d + 255) >> 8), 255u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OffscreenContext, AnOffscreenThatCannotBeAllocatedSaysSoAndDrawsNothing) {
+  Ufw::ScriptedMessageBoxes boxes;
+  Ufw::ScopedMessageBoxBackend scoped(boxes);
+  boxes.Script(Ufw::MessageBoxAnswer::Ok);
+  CUfwOffscreenContext ctx(CUfwBmp::kMaxSide + 1, 10);
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].text, "Failed to create offscreen bitmap.");
+  EXPECT_EQ(boxes.Asked()[0].caption, "UFW Error");
+  ctx.SetBrushColor(0xFFFFFFFF);
+  ctx.FillRectI(0, 0, 10, 10);
+  ctx.EraseRectI(0, 0, 10, 10);
+  CUfwRect r{0, 0, 5, 5};
+  ctx.Scroll(&r, 1, 1);
+  ctx.DrawText(0, 0, "x", 10, nullptr, 0, false);
 }
 
 }  // namespace
