@@ -163,7 +163,7 @@ class TempDir : public ::testing::Test {
   std::string Write(const std::vector<uint8_t>& data) {
     const std::string path = m_dir + "/image.png";
     FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(data.data(), 1, data.size(), f);
+    if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
     std::fclose(f);
     return path;
   }

@@ -97,13 +97,13 @@ void PaintWheel(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   const double turn = (frame - 64) / 64.0 * 1.1;  // radians
   const double radius = fh / 2;
   for (int i = -12; i <= 12; ++i) {
-    const double a = i * 0.17 - turn;
+    const double a = i * 0.17 + turn;
     if (std::fabs(a) >= kPi / 2) continue;
     const double y = top + radius - std::sin(a) * radius;
     c.Line(x, std::round(y) + 0.5, x + fw, std::round(y) + 0.5, {0, 0, 0}, 1.0, 0.35 * std::cos(a));
   }
   if (std::fabs(turn) < kPi / 2) {
-    const double y = top + radius + std::sin(turn) * radius;
+    const double y = top + radius - std::sin(turn) * radius;  // higher values turn it up
     c.Line(x, y, x + fw, y, {0.95, 0.95, 0.96}, 2.0, std::cos(turn));
   }
 }

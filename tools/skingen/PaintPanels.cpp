@@ -1,5 +1,6 @@
 // Backgrounds, panels and graph frames.
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,16 @@ namespace SkinGen {
 namespace {
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Fine horizontal grain, as of brushed aluminium; the same every build.
+void Brush(Canvas& c, double x, double y, double w, double h, double strength) {
+  uint32_t seed = 0x2545F491;
+  for (int row = 0; row < int(h); ++row) {
+    seed = seed * 1664525u + 1013904223u;
+    const double v = double(seed >> 8) / double(1 << 24) * 2 - 1;  // -1 .. 1
+    c.Line(x, y + row + 0.5, x + w, y + row + 0.5, v > 0 ? Rgb{1, 1, 1} : Rgb{0, 0, 0}, 1.0, std::fabs(v) * strength);
+  }
+}
 
 void Frame(Canvas& c, double x, double y, double w, double h, const Rgb& colour, double alpha) {
   cairo_rectangle(c.cr(), x + 0.5, y + 0.5, w - 1, h - 1);
@@ -25,6 +36,7 @@ void PaintMainBackground(Canvas& c, double w, double h) {
   c.VerticalGradient(0, 0, w, h, Palette::kPanelTop, Palette::kPanelBottom);
   // Header.
   c.VerticalGradient(0, 0, w, 79, {0.235, 0.243, 0.255}, {0.165, 0.17, 0.178});
+  Brush(c, 0, 0, w, 79, 0.035);
   c.Line(0, 79.5, w, 79.5, Palette::kEdgeDark, 1.0);
   c.Line(0, 80.5, w, 80.5, {1, 1, 1}, 1.0, 0.05);
   c.Recess(11, 5, 110, 72, 4, {0.10, 0.105, 0.11});                 // mode switches
@@ -38,6 +50,7 @@ void PaintMainBackground(Canvas& c, double w, double h) {
   Frame(c, 243, 113, 579, 417, Palette::kEdgeDark, 1.0);
   // Keybed.
   c.VerticalGradient(0, 531, w, h - 531, {0.12, 0.125, 0.13}, {0.07, 0.072, 0.075});
+  Brush(c, 0, 531, w, h - 531, 0.03);
   c.Line(0, 530.5, w, 530.5, Palette::kEdgeDark, 1.0);
   c.Line(0, 531.5, w, 531.5, {1, 1, 1}, 1.0, 0.06);
   c.Recess(87, 535, 48, h - 535 + 2, 3, {0.04, 0.04, 0.045});         // wheel wells
