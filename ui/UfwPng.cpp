@@ -27,6 +27,9 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// Damaged images are an answer of false, not a message on standard error.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 // State that must survive a longjmp out of libpng: it lives in the caller's frame and is
 // freed there.
 struct DecodeJob {
@@ -79,7 +82,7 @@ bool RunDecode(png_structp png, png_infop info, DecodeJob* job, CUfwBmp* bmp) {
 bool CUfwBmp::DecodePng(const void* data, size_t size) {
   Release();
   if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info) {
