@@ -81,6 +81,30 @@ void CUfwDrawContext::Win32FillRect(float x, float y, float w, float h) { FillRe
 void CUfwDrawContext::FillRectangle(float x, float y, float w, float h, uint32_t colour) {
   // Reversed or empty rectangles draw nothing.
   if (!(w > 0) || !(h > 0)) return;
+  // A rectangle on whole pixels covers each of its pixels fully: composite it directly.
+  CUfwBmp* target = VectorTarget();
+  const float left = x + 0.5f, top = y + 0.5f;
+  if (target && left == std::floor(left) && top == std::floor(top) && w == std::floor(w) && h == std::floor(h) &&
+      std::fabs(left) < 1e8f && std::fabs(top) < 1e8f && w < 1e8f && h < 1e8f) {
+    const int x0 = std::max(0, int(left)), y0 = std::max(0, int(top));
+    const int x1 = int(std::min<int64_t>(target->GetWidth(), int64_t(left) + int64_t(w)));
+    const int y1 = int(std::min<int64_t>(target->GetHeight(), int64_t(top) + int64_t(h)));
+    if (x1 <= x0 || y1 <= y0) return;
+    uint8_t* pixels = target->LockBits();
+    if (!pixels) return;
+    const uint8_t c[4] = {uint8_t(colour), uint8_t(colour >> 8), uint8_t(colour >> 16), uint8_t(colour >> 24)};
+    for (int row = y0; row < y1; ++row) {
+      uint8_t* d = pixels + row * target->GetStride() + x0 * 4;
+      for (int col = x0; col < x1; ++col, d += 4) {
+        if (m_compositingMode == kCompositeSourceCopy)
+          CopyCovered(d, c, 255);
+        else
+          BlendOver(d, c, c[3]);
+      }
+    }
+    target->UnlockBits();
+    return;
+  }
   PaintShape([&](cairo_t* cr) { cairo_rectangle(cr, x, y, w, h); }, ShapeMode::Fill, colour);
 }
 

@@ -575,3 +575,27 @@ TEST(OffscreenContext, AnOffscreenThatCannotBeAllocatedSaysSoAndDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rectangles on whole pixels take a shortcut; it must match the rasterised path, which
+// half-pixel rectangles take.
+TEST(Shapes, WholePixelRectanglesMatchTheRasterisedOnes) {
+  for (uint32_t colour : {0xFF336699u, 0x80FF0000u, 0x00000000u, 0x01FFFFFFu}) {
+    CUfwOffscreenContext fast(8, 8), slow(8, 8);
+    for (auto* ctx : {&fast, &slow}) {
+      Number(ctx->GetBitmap());
+      for (int i = 0; i < 64; ++i) Px(ctx->GetBitmap(), i % 8, i / 8)[3] = uint8_t(i * 4);
+      ctx->SetBrushColor(colour);
+    }
+    fast.FillRectI(2, 1, 4, 5);
+    // The same rectangle as the union of two half-pixel pieces goes through the mask.
+    slow.FillRectF(2, 1, 2.5f, 5);
+    slow.FillRectF(4.5f, 1, 1.5f, 5);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (x < 4 || x >= 5) EXPECT_EQ(Argb(fast.GetBitmap(), x, y), Argb(slow.GetBitmap(), x, y)) << std::hex << colour << " " << x << "," << y;
+  }
+}
+
+}  // namespace
