@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "synth/Banks.h"
 #include "synth/platform/Preferences.h"
 #include "tests/sections/SectionTestHost.h"
 
@@ -163,6 +164,26 @@ TEST_F(GlobalSections, ReceivedArrayChangesSelectTheirItemWithoutSending) {
   EXPECT_EQ(S().ApplyDrumkitParameterChange(40, 0, 1, 0), QE_FAIL);
   EXPECT_EQ(S().ApplyArppatParameterChange(251, 0, 0, 0), QE_FAIL);
   EXPECT_EQ(S().ApplyExtControlParameterChange(64, 0, 0), QE_FAIL);
+}
+
+TEST_F(GlobalSections, EachArrayHandsOutTheBankOfAllItsItems) {
+  struct Case {
+    CGArraySectionImpl* section;
+    int32_t count;
+    const char* name;
+  } cases[] = {{&S().DrumKits(), 40, "Drumkits"}, {&S().ArpPatterns(), 256, "Arp.Patterns"},
+               {&S().ExtControlSets(), 64, "Ext.Controls"}};
+  for (const Case& c : cases) {
+    IBank* bank = c.section->GetBank();
+    ASSERT_NE(bank, nullptr);
+    EXPECT_STREQ(bank->GetName(), c.name);
+    EXPECT_EQ(bank->GetCount(), c.count);
+  }
+  // Item 5 of the patterns is the first user pattern, as the section shows it.
+  S().ArpPatterns().SelectIndex(5);
+  S().ArpPatterns().SetValueText(0xFF00, "Walking Bass");
+  EXPECT_EQ(S().ArpPatterns().GetBank()->GetSound(5)->GetName(), "Walking Bass    ");
+  EXPECT_EQ(S().ArpPatterns().GetBank()->GetSound(0)->GetName(), "UP              ");
 }
 
 // ---- setup
