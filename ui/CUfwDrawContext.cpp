@@ -310,7 +310,7 @@ void CUfwDrawContext::Win32EraseRect(float x, float y, float w, float h) {
 }
 
 void CUfwDrawContext::Win32CopyBmp(int x, int y, int w, int h, CUfwBmp* bmp, int srcX, int srcY) {
-  if (!m_surface || !bmp) return;
+  if (!m_surface || !bmp || w <= 0 || h <= 0) return;
   UfwDibSection* copy = bmp->Win32GetHandle(srcX, srcY, w, h);
   if (!copy) {
     std::fputs("Throw at CUfwDrawContext::Win32CopyBmp()\n", stdout);

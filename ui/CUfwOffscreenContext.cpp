@@ -145,15 +145,13 @@ void CUfwOffscreenContext::Scroll(const CUfwRect* rect, int dx, int dy) {
   uint8_t* pixels = m_bitmap->LockBits();
   if (!pixels) return;
   const int stride = m_bitmap->GetStride();
-  auto* px = reinterpret_cast<uint32_t*>(pixels);
-  const int pitch = stride / 4;
   auto copyRow = [&](int y) {
-    uint32_t* d = px + (y + dy) * pitch + dx;
-    const uint32_t* s = px + y * pitch;
+    uint8_t* d = pixels + (y + dy) * stride + dx * 4;
+    const uint8_t* s = pixels + y * stride;
     if (dx >= 0)
-      for (int x = x1 - 1; x >= x0; --x) d[x] = s[x];
+      for (int x = x1 - 1; x >= x0; --x) std::memcpy(d + x * 4, s + x * 4, 4);
     else
-      for (int x = x0; x < x1; ++x) d[x] = s[x];
+      for (int x = x0; x < x1; ++x) std::memcpy(d + x * 4, s + x * 4, 4);
   };
   // Copy away from the direction of travel so overlapping areas move intact.
   if (dy >= 0)
