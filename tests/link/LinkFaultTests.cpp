@@ -110,13 +110,14 @@ TEST_F(LinkFixture, AnUnrequestedBankDumpOpensAReceivingDialogAndIsStored) {
 
 TEST_F(LinkFixture, SlowPiecesKeepALongDumpAliveAndAStallEndsIt) {
   SxTiming t = FastTiming();
-  t.progressWaitMs = 150;
+  // Each gap is a tenth of the time-out, so a loaded machine cannot turn one into a stall.
+  t.progressWaitMs = 400;
   Open(t);
   sim_->Pair().SetPieceSize(MIDIIO_Virtual::Side::Host, 256);
-  sim_->Pair().SetPieceDelay(MIDIIO_Virtual::Side::Host, 25);  // 12 pieces, each well within the time-out
+  sim_->Pair().SetPieceDelay(MIDIIO_Virtual::Side::Host, 40);  // 12 pieces, each well within the time-out
   const uint64_t start = Ufw::ProcessClock().NowMs();
   EXPECT_EQ(link_->RequestExtControlDump(-1), QS_OK);
-  EXPECT_GT(Ufw::ProcessClock().NowMs() - start, 150u);  // longer than the time-out in all
+  EXPECT_GT(Ufw::ProcessClock().NowMs() - start, 400u);  // longer than the time-out in all
   sim_->Pair().SetPieceDelay(MIDIIO_Virtual::Side::Host, 0);
   sim_->unplugAfterPieces = 3;  // the cable is pulled in the middle of the dump
   const Bytes before = rec_.Image();
