@@ -206,4 +206,125 @@ void CRTCSectionImpl::RestoreKnobs(const uint8_t memory[kKnobMemorySize], uint32
   sections_.multi->SetValueEx(kMultiControlTrack, current, kSetSilent);
 }
 
+// ---------------------------------------------------------------------------------------
+// The control-change mirror
+
+namespace {
+
+constexpr int32_t kKnobCentre = 64;
+constexpr uint8_t kModeCombiPlay = 0;
+constexpr uint8_t kModeCombiEdit = 1;
+
+// Track parameters, and the sections' pan and control channel.
+constexpr ParamId kTrackPan = 0x01, kTrackVolume = 0x02, kTrackStatus = 0x03, kTrackPortamento = 0x09;
+constexpr ParamId kTrackSend1 = 0x29, kTrackSend2 = 0x2A;
+constexpr ParamId kCombiPan = 0x0C02, kCombiControlChannel = 0x0C06;
+constexpr ParamId kMultiPan = 0x2502, kMultiControlChannel = 0x2506;
+constexpr int32_t kGlobalChannelValue = 16, kAnyTrackValue = 17;
+constexpr int32_t kPortamentoOff = -1;
+constexpr int kCombiTracks = 8;
+
+ParamId TrackId(int track, ParamId p) { return ((track + 1) << 8) | p; }
+
+int32_t TrackValue(ISoundSection* sound, int track, ParamId p) {
+  ISection* part = nullptr;
+  const ParamId id = TrackId(track, p);
+  return sound->FindSubSection(id, &part) && part != nullptr ? part->GetValue(id) : 0;
+}
+
+void SetTrackValue(ISoundSection* sound, int track, ParamId p, int32_t value) {
+  ISection* part = nullptr;
+  const ParamId id = TrackId(track, p);
+  if (sound->FindSubSection(id, &part) && part != nullptr) part->SetValueEx(id, value, kSetNotify);
+}
+
+}  // namespace
+
+bool CRTCSectionImpl::ControlChannelMatches(ISoundSection* sound, int tracks, ParamId controlChannel, int channel,
+                                            int global, bool allowAny) const {
+  int32_t cc = sound->GetValue(controlChannel);
+  if (cc == kGlobalChannelValue) cc = global;
+  if (cc == kAnyTrackValue) {
+    if (!allowAny) return false;
+    for (int t = 0; t < tracks; ++t) {
+      int32_t ch = TrackValue(sound, t, kTrackMIDIChannel);
+      if (ch == kGlobalChannelValue) ch = global;
+      if (ch == channel) return true;
+    }
+    return false;
+  }
+  return cc == channel;
+}
+
+void CRTCSectionImpl::MirrorToTracks(ISoundSection* sound, int tracks, int controller, int value, bool multi,
+                                     int channel) {
+  const int global = Link() ? Link()->GetGlobalChannel() : 0;
+  for (int t = 0; t < tracks; ++t) {
+    const int32_t ch = TrackValue(sound, t, kTrackMIDIChannel);
+    const int32_t status = TrackValue(sound, t, kTrackStatus);
+    const bool reached = multi ? ch == channel && (status == 0 || status == 2)
+                               : (ch == kGlobalChannelValue || ch == global) && status == 0;
+    if (!reached) continue;
+    switch (controller) {
+      case 5:
+        if (TrackValue(sound, t, kTrackPortamento) != kPortamentoOff) SetTrackValue(sound, t, kTrackPortamento, value);
+        break;
+      case 7:
+        SetTrackValue(sound, t, kTrackVolume, value);
+        break;
+      case 10:
+        SetTrackValue(sound, t, kTrackPan, value == 0 ? 1 : value);
+        break;
+      case 91:
+        SetTrackValue(sound, t, kTrackSend2, value);
+        break;
+      case 93:
+        SetTrackValue(sound, t, kTrackSend1, value);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void CRTCSectionImpl::MirrorControlChange(int status, int controller, int value) {
+  if ((status & 0xF0) != 0xB0) return;
+  const int channel = status & 0x0F;
+  value &= 0x7F;
+  if (channel == KnobChannel()) {
+    for (int i = 0; i < 4; ++i)
+      if (controller == kFilterKnobCC[i]) SetValueEx(kCutoff + i, value, kSetNotify);
+    for (int knob = 0; knob < 4; ++knob) {
+      const int32_t a = KnobAssignment(knob);
+      if (a < 0 || a >= kAssignmentCount) continue;
+      if (AssignedController(a) == controller) SetValueEx(kKnob1B + knob, value, kSetNotify);
+    }
+  }
+  if (Owner() == nullptr) return;
+  const int global = Link() ? Link()->GetGlobalChannel() : 0;
+  const uint8_t hardwareMode = Owner()->GetHardwareMode();
+  if (hardwareMode == kModeMulti && sections_.multi != nullptr) {
+    if (controller == 5 || controller == 7 || controller == 10 || controller == 91 || controller == 93) {
+      MirrorToTracks(sections_.multi, kTracks, controller, value, true, channel);
+    } else if (controller == 8 &&
+               ControlChannelMatches(sections_.multi, kTracks, kMultiControlChannel, channel, global, true)) {
+      sections_.multi->SetValueEx(kMultiPan, value, kSetNotify);
+    }
+  } else if ((hardwareMode == kModeCombiEdit || hardwareMode == kModeCombiPlay) && sections_.combiEdit != nullptr) {
+    const bool edit = hardwareMode == kModeCombiEdit;
+    if (edit && channel == global && (controller == 5 || controller == 10 || controller == 91 || controller == 93)) {
+      MirrorToTracks(sections_.combiEdit, kCombiTracks, controller, value, false, channel);
+    } else if (controller == 8 &&
+               ControlChannelMatches(sections_.combiEdit, kCombiTracks, kCombiControlChannel, channel, global, edit)) {
+      sections_.combiEdit->SetValueEx(kCombiPan, value, kSetNotify);
+    }
+  }
+}
+
+void CRTCSectionImpl::ResetKnobValues(uint32_t flags) {
+  for (ParamId id = kCutoff; id <= kKnob4B; ++id) Base::SetValueEx(id, kKnobCentre, flags);
+  CUfwAutoLock lock(DataLock());
+  std::memset(knobMemory_, 0, sizeof knobMemory_);
+}
+
 }  // namespace Q27Q0

@@ -44,6 +44,14 @@ class CRTCSectionImpl final : public CSectionImplBaseT<CRTCSectionImpl, ISection
   // multi mode of the instrument (only the current track is told to the sinks).
   void RestoreKnobs(const uint8_t memory[kKnobMemorySize], uint32_t flags);
 
+  // A control change that went to or came from the instrument, shown in the model: the
+  // knobs, the assignable knobs, and the pan, sends, volume and portamento of the
+  // combination and multi tracks it reaches. Sinks are told; nothing is sent back.
+  // Any thread (the MIDI input thread, the host's audio thread).
+  void MirrorControlChange(int status, int controller, int value);
+  // The eight knobs back to their centre with the flags, and the knob memory cleared.
+  void ResetKnobValues(uint32_t flags);
+
  private:
   // Where PAGE, the arpeggiator controls and the tempo live in a mode.
   struct ModeRow {
@@ -60,6 +68,12 @@ class CRTCSectionImpl final : public CSectionImplBaseT<CRTCSectionImpl, ISection
   int32_t KnobAssignment(int knob) const;
   void SendKnob(ParamId id, int32_t value);
   void SendControlChange(int32_t channel, int32_t controller, int32_t value);
+  // The tracks of the multi or the combination edit view a control change reaches.
+  void MirrorToTracks(ISoundSection* sound, int tracks, int controller, int value, bool multi, int channel);
+  // A control channel (0-15, 16 global, 17 the channel of any track) resolved for the
+  // channel of a control change: true when it means that channel.
+  bool ControlChannelMatches(ISoundSection* sound, int tracks, ParamId controlChannel, int channel, int global,
+                             bool allowAny) const;
 
   SoundSectionSet sections_;
   ISection* global_ = nullptr;

@@ -12,6 +12,7 @@ using namespace Q27Q0;
 
 namespace {
 
+constexpr uint32_t kMultiControlTrackByte = 1216;
 constexpr uint8_t kLoadComplete = 0x23, kLoadError = 0x24, kWriteComplete = 0x21, kWriteError = 0x22,
                   kFormatError = 0x26;
 
@@ -80,6 +81,8 @@ void CSimulatedInstrument::FillPattern(uint32_t seed) {
     x ^= x << 13, x ^= x >> 17, x ^= x << 5;
     b = static_cast<uint8_t>(x);
   }
+  // The multi's control track is what the mode data reports.
+  memory_[kCurMultiOffset + kMultiControlTrackByte] = multiTrack;
 }
 
 Bytes CSimulatedInstrument::Block(uint32_t offset, uint32_t size) {
@@ -277,7 +280,8 @@ void CSimulatedInstrument::HandleRequest(uint8_t fc, const Bytes& m) {
       Bytes r = Header(0x42);
       Bytes rec(21, 0);
       rec[0] = mode, rec[2] = flags, rec[4] = protect, rec[6] = program[0], rec[7] = program[1];
-      rec[10] = combi[0], rec[11] = combi[1], rec[15] = multi;
+      rec[10] = combi[0], rec[11] = combi[1], rec[15] = multi, rec[16] = multiTrack;
+      rec[18] = state[0], rec[19] = state[1];
       r.insert(r.end(), rec.begin(), rec.end());
       r.push_back(0xF7);
       SendRaw(r);

@@ -45,6 +45,8 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   uint8_t flags = 0x10;             // mode-data byte 2: Local Control, status, GM map, power-on
   uint8_t protect = 0;
   uint8_t program[2] = {0, 0}, combi[2] = {0, 0}, multi = 0;
+  uint8_t multiTrack = 0;          // mode-data byte 16, also in the multi's edit buffer
+  uint8_t state[2] = {0, 0};       // mode-data bytes 18 and 19
   int masterVolume = -1;
 
   // ---- fault switches ----
