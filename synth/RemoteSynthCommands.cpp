@@ -304,11 +304,8 @@ SelectionRecord CRemoteSynthImpl::BuildSelectionRecord() {
   CSetupSectionImpl& setup = sections_.Setup();
   const bool all = setup.GetValue(kFilterAll) != 0;
   const auto on = [&](ParamId id) { return all || setup.GetValue(id) != 0; };
-  // A bank filter of "All Banks" (-1) gives 255; a bank gives itself.
-  const auto bankByte = [&](ParamId id) {
-    const int32_t v = setup.GetValue(id);
-    return static_cast<uint8_t>(v < 0 ? 255 : v);
-  };
+  // The bank filters are lists whose first entry is "All Banks": entry 0 gives 255.
+  const auto bankByte = [&](ParamId id) { return static_cast<uint8_t>(setup.GetValue(id) - 1); };
   SelectionRecord s;
   s.combiBank = bankByte(kFilterCombiBank);
   s.combiCount = on(kFilterCombi) ? 128 : 0;
