@@ -80,6 +80,28 @@ void CMIDIOut::SendHead() {
   port_->SendShort(m.bytes, m.length);
 }
 
+bool CMIDIOut::HeadDue(uint32_t* waitMs) const {
+  *waitMs = Ufw::AutoResetEvent::kInfinite;
+  if (count_ == 0) return false;
+  const int64_t delayMs =
+      (static_cast<int64_t>(ring_[head_].timeUs) - static_cast<int64_t>(Ufw::ProcessClock().NowMs() * 1000)) / 1000;
+  if (delayMs <= 0) return true;
+  *waitMs = static_cast<uint32_t>(std::min<int64_t>(delayMs, 0x7FFFFFFF));
+  return false;
+}
+
+void CMIDIOut::SendDue() {
+  CUfwAutoLock out(outputMutex_);
+  for (;;) {
+    uint32_t waitMs = 0;
+    {
+      CUfwAutoLock lock(queueLock_);
+      if (!running_ || !HeadDue(&waitMs)) return;
+    }
+    SendHead();
+  }
+}
+
 void CMIDIOut::Run() {
   uint32_t waitMs = Ufw::AutoResetEvent::kInfinite;
   for (;;) {
@@ -89,13 +111,7 @@ void CMIDIOut::Run() {
       {
         CUfwAutoLock lock(queueLock_);
         stopping = !running_;
-        waitMs = Ufw::AutoResetEvent::kInfinite;
-        if (count_ > 0) {
-          const int64_t delayMs = (static_cast<int64_t>(ring_[head_].timeUs) -
-                                   static_cast<int64_t>(Ufw::ProcessClock().NowMs() * 1000)) / 1000;
-          due = delayMs <= 0;
-          if (!due) waitMs = static_cast<uint32_t>(std::min<int64_t>(delayMs, 0x7FFFFFFF));
-        }
+        due = HeadDue(&waitMs);
       }
       if (!due) {
         // Stopping: what was due has gone out; what is still early is dropped.

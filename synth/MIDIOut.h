@@ -33,6 +33,9 @@ class CMIDIOut {
   RemoteResult Send(uint64_t timeUs, const uint8_t* bytes, uint32_t length);
   // Empties the queue.
   void Flush();
+  // Sends at once every queued message that is due; the System Exclusive sender calls it
+  // before a message, so that the instrument gets both kinds in the order they were sent.
+  void SendDue();
   // Sends what is already due, ends the sender thread and closes the port.
   void Stop();
   bool IsRunning() const;
@@ -46,6 +49,8 @@ class CMIDIOut {
  private:
   void Run();
   void SendHead();
+  // Under the queue lock: whether the oldest entry is due, else how long until it is.
+  bool HeadDue(uint32_t* waitMs) const;
 
   std::unique_ptr<IMIDIOut> port_;
   mutable CUfwCriticalSection queueLock_;

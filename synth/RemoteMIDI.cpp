@@ -451,6 +451,9 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
     RemoteResult r = QS_OK;
     {
       CUfwAutoLock hold(out->OutputMutex());
+      // Short messages sent before this one (a program change before the dump of its
+      // edit buffer) reach the instrument first.
+      out->SendDue();
       uint8_t piece[kPiece];
       size_t fill = 0;
       uint32_t sent = 0;

@@ -136,7 +136,12 @@ INSTANTIATE_TEST_SUITE_P(Hosts, LocalControl,
                                            LocalControlCase{false, true, 1, 0, 127},   // a sequencer turns it off
                                            LocalControlCase{false, true, 0, -1, -1},   // unless told not to
                                            LocalControlCase{true, true, 1, -1, -1},
-                                           LocalControlCase{false, false, 1, -1, -1}));
+                                           LocalControlCase{false, false, 1, -1, -1}),
+                         [](const ::testing::TestParamInfo<LocalControlCase>& info) {
+                           const LocalControlCase& c = info.param;
+                           return std::string(c.standalone ? "Standalone" : "Sequencer") +
+                                  (c.instrumentOn ? "On" : "Off") + (c.autoLocal ? "Auto" : "Manual");
+                         });
 
 TEST_F(Connecting, AFailedReceptionIsRetriedOnOk) {
   sim_->loadError = 1;

@@ -132,7 +132,7 @@ class RemoteFixture : public ::testing::Test {
     RemoteSynthOptions o;
     o.link = LinkTest::VirtualOptions(LinkTest::FastTiming(), &ui_);
     o.preferencesHome = home_;
-    o.timing.pollMs = 600000;  // tests poll when they mean to
+    o.timing.pollMs = pollMs_;
     o.timing.curProgRequestMs = 10;
     o.timing.stepPauseMs = 0;
     return o;
@@ -173,6 +173,7 @@ class RemoteFixture : public ::testing::Test {
   }
 
   const int model_;
+  uint32_t pollMs_ = 600000;  // tests poll when they mean to
   std::string home_;
   std::string portName_;
   std::unique_ptr<TestSupport::CSimulatedInstrument> sim_;

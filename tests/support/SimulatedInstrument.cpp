@@ -441,6 +441,11 @@ void CSimulatedInstrument::SelectSound(int bank, int number) {
   out_->SendShort(pc, 2);
 }
 
+void CSimulatedInstrument::SendShort(const Bytes& message) {
+  std::lock_guard lock(sendMutex_);
+  out_->SendShort(message.data(), static_cast<uint32_t>(message.size()));
+}
+
 void CSimulatedInstrument::SelectMulti(int number) {
   const uint8_t song[] = {0xF3, static_cast<uint8_t>(number)};
   std::lock_guard lock(sendMutex_);

@@ -74,6 +74,7 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   void ChangeMasterVolume(int volume);
   void SendProgramBank(int bank);  // a bank dump nobody asked for
   void SendRaw(const Bytes& message);
+  void SendShort(const Bytes& message);  // a controller, note or the like
 
   // ---- what it received (complete messages; short messages too) ----
   std::vector<Bytes> Received();

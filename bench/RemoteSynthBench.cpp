@@ -1,0 +1,66 @@
+// A whole connection of the remote synth to a simulated Q60 over the in-process port
+// pair: the identity search of the stored ports, the mode request, the reception of all
+// data and the three edit buffers, and the disconnection. Run with the pauses between
+// the steps as the editor makes them (argument 100, in percent) and without (0), with
+// the process's peak memory as a counter.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "synth/RemoteSynth.h"
+#include "synth/SetupSection.h"
+#include "synth/platform/MIDIIO_Virtual.h"
+#include "synth/platform/Preferences.h"
+#include "tests/support/SimulatedInstrument.h"
+
+namespace {
+
+using namespace Q27Q0;
+
+const char kPorts[] = "remote synth bench";
+
+void BM_ConnectAndSynchronise(benchmark::State& state) {
+  TestSupport::CSimulatedInstrument sim(kPorts, kModelQ60, 3);
+  char pattern[] = "/tmp/q27-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string home = pattern;
+  {
+    CUfwPreferences prefs(home);
+    prefs.Open(CSetupSectionImpl::PreferencesKey(kModelQ60));
+    prefs.WriteString("MIDIInName", kPorts);
+    prefs.WriteString("MIDIOutName", kPorts);
+  }
+  RemoteSynthOptions options;
+  options.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
+  options.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
+  options.link.timing.pauseScalePercent = static_cast<uint32_t>(state.range(0));
+  options.preferencesHome = home;
+  options.timing.stepPauseMs = state.range(0) == 0 ? 0 : options.timing.stepPauseMs;
+  for (auto _ : state) {
+    std::unique_ptr<IRemoteSynth> synth(CreateRemoteSynth(kModelQ60, options));
+    if (!synth || !synth->Connect(false, true)) {
+      state.SkipWithError("no connection to the simulator");
+      break;
+    }
+    synth->Disconnect();
+    sim.ClearReceived();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * AllDataSize(kModelQ60));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  std::filesystem::remove_all(home);
+}
+
+BENCHMARK(BM_ConnectAndSynchronise)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
