@@ -597,31 +597,28 @@ RemoteResult CRemoteSynthImpl::TakeDump(const char* kind, int64_t offset, uint32
   return QS_OK;
 }
 
-RemoteResult CRemoteSynthImpl::OnRcvCurProgDump(IRemoteMIDI*, const uint8_t* data, uint32_t size) {
-  if (IsAuditioning()) return QS_OK;
-  const RemoteResult r = TakeDump("PROG", kCurProgramOffset, kProgramSize, data, size);
+RemoteResult CRemoteSynthImpl::TakeCurrentDump(uint8_t soundMode, const uint8_t* data, uint32_t size) {
+  if (IsAuditioning()) return QS_OK;  // the browser's selections are not the editor's
+  const char* kind = soundMode == 0 ? "COMBI" : soundMode == 2 ? "PROG" : "MULTI";
+  const uint32_t offset = soundMode == 0 ? kCurCombiOffset : soundMode == 2 ? kCurProgramOffset : kCurMultiOffset;
+  const uint32_t expected = soundMode == 0 ? kCombiSize : soundMode == 2 ? kProgramSize : kMultiSize;
+  const RemoteResult r = TakeDump(kind, offset, expected, data, size);
   if (r < 0) return r;
-  ReloadSoundSections(2);
+  ReloadSoundSections(soundMode);
   RefreshPatterns();
   return QS_OK;
+}
+
+RemoteResult CRemoteSynthImpl::OnRcvCurProgDump(IRemoteMIDI*, const uint8_t* data, uint32_t size) {
+  return TakeCurrentDump(2, data, size);
 }
 
 RemoteResult CRemoteSynthImpl::OnRcvCurCombiDump(IRemoteMIDI*, const uint8_t* data, uint32_t size) {
-  if (IsAuditioning()) return QS_OK;
-  const RemoteResult r = TakeDump("COMBI", kCurCombiOffset, kCombiSize, data, size);
-  if (r < 0) return r;
-  ReloadSoundSections(0);
-  RefreshPatterns();
-  return QS_OK;
+  return TakeCurrentDump(0, data, size);
 }
 
 RemoteResult CRemoteSynthImpl::OnRcvCurMultiDump(IRemoteMIDI*, const uint8_t* data, uint32_t size) {
-  if (IsAuditioning()) return QS_OK;
-  const RemoteResult r = TakeDump("MULTI", kCurMultiOffset, kMultiSize, data, size);
-  if (r < 0) return r;
-  ReloadSoundSections(4);
-  RefreshPatterns();
-  return QS_OK;
+  return TakeCurrentDump(4, data, size);
 }
 
 namespace {

@@ -1,9 +1,6 @@
 // Commands by code (transfers, writes, user scales, the setup, the hardware backup) and
 // the stream operations: editor data saved and loaded in the file formats, and the host
 // session kept until the instrument is there.
-#include <sys/stat.h>
-
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -501,17 +498,7 @@ bool CRemoteSynthImpl::SaveFile(const std::string& path, int fileType, int index
   // Into memory first: a save that fails leaves the old file as it was.
   std::ostringstream os(std::ios::binary);
   if (!SaveStream(os, fileType, index)) return false;
-  std::string target = path;
-  mode_t mode = Ufw::DefaultFileMode();
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  return Ufw::ReplaceFile(target, os.view(), mode);
+  return Ufw::SaveOverFile(path, os.view());
 }
 
 }  // namespace Q27Q0

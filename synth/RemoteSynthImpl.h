@@ -175,6 +175,8 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   void Pace();
   // A dump's data into the image at offset when it holds at least size bytes.
   RemoteResult TakeDump(const char* kind, int64_t offset, uint32_t size, const uint8_t* data, uint32_t have);
+  // An edit buffer from the instrument (sound mode 0, 2 or 4), its sections told.
+  RemoteResult TakeCurrentDump(uint8_t soundMode, const uint8_t* data, uint32_t size);
   void ApplyReceivedAllDump();
 
   // ---- connection ----

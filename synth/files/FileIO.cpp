@@ -204,18 +204,7 @@ bool SaveFile(const std::string& path, uint8_t editorModel, FileRequest* request
   std::stringstream buffer(std::string(kLargestFile, '\0'), std::ios::in | std::ios::out | std::ios::binary);
   if (!Save(buffer, editorModel, request)) return false;
   const std::streamoff written = buffer.tellp();
-  // Save over the file a link points at, and keep that file's mode.
-  std::string target = path;
-  mode_t mode = Ufw::DefaultFileMode();
-  struct stat st{};
-  if (stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  if (!Ufw::ReplaceFile(target, buffer.view().substr(0, size_t(written)), mode)) {
+  if (!Ufw::SaveOverFile(path, buffer.view().substr(0, size_t(written)))) {
     TracePrintf("FileIO: Save failed, %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
   }

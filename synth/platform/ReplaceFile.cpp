@@ -66,4 +66,18 @@ mode_t DefaultFileMode() {
   return 0666 & ~mask;
 }
 
+bool SaveOverFile(const std::string& path, std::string_view bytes) {
+  std::string target = path;
+  mode_t mode = DefaultFileMode();
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+    if (char* real = realpath(path.c_str(), nullptr)) {
+      target = real;
+      std::free(real);
+    }
+  }
+  return ReplaceFile(target, bytes, mode);
+}
+
 }  // namespace Ufw

@@ -21,4 +21,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
 // The mode a new file of the user gets: 0666 less the process's file-creation mask.
 mode_t DefaultFileMode();
 
+// What a user's save does: the file a link at path points at is replaced, keeping its
+// mode (a new file gets the default mode).
+bool SaveOverFile(const std::string& path, std::string_view bytes);
+
 }  // namespace Ufw
