@@ -41,6 +41,22 @@ TEST_F(Connecting, StoredPortsSynchroniseTheImageWithTheInstrument) {
   EXPECT_TRUE(sim_->WaitFor([](const std::vector<Bytes>& log) { return CountPrefix(log, {0xF0, 0x42, 0x35, 0x7A, 0x12}) >= 2; }));
 }
 
+TEST_F(Connecting, OneDialogShowsTheSearchAndEveryStepOfTheReception) {
+  StorePorts();
+  Make();
+  std::vector<std::string> shown;
+  ui_->SetOnShow([&](LinkTest::CAsyncProgressUIHeadless& ui) { shown.push_back(ui.ShownText()); });
+  ASSERT_TRUE(synth_->Connect(false, true));
+  const auto seen = [&](const std::string& text) {
+    return std::any_of(shown.begin(), shown.end(), [&](const std::string& s) { return s.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(seen("Searching..."));
+  for (const char* step : {"synchronizing...", "CURRENT PROGRAM", "CURRENT COMBINATION", "CURRENT MULTI"})
+    EXPECT_TRUE(seen(step)) << step;
+  EXPECT_EQ(ui_->Title(), "Q70 Plug-In Editor");
+  EXPECT_FALSE(ui_->IsOpen());
+}
+
 TEST_F(Connecting, EmptyNamesSearchWithoutAskingAndKeepTheFoundPorts) {
   Make();
   ASSERT_TRUE(synth_->Connect(false, false));
