@@ -1,0 +1,66 @@
+#pragma once
+// Pieces of input translation that do not need a display: key symbols to virtual-key
+// codes, and the double clicks that X does not make itself.
+#include <cstdint>
+
+#include "ui/platform/NativeWindow.h"
+
+namespace Ufw {
+
+// Virtual-key codes the framework reads.
+enum : int {
+  kVkBack = 8,
+  kVkTab = 9,
+  kVkReturn = 13,
+  kVkShift = 16,
+  kVkControl = 17,
+  kVkMenu = 18,
+  kVkEscape = 27,
+  kVkSpace = 32,
+  kVkPrior = 33,
+  kVkNext = 34,
+  kVkEnd = 35,
+  kVkHome = 36,
+  kVkLeft = 37,
+  kVkUp = 38,
+  kVkRight = 39,
+  kVkDown = 40,
+  kVkInsert = 45,
+  kVkDelete = 46,
+};
+
+// The virtual-key code of an X key symbol (letters upper case, digits, keypad, function
+// keys, punctuation of a US layout); 0 for keys the framework has no code for.
+int VirtualKeyOfKeysym(uint32_t keysym);
+
+// Turns the second press of a button, soon enough after the first and near it, into a
+// double click, as the other window system does by itself: Down, Up, DblClk, Up. A third
+// press is a plain Down again.
+class DoubleClickDetector {
+ public:
+  static constexpr uint32_t kDefaultTimeMs = 500;
+  static constexpr int kDefaultSlop = 2;  // pixels either way: a 4 x 4 box around the first press
+
+  explicit DoubleClickDetector(uint32_t timeMs = kDefaultTimeMs, int slop = kDefaultSlop)
+      : timeMs_(timeMs), slop_(slop) {}
+
+  // button 0 left, 1 right, 2 middle. True when this press is a double click.
+  bool Press(int button, int x, int y, uint32_t timeMs);
+  void Reset() { last_ = Last{}; }
+
+ private:
+  struct Last {
+    int button = -1;
+    int x = 0, y = 0;
+    uint32_t time = 0;
+  };
+  uint32_t timeMs_;
+  int slop_;
+  Last last_;
+};
+
+// LButtonDown, RButtonDown, MButtonDown (or the DblClk forms) and the Up forms by button.
+NativeEventType ButtonDownEvent(int button, bool doubleClick);
+NativeEventType ButtonUpEvent(int button);
+
+}  // namespace Ufw
