@@ -1,0 +1,98 @@
+#pragma once
+// The window as a plug-in editor: a child of the window the host passes to open, with an
+// idle-priority repaint thread that ticks every 16 ms. Each tick puts the whole picture on
+// the screen when the window system asked for it, then runs the derived editor's idle
+// work (OnIdle), which ends with Update. The window thread and the repaint thread take
+// the editor's UI lock around everything they do with layers and controls.
+#include <atomic>
+#include <memory>
+
+#include "synth/platform/AutoResetEvent.h"
+#include "synth/platform/Thread.h"
+#include "ui/AEffEditor.h"
+#include "ui/CUfwUiLock.h"
+#include "ui/CUfwWindow.h"
+#include "ui/platform/NativeWindow.h"
+
+// The host's knob mode (0 circular, 1 circular relative, 2 linear); 2 until a host sets it.
+extern int UfwKnobMode;
+
+class CUfwVstEditor : public AEffEditor,
+                      public CUfwWindow,
+                      public CUfwKeyListener,
+                      private Ufw::INativeWindowListener {
+ public:
+  explicit CUfwVstEditor(AudioEffect* effect);
+  ~CUfwVstEditor() override;
+
+  // Plug-in interface.
+  bool getRect(ERect** rect) override;
+  // Answers true even when the window could not be made (the host then shows nothing).
+  bool open(void* parent) override;
+  void close() override;
+  // Starts the repaint thread on the first call (or, without it, runs OnIdle) and serves
+  // the window thread's messages and window-system events.
+  void idle() override;
+  bool setKnobMode(int mode) override;
+
+  // The derived editor's periodic work, on the repaint thread.
+  virtual void OnIdle() {}
+  // The window system asks for the picture again: the next tick copies it whole.
+  virtual bool OnEditorPaint();
+  virtual void OnEditorLButtonDown(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorLButtonDblClk(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorLButtonUp(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorRButtonDown(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorRButtonDblClk(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorRButtonUp(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorMButtonDown(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorMButtonDblClk(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorMButtonUp(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorMouseMove(int screenX, int screenY, UfwKeyModifiers mods);
+  virtual void OnEditorMouseWheel(int screenX, int screenY, int delta, UfwKeyModifiers mods);
+  virtual void OnEditorCaptureChanged();
+  // One tick of the repaint thread.
+  virtual void OnRepaintTick();
+
+  // Composed pixels reach the screen at once, on the calling thread.
+  void Present(const CUfwRect* rect) override;
+  bool GetClientRect(CUfwRect* rect) override;
+  bool SetClientSize(int width, int height) override { return SetClientSize(width, height, true); }
+  // Resizes the host's window by the change of size, then our own and the root layer.
+  bool SetClientSize(int width, int height, bool redraw);
+  bool CreateLayers() override;
+  CUfwUiLock* GetUiLock() override { return &m_uiLock; }
+
+  const CUfwRect& GetEditorRect() const { return m_editorRect; }
+  void SetEditorRect(const CUfwRect& rect) { m_editorRect = rect; }
+  // Without the thread, idle runs OnIdle directly (tests tick by hand).
+  void SetThreadOption(bool useThread) { m_threadOption = useThread; }
+  void SetTickPeriod(int ms) { m_tickPeriod = ms; }
+  bool IsRepaintPending() const { return m_repaint.load(); }
+  bool HasRepaintThread() const { return m_thread.Joinable(); }
+
+  // Editors alive in the process.
+  static int GetInstanceCount();
+
+ protected:
+  CUfwRect m_editorRect{0, 0, 0, 0};
+  ERect m_hostRect{0, 0, 0, 0};
+  std::atomic<bool> m_repaint{false};
+  bool m_unreadFlag = true;  // kept for derived editors; the framework does not read it
+  bool m_threadOption = true;
+  int m_tickPeriod = 16;
+
+ private:
+  void OnNativeEvent(const Ufw::NativeEvent& event) override;
+  using ScreenOp = bool (CUfwMouseListener::*)(CUfwMouse*, int, int, UfwKeyModifiers);
+  void ButtonDown(int x, int y, UfwKeyModifiers mods, ScreenOp op);
+  void ButtonUp(int x, int y, UfwKeyModifiers mods, ScreenOp op);
+  void GiveKeyboardToEditor();
+  void KeyEvent(const Ufw::NativeEvent& event);
+  void StopRepaintThread();
+
+  CUfwUiLock m_uiLock;
+  std::unique_ptr<Ufw::AutoResetEvent> m_stop;
+  Ufw::Thread m_thread;
+  bool m_singletonsHeld = false;
+};

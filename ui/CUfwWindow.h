@@ -1,0 +1,153 @@
+#pragma once
+// The framework's drawing surface: one native window, a root layer holding the composed
+// picture of the whole client area, the layers stacked over it (first added at the
+// bottom) and the record of areas still to be composed. Mouse events enter through the
+// screen-coordinate operations and go to the layers from the top down.
+#include <vector>
+
+#include "ui/CUfwKeyFocus.h"
+#include "ui/UfwGeometry.h"
+#include "ui/UfwListeners.h"
+#include "ui/UfwNativeFocus.h"
+
+class CUfwDrawContext;
+class CUfwPopupMenu;
+class CUfwSemaphore;
+class CUfwUiLock;
+class CUfwWindowLayer;
+
+namespace Ufw {
+class INativeWindow;
+}
+
+class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
+ public:
+  CUfwWindow();
+  ~CUfwWindow() override;
+  CUfwWindow(const CUfwWindow&) = delete;
+  CUfwWindow& operator=(const CUfwWindow&) = delete;
+
+  // Client-coordinate mouse operations: routed to the layers.
+  bool OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnLButtonDblClk(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnLButtonUp(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnRButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnRButtonDblClk(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnRButtonUp(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnMButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnMButtonDblClk(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnMButtonUp(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnMouseMove(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  // Screen forms: record the event, convert, and call the client form.
+  bool OnScreenLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnScreenLButtonDblClk(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnScreenLButtonUp(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnScreenRButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnScreenRButtonDblClk(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnScreenRButtonUp(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnScreenMButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnScreenMButtonDblClk(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnScreenMButtonUp(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnScreenMouseMove(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnMouseWheel(CUfwMouse* mouse, int x, int y, int zero, int delta, UfwKeyModifiers mods) override;
+  bool OnScreenMouseWheel(CUfwMouse* mouse, int x, int y, int zero, int delta, UfwKeyModifiers mods) override;
+
+  virtual bool Destroy();
+  virtual bool Show();
+  virtual bool Hide();
+  // Our windows live inside the host's: they never raise or minimise the host.
+  virtual bool BringToFront() { return false; }
+
+  // Makes composed pixels visible (null: the client area). The base asks for a repaint.
+  virtual void Present(const CUfwRect* rect);
+  // Records an area to compose at the next Update (null: the client area).
+  virtual void Invalidate(const CUfwRect* rect);
+  // Composes the recorded areas now.
+  virtual void Update();
+  virtual bool GetWindowRect(CUfwRect* rect);
+  virtual bool GetClientRect(CUfwRect* rect);
+  virtual bool SetClientSize(int width, int height);
+  virtual bool CreateLayers();
+  virtual bool DestroyLayers();
+  virtual void DeleteThis() { delete this; }
+  // Copies the rect from the composed picture into ctx.
+  virtual void OnPaint(CUfwDrawContext* ctx, const CUfwRect* rect);
+  virtual void DrawTo(CUfwDrawContext* ctx, const CUfwRect* rect);
+
+  virtual void OnActivate() {}
+  virtual void OnDeactivate() {}
+  virtual void OnSizing(int*, int*) {}
+  virtual void OnSize(int width, int height);
+  virtual void OnMoving(int*, int*) {}
+  virtual void OnMove(int, int) {}
+  virtual bool OnClose() { return true; }
+  virtual bool OnTimer() { return true; }
+
+  // Converts in place; false without a native window.
+  bool ScreenToClient(CUfwPoint* point);
+  bool ClientToScreen(CUfwPoint* point);
+
+  bool AddLayer(CUfwWindowLayer* layer, bool redraw);
+  bool RemoveLayer(CUfwWindowLayer* layer, bool redraw);
+  void RemoveAllLayers(bool redraw);
+  CUfwWindowLayer* GetLayer(int index) const;
+  int GetLayerCount() const { return static_cast<int>(m_layers.size()); }
+  CUfwWindowLayer* GetRootLayer() const { return m_rootLayer; }
+
+  // Composes the visible layers over the cleared rect of the root layer and presents it;
+  // with now false only records the rect. False without a root layer.
+  bool Compose(const CUfwRect* rect, bool now);
+  void RecordMouseEvent(int screenX, int screenY, UfwKeyModifiers mods);
+  // Drops are not taken by any page of this system: nothing is registered.
+  bool RegisterDropTarget() { return false; }
+  // 0: one bounding rectangle; 1: a list of rectangles.
+  void SetInvalidationMode(int mode);
+  int GetInvalidationMode() const { return m_invalidationMode; }
+  // The areas recorded so far (tests and diagnostics).
+  std::vector<CUfwRect> GetDirtyAreas();
+
+  bool SetKeyFocus(CUfwKeyFocusListener* listener);
+  // Null releases whoever holds it.
+  void ReleaseKeyFocus(CUfwKeyFocusListener* listener);
+  bool HasKeyFocus(const CUfwKeyFocusListener* listener) const;
+  CUfwKeyFocus* GetKeyFocus() const { return m_keyFocus; }
+
+  // The native window (the handle of the window system); null while there is none.
+  Ufw::INativeWindow* GetNativeWindow() const { return m_native; }
+  // The target that stands for this window itself when it takes the keyboard.
+  IUfwFocusTarget* GetFocusTarget() { return &m_focusTarget; }
+  // The lock that guards this window's layers and controls; null when nobody else
+  // draws into them.
+  virtual CUfwUiLock* GetUiLock() { return nullptr; }
+
+ protected:
+  CUfwWindow* m_parent = nullptr;
+  Ufw::INativeWindow* m_native = nullptr;
+  CUfwPopupMenu* m_menu = nullptr;
+  CUfwWindowLayer* m_rootLayer = nullptr;
+  std::vector<CUfwWindowLayer*> m_layers;
+  CUfwRect m_dirtyRect{0, 0, 0, 0};
+  std::vector<CUfwRect> m_dirtyList;
+  int m_invalidationMode = 0;
+  CUfwSemaphore* m_dirtyLock = nullptr;
+  CUfwKeyFocus* m_keyFocus = nullptr;
+
+ private:
+  class FocusTarget final : public IUfwFocusTarget {
+   public:
+    explicit FocusTarget(CUfwWindow* window) : m_window(window) {}
+    Ufw::INativeWindow* FocusWindow() override { return m_window->m_native; }
+    void OnNativeFocusSet() override {}
+    void OnNativeFocusKilled() override {}
+
+   private:
+    CUfwWindow* m_window;
+  };
+
+  template <typename Dispatch>
+  bool RouteToLayers(int x, int y, Dispatch dispatch);
+  template <typename Client>
+  bool FromScreen(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods, Client client);
+
+  FocusTarget m_focusTarget{this};
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The screen pixels of a native window as a draw context sees them.
+#include "ui/UfwScreenSurface.h"
+
+namespace Ufw {
+class INativeWindow;
+}
+
+class CUfwNativeSurface final : public IUfwScreenSurface {
+ public:
+  explicit CUfwNativeSurface(Ufw::INativeWindow* window) : m_window(window) {}
+  int GetWidth() const override;
+  int GetHeight() const override;
+  void PutPixels(int x, int y, int width, int height, const uint8_t* bgra, int stride) override;
+  void GetPixels(int x, int y, int width, int height, uint8_t* bgra, int stride) override;
+
+ private:
+  Ufw::INativeWindow* m_window;
+};
