@@ -31,6 +31,16 @@ CUfwWindow::CUfwWindow() {
 }
 
 CUfwWindow::~CUfwWindow() {
+  // Layers still listed outlive us: they must not call back.
+  for (CUfwWindowLayer* layer : m_layers) {
+    layer->SetListedIn(nullptr);
+    layer->SetWindow(nullptr);
+  }
+  if (m_rootLayer != nullptr) {
+    m_rootLayer->SetWindow(nullptr);
+    delete m_rootLayer;
+  }
+  delete m_native;
   delete m_keyFocus;
   delete m_dirtyLock;
   UfwForgetFocusTarget(&m_focusTarget);
@@ -196,6 +206,7 @@ bool CUfwWindow::AddLayer(CUfwWindowLayer* layer, bool redraw) {
   if (layer == nullptr || std::find(m_layers.begin(), m_layers.end(), layer) != m_layers.end()) return false;
   m_layers.push_back(layer);
   layer->SetWindow(this);
+  layer->SetListedIn(this);
   if (redraw) Compose(nullptr, true);
   return true;
 }
@@ -204,6 +215,7 @@ bool CUfwWindow::RemoveLayer(CUfwWindowLayer* layer, bool redraw) {
   const auto it = std::find(m_layers.begin(), m_layers.end(), layer);
   if (it == m_layers.end()) return false;
   layer->Detach(this);
+  layer->SetListedIn(nullptr);
   // Detach may have changed the array: look again.
   std::erase(m_layers, layer);
   if (m_layers.empty()) m_layers.shrink_to_fit();

@@ -17,6 +17,7 @@ CUfwWindowLayer::CUfwWindowLayer() = default;
 
 CUfwWindowLayer::~CUfwWindowLayer() {
   if (m_created) Destroy();
+  if (m_listedIn != nullptr) m_listedIn->RemoveLayer(this, false);
   // A layer deleted without Destroy must not stay the window's capture holder.
   if (CUfwMouse* mouse = CUfwMouse::Instance(); mouse != nullptr && mouse->GetCaptureHolder() == this)
     mouse->CancelCapture();

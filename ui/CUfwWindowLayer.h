@@ -94,6 +94,8 @@ class CUfwWindowLayer : public CUfwMouseListener,
   CUfwControl* GetControl(int index) const;
   // Used by the window's AddLayer.
   void SetWindow(CUfwWindow* window) { m_window = window; }
+  // The window whose layer array holds this layer; a layer deleted while listed leaves it.
+  void SetListedIn(CUfwWindow* window) { m_listedIn = window; }
 
  protected:
   bool m_created = false;
@@ -105,6 +107,7 @@ class CUfwWindowLayer : public CUfwMouseListener,
   std::vector<CUfwControl*> m_controls;
 
  private:
+  CUfwWindow* m_listedIn = nullptr;
   template <typename Local, typename OnControl>
   bool Dispatch(int x, int y, Local local, OnControl onControl);
   template <typename Dispatcher>

@@ -130,6 +130,8 @@ class XcbWindow final : public Ufw::INativeWindow {
   }
 
   ~XcbWindow() override {
+    // Whoever listened is going away with us: nothing is delivered from here on.
+    listener_ = nullptr;
     if (conn_->CaptureHolder() == this) {
       xcb_ungrab_pointer(conn_->Raw(), XCB_CURRENT_TIME);
       conn_->SetCaptureHolder(nullptr);
