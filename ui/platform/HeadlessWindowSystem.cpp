@@ -44,16 +44,25 @@ void HeadlessWindow::Inject(const NativeEvent& event) {
 }
 
 void HeadlessWindow::Post(const NativeEvent& event) {
-  posted_.push_back(event);
+  posted_.push_back(Posted{event, nullptr});
+  MessageTarget::Post(kPostedEvent);
+}
+
+void HeadlessWindow::PostAction(std::function<void(HeadlessWindow&)> action) {
+  posted_.push_back(Posted{NativeEvent{}, std::move(action)});
   MessageTarget::Post(kPostedEvent);
 }
 
 void HeadlessWindow::OnMessage(uint32_t message, uintptr_t, intptr_t) {
   if (message != kPostedEvent || posted_.empty()) return;
-  const NativeEvent event = posted_.front();
+  Posted posted = std::move(posted_.front());
   posted_.pop_front();
+  if (!alive_) return;
   // The listener may destroy this window: nothing of it is touched after the call.
-  if (alive_) Deliver(event);
+  if (posted.action)
+    posted.action(*this);
+  else
+    Deliver(posted.event);
 }
 
 NativeEvent HeadlessWindow::MouseEvent(NativeEventType type, int x, int y, int modifiers) const {
@@ -213,6 +222,7 @@ bool HeadlessWindow::ResizeParentBy(int dw, int dh) {
 bool HeadlessWindow::GrabInput() {
   if (!alive_) return false;
   grabbed_ = true;
+  ++system_.grabCount_;
   return true;
 }
 

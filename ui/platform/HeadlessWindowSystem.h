@@ -25,6 +25,8 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   // Delivers it later through the window thread's message loop, so that a modal loop
   // running there reads it.
   void Post(const Ufw::NativeEvent& event);
+  // Runs action through the same queue, after the events posted before it.
+  void PostAction(std::function<void(HeadlessWindow&)> action);
   // A mouse event at a client point: the screen point and the time are filled in.
   Ufw::NativeEvent MouseEvent(Ufw::NativeEventType type, int x, int y, int modifiers = 0) const;
   Ufw::NativeEvent KeyEvent(Ufw::NativeEventType type, int keyCode, int modifiers = 0) const;
@@ -97,7 +99,11 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   int presentCount_ = 0;
   std::vector<Area> presented_;
 
-  std::deque<Ufw::NativeEvent> posted_;
+  struct Posted {
+    Ufw::NativeEvent event;
+    std::function<void(HeadlessWindow&)> action;
+  };
+  std::deque<Posted> posted_;
 };
 
 class HeadlessWindowSystem final : public Ufw::INativeWindowSystem {
@@ -121,6 +127,8 @@ class HeadlessWindowSystem final : public Ufw::INativeWindowSystem {
   std::vector<HeadlessWindow*> Popups() const;
   HeadlessWindow* Focused() const { return focused_; }
   HeadlessWindow* CaptureHolder() const { return capture_; }
+  // How often a window took the pointer and keyboard with GrabInput.
+  int GrabCount() const { return grabCount_; }
   int HostWidth(uintptr_t host) const;
   int HostHeight(uintptr_t host) const;
 
@@ -148,6 +156,7 @@ class HeadlessWindowSystem final : public Ufw::INativeWindowSystem {
   HeadlessWindow* focused_ = nullptr;
   HeadlessWindow* capture_ = nullptr;
   bool failNext_ = false;
+  int grabCount_ = 0;
   std::function<void(HeadlessWindow&)> popupHook_;
 };
 

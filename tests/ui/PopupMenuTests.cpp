@@ -1,0 +1,163 @@
+// Popup menus: the item model, and tracking with clicks and keys posted to the menu's
+// window while its modal loop runs.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/ui/EditorFixture.h"
+#include "ui/CUfwPopupMenu.h"
+#include "ui/platform/InputTranslation.h"
+
+namespace UfwTest {
+namespace {
+
+using UfwHeadless::HeadlessWindow;
+
+TEST(PopupMenu, ItemsKeepTheirPlaceAndState) {
+  CUfwPopupMenu menu;
+  EXPECT_FALSE(menu.InsertItem(0, 1, "x", 0));  // no menu yet
+  EXPECT_EQ(menu.Track(0, 0, nullptr), 0);
+  ASSERT_TRUE(menu.Create());
+  EXPECT_FALSE(menu.Create());
+  menu.InsertItem(0, 10, "Ten", 0);
+  menu.InsertItem(-1, 30, "Thirty", CUfwPopupMenu::kGreyed);
+  menu.InsertItem(1, 0, nullptr, CUfwPopupMenu::kSeparator);
+  menu.InsertItem(99, 40, "Forty", 0);
+  ASSERT_EQ(menu.GetItemCount(), 4);
+  EXPECT_EQ(menu.GetItem(0)->id, 10);
+  EXPECT_TRUE(menu.GetItem(1)->separator);
+  EXPECT_EQ(menu.GetItem(2)->id, 30);
+  EXPECT_TRUE(menu.CheckItem(2, true));
+  EXPECT_TRUE(menu.GetItem(2)->checked);
+  EXPECT_TRUE(menu.GetItem(2)->greyed);  // checking keeps it greyed
+  EXPECT_TRUE(menu.DeleteItem(0));
+  EXPECT_FALSE(menu.DeleteItem(5));
+  EXPECT_EQ(menu.GetItemCount(), 3);
+  EXPECT_TRUE(menu.Destroy());
+  EXPECT_FALSE(menu.Destroy());
+  EXPECT_EQ(menu.GetItemCount(), 0);
+}
+
+class MenuTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    menu.Create();
+    menu.InsertItem(-1, 101, "Load...", 0);
+    menu.InsertItem(-1, 0, nullptr, CUfwPopupMenu::kSeparator);
+    menu.InsertItem(-1, 102, "Save", CUfwPopupMenu::kGreyed);
+    menu.InsertItem(-1, 103, "Save As...", 0);
+    menu.CheckItem(3, true);
+  }
+
+  // Tracks at client (x, y) with these events posted to the menu window as it opens.
+  int TrackWith(int x, int y, std::function<void(HeadlessWindow&)> script) {
+    system.SetPopupHook([&, script](HeadlessWindow& popup) {
+      opened = &popup;
+      popupX = popup.ScreenX();
+      popupY = popup.ScreenY();
+      script(popup);
+    });
+    const int id = menu.Track(x, y, editor.get());
+    system.SetPopupHook(nullptr);
+    return id;
+  }
+  static void Post(HeadlessWindow& w, NativeEventType type, int x, int y) { w.Post(w.MouseEvent(type, x, y)); }
+  static void PostKey(HeadlessWindow& w, int code) { w.Post(w.KeyEvent(NativeEventType::KeyDown, code)); }
+
+  CUfwPopupMenu menu;
+  HeadlessWindow* opened = nullptr;
+  int popupX = 0, popupY = 0;
+};
+
+TEST_F(MenuTest, KeysChooseAmongTheItemsThatCanBeChosen) {
+  struct Case {
+    std::vector<int> keys;
+    int id;
+  } cases[] = {
+      {{Ufw::kVkDown, Ufw::kVkReturn}, 101},
+      {{Ufw::kVkDown, Ufw::kVkDown, Ufw::kVkReturn}, 103},  // over the separator and the greyed item
+      {{Ufw::kVkUp, Ufw::kVkReturn}, 103},
+      {{Ufw::kVkDown, Ufw::kVkDown, Ufw::kVkDown, Ufw::kVkReturn}, 101},  // round again
+      {{Ufw::kVkReturn, Ufw::kVkEscape}, 0},                             // nothing chosen yet
+      {{Ufw::kVkDown, Ufw::kVkEscape}, 0},
+  };
+  for (const Case& c : cases) {
+    const int id = TrackWith(0, 0, [&](HeadlessWindow& w) {
+      for (int key : c.keys) PostKey(w, key);
+    });
+    EXPECT_EQ(id, c.id);
+  }
+  EXPECT_EQ(system.GrabCount(), 6);
+  EXPECT_TRUE(system.Popups().empty());
+}
+
+TEST_F(MenuTest, ClicksChooseEnabledItemsAndOutsideDismisses) {
+  // Items are 18 pixels high from y 2; the separator is 8.
+  EXPECT_EQ(TrackWith(0, 0, [](HeadlessWindow& w) {
+              Post(w, NativeEventType::LButtonDown, 30, 10);
+              Post(w, NativeEventType::LButtonUp, 30, 10);
+            }),
+            101);
+  EXPECT_EQ(TrackWith(0, 0, [](HeadlessWindow& w) {
+              Post(w, NativeEventType::LButtonDown, 30, 35);  // greyed: nothing happens
+              Post(w, NativeEventType::LButtonUp, 30, 35);
+              Post(w, NativeEventType::LButtonDown, 30, 21);  // separator: nothing either
+              Post(w, NativeEventType::LButtonUp, 30, 21);
+              Post(w, NativeEventType::LButtonDown, 30, 50);
+              Post(w, NativeEventType::LButtonUp, 30, 50);
+            }),
+            103);
+  EXPECT_EQ(TrackWith(0, 0, [](HeadlessWindow& w) { Post(w, NativeEventType::LButtonDown, -5, 10); }), 0);
+}
+
+TEST_F(MenuTest, TheReleaseOfTheOpeningClickChoosesOnlyAfterAMove) {
+  EXPECT_EQ(TrackWith(0, 0, [](HeadlessWindow& w) {
+              Post(w, NativeEventType::MouseMove, 30, 10);
+              Post(w, NativeEventType::LButtonUp, 30, 10);  // still where it opened
+              Post(w, NativeEventType::MouseMove, 30, 50);
+              Post(w, NativeEventType::LButtonUp, 30, 50);
+            }),
+            103);
+}
+
+TEST_F(MenuTest, OpensAtTheClientPointOnTheScreenAndEndsAGestureFirst) {
+  auto layer = AddLayer("layer", 0, 0, 200, 120);
+  CUfwMouse::Instance()->SetCapture(layer.get(), editor.get());
+  EXPECT_EQ(TrackWith(0, 0, [](HeadlessWindow& w) { PostKey(w, Ufw::kVkEscape); }), 0);
+  EXPECT_EQ(log, (Log{"layer lost"}));
+  EXPECT_EQ(CUfwMouse::Instance()->GetCaptureHolder(), nullptr);
+  EXPECT_EQ(popupX, kHostX);
+  EXPECT_EQ(popupY, kHostY);
+  // Near the screen's corner the menu moves to stay on it.
+  TrackWith(UfwHeadless::HeadlessWindowSystem::kScreenWidth - kHostX - 5,
+            UfwHeadless::HeadlessWindowSystem::kScreenHeight - kHostY - 5,
+            [](HeadlessWindow& w) { PostKey(w, Ufw::kVkEscape); });
+  EXPECT_LT(popupX, UfwHeadless::HeadlessWindowSystem::kScreenWidth - 5);
+  EXPECT_LT(popupY, UfwHeadless::HeadlessWindowSystem::kScreenHeight - 5);
+}
+
+TEST_F(MenuTest, TheMenuIsDrawnWithItsHighlight) {
+  uint32_t plain = 0, highlighted = 0, frame = 0, greyedText = 0;
+  TrackWith(0, 0, [&](HeadlessWindow& w) {
+    w.PostAction([&](HeadlessWindow& open) {
+      plain = open.PixelAt(10, 48);
+      frame = open.PixelAt(0, 0);
+    });
+    PostKey(w, Ufw::kVkUp);  // highlights "Save As..."
+    w.PostAction([&](HeadlessWindow& open) {
+      highlighted = open.PixelAt(10, 48);
+      for (int x = 20; x < 60; ++x)
+        for (int y = 30; y < 44; ++y)
+          if (open.PixelAt(x, y) == 0xFF9A9A9Au) greyedText = open.PixelAt(x, y);
+    });
+    PostKey(w, Ufw::kVkEscape);
+  });
+  EXPECT_EQ(frame, 0xFF707070u);
+  EXPECT_EQ(plain, 0xFFF0F0F0u);
+  EXPECT_EQ(highlighted, 0xFF3D64A8u);
+  EXPECT_EQ(greyedText, 0xFF9A9A9Au) << "the greyed item's text is drawn in grey";
+}
+
+}  // namespace
+}  // namespace UfwTest
