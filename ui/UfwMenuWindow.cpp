@@ -86,7 +86,8 @@ class MenuTracker final : public Ufw::INativeWindowListener {
     params.owner = owner;
     Ufw::ModalRun run(loop);
     m_run = &run;
-    CUfwModalScope modal(false);
+    // As the other window system's menu loop does, it keeps every click and key to itself.
+    CUfwModalScope modal(true);
     m_window = Ufw::NativeWindowSystem().CreatePopup(params, this);
     if (!m_window) return 0;
     m_window->GrabInput();

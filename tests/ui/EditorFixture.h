@@ -44,6 +44,10 @@ class TestControl : public CUfwControl {
     if (takeCaptureOnDown && m_owner != nullptr) mouse->SetCapture(this, m_owner->GetWindow());
     return handleDown;
   }
+  bool OnLButtonDblClk(CUfwMouse*, int x, int y, UfwKeyModifiers) override {
+    Add(Point("dblclk", x, y));
+    return true;
+  }
   bool OnLButtonUp(CUfwMouse* mouse, int x, int y, UfwKeyModifiers) override {
     Add(Point("up", x, y));
     if (mouse->GetCaptureHolder() == this) mouse->ReleaseCapture();
@@ -81,10 +85,12 @@ class TestControl : public CUfwControl {
     layer->AddControl(this, false);
   }
 
- private:
+ protected:
   void Add(const std::string& text) {
     if (m_log != nullptr) m_log->push_back(m_name + " " + text);
   }
+
+ private:
   std::string m_name;
   uint32_t m_colour;
   Log* m_log;

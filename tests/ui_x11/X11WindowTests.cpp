@@ -1,0 +1,242 @@
+// The editor window inside a real X server: opened in a host's window, painted by its
+// repaint thread, driven by real pointer and key input, with a screenshot of each scene.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+
+#include "synth/platform/MessageLoop.h"
+#include "tests/ui/EditorFixture.h"
+#include "tests/ui_x11/XServer.h"
+#include "ui/CUfwBmp.h"
+#include "ui/CUfwOffscreenContext.h"
+#include "ui/CUfwPopupMenu.h"
+
+namespace UfwX11Test {
+namespace {
+
+using UfwTest::Log;
+using UfwTest::TestControl;
+using UfwTest::TestEditor;
+using UfwTest::TestLayer;
+
+// Host window at (50, 40); the editor at (10, 20) inside it.
+constexpr int kHostX = 50, kHostY = 40, kEditorX = 10, kEditorY = 20;
+constexpr int kWidth = 320, kHeight = 200;
+
+int ScreenX(int x) { return kHostX + kEditorX + x; }
+int ScreenY(int y) { return kHostY + kEditorY + y; }
+
+// Runs a function on the window thread after a delay, from inside whatever loop pumps it.
+class Later final : public Ufw::MessageTarget {
+ public:
+  void Run(uint32_t ms, std::function<void()> f) {
+    f_ = std::move(f);
+    SetTimer(1, ms);
+  }
+
+ private:
+  void OnMessage(uint32_t, uintptr_t, intptr_t) override {}
+  void OnTimer(uint32_t id) override {
+    KillTimer(id);
+    if (f_) f_();
+  }
+  std::function<void()> f_;
+};
+
+// Screenshots go to $Q27_SCREENSHOT_DIR, else to "screenshots" in the working directory
+// (the test's build folder); each test writes files of its own names.
+std::string ScreenshotDir() {
+  if (const char* dir = std::getenv("Q27_SCREENSHOT_DIR")) return dir;
+  mkdir("screenshots", 0755);
+  return "screenshots";
+}
+
+class X11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!server.Start(&why)) GTEST_SKIP() << why;
+    host = server.MakeHostWindow(kHostX, kHostY, 400, 300);
+    editor = std::make_unique<TestEditor>(kWidth, kHeight);
+    editor->SetEditorRect(CUfwRect{kEditorX, kEditorY, kEditorX + kWidth, kEditorY + kHeight});
+    editor->SetThreadOption(true);
+    editor->open(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+    ASSERT_NE(editor->GetNativeWindow(), nullptr);
+    layer = std::make_unique<TestLayer>("layer", &log);
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    ASSERT_TRUE(layer->Create(0, 0, kWidth, kHeight, editor.get()));
+    background.Place(layer.get(), 0, 0, kWidth, kHeight);
+    background.Disable(false);  // a picture only: clicks pass on to the layer
+    red.Place(layer.get(), 20, 20, 60, 40);
+    green.Place(layer.get(), 100, 20, 60, 40);
+    blue.Place(layer.get(), 180, 20, 60, 40);
+    green.takeCaptureOnDown = true;
+    layer->Show(false);
+    for (TestControl* c : {&background, &red, &green, &blue}) c->Update(true, false);
+  }
+
+  void TearDown() override {
+    if (!editor) return;
+    {
+      CUfwUiAutoLock hold(*editor->GetUiLock());
+      for (TestControl* c : {&background, &red, &green, &blue}) c->Destroy();
+    }
+    editor->close();
+    layer.reset();
+    editor.reset();
+  }
+
+  // Serves the window thread (the host's idle calls) until pred holds or time runs out.
+  bool PumpUntil(const std::function<bool()>& pred, int maxMs = 5000) {
+    Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
+    const uint64_t end = loop.NowMs() + static_cast<uint64_t>(maxMs);
+    while (loop.NowMs() < end) {
+      editor->idle();
+      loop.PumpUntil(loop.NowMs() + 5);
+      CUfwUiAutoLock hold(*editor->GetUiLock());
+      if (pred()) return true;
+    }
+    return false;
+  }
+  bool Logged(const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); }
+
+  // True when the window shows exactly the composed picture.
+  bool ShowsThePicture() {
+    CUfwBmp* bmp = editor->GetRootLayer()->GetOffscreen()->GetBitmap();
+    std::vector<uint8_t> shown(static_cast<size_t>(kWidth) * kHeight * 4);
+    if (!editor->GetNativeWindow()->ReadPixels(0, 0, kWidth, kHeight, shown.data(), kWidth * 4)) return false;
+    const uint8_t* composed = bmp->Pixels();
+    for (size_t i = 0; i < shown.size(); i += 4)
+      if (shown[i] != composed[i] || shown[i + 1] != composed[i + 1] || shown[i + 2] != composed[i + 2]) return false;
+    return true;
+  }
+
+  void Screenshot(const std::string& name, int x, int y, int width, int height) {
+    std::string pixels;
+    ASSERT_TRUE(server.ReadScreen(x, y, width, height, &pixels));
+    const std::string path = ScreenshotDir() + "/" + name;
+    ASSERT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), width, height, width * 4));
+    std::cout << "screenshot: " << path << "\n";
+  }
+
+  void Click(int x, int y) {
+    server.MovePointer(x, y);
+    server.Button(1, true);
+    server.Button(1, false);
+  }
+
+  XServer server;
+  xcb_window_t host = 0;
+  Log log;
+  std::unique_ptr<TestEditor> editor;
+  std::unique_ptr<TestLayer> layer;
+  TestControl background{"background", 0xFF30343C, nullptr};
+  TestControl red{"red", 0xFFD03030, &log};
+  TestControl green{"green", 0xFF30B050, &log};
+  TestControl blue{"blue", 0xFF3050D0, &log};
+};
+
+TEST_F(X11Test, OpensInsideTheHostWindowAndFollowsRealInput) {
+  // The repaint thread puts the picture on the screen.
+  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 3 && ShowsThePicture(); }));
+  Screenshot("editor-window.png", kHostX, kHostY, 400, 300);
+
+  // Press on the green control, drag far outside the window, release: the capture keeps
+  // every event coming, in the control's own coordinates.
+  server.MovePointer(ScreenX(130), ScreenY(40));
+  server.Button(1, true);
+  server.MovePointer(600, 500);
+  server.Button(1, false);
+  ASSERT_TRUE(PumpUntil([&] { return Logged("green lost"); })) << ::testing::PrintToString(log);
+  const int outsideX = 600 - ScreenX(100), outsideY = 500 - ScreenY(20);
+  EXPECT_TRUE(Logged("green down 30,20")) << ::testing::PrintToString(log);
+  EXPECT_TRUE(Logged(UfwTest::Point("green move", outsideX, outsideY))) << ::testing::PrintToString(log);
+  EXPECT_TRUE(Logged(UfwTest::Point("green up", outsideX, outsideY))) << ::testing::PrintToString(log);
+
+  // Two quick clicks make a double click.
+  log.clear();
+  Click(ScreenX(200), ScreenY(30));
+  Click(ScreenX(200), ScreenY(30));
+  ASSERT_TRUE(PumpUntil([&] { return Logged("blue dblclk 20,10") && log.back() == "blue up 20,10"; }))
+      << ::testing::PrintToString(log);
+  std::erase_if(log, [](const std::string& line) { return line.find(" move ") != std::string::npos; });
+  EXPECT_EQ(log, (Log{"blue down 20,10", "blue up 20,10", "blue dblclk 20,10", "blue up 20,10"}));
+
+  // Keys go to the control that holds the key focus.
+  log.clear();
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    red.JoinKeyFocusOrder(0);
+  }
+  const uint8_t keyA = server.KeycodeOf(XKB_KEY_a), keyLeft = server.KeycodeOf(XKB_KEY_Left);
+  ASSERT_NE(keyA, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Logged("red focus set"); }));
+  server.Key(keyA, true);
+  server.Key(keyA, false);
+  if (keyLeft != 0) {
+    server.Key(keyLeft, true);
+    server.Key(keyLeft, false);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Logged("red char 97") && (keyLeft == 0 || Logged("red key 28")); }))
+      << ::testing::PrintToString(log);
+  EXPECT_TRUE(Logged("red key 65"));
+
+  // A click that nobody takes ends the key focus.
+  layer->handles = false;
+  Click(ScreenX(300), ScreenY(150));
+  ASSERT_TRUE(PumpUntil([&] { return Logged("red focus killed"); })) << ::testing::PrintToString(log);
+}
+
+// A control that opens a menu when pressed and logs the answer.
+class MenuButton : public TestControl {
+ public:
+  using TestControl::TestControl;
+  bool OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers) override {
+    CUfwPopupMenu menu;
+    menu.Create();
+    menu.InsertItem(-1, 11, "One", 0);
+    menu.InsertItem(-1, 12, "Two", CUfwPopupMenu::kGreyed);
+    menu.InsertItem(-1, 13, "Three", 0);
+    menu.CheckItem(2, true);
+    if (beforeTrack) beforeTrack();
+    Add("chose " + std::to_string(menu.Track(m_rect.left + x, m_rect.top + y, m_owner->GetWindow())));
+    return true;
+  }
+  std::function<void()> beforeTrack;
+};
+
+TEST_F(X11Test, APopupMenuOpensAtTheClickAndAnswersTheItemClicked) {
+  MenuButton button("button", 0xFFE0C040, &log);
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    button.Place(layer.get(), 20, 100, 80, 30);
+    button.Update(true, true);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  const int clickX = ScreenX(30), clickY = ScreenY(110);
+  Later later;
+  button.beforeTrack = [&] {
+    // Once the menu is up: photograph it, then click its third item (items are 18 pixels
+    // high from 2 pixels below its top).
+    later.Run(200, [&] {
+      Screenshot("popup-menu.png", clickX - 10, clickY - 10, 140, 90);
+      server.MovePointer(clickX + 20, clickY + 2 + 18 * 2 + 9);
+      server.Button(1, true);
+      server.Button(1, false);
+    });
+  };
+  Click(clickX, clickY);
+  ASSERT_TRUE(PumpUntil([&] { return Logged("button chose 13"); }, 8000)) << ::testing::PrintToString(log);
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    button.Destroy();
+  }
+}
+
+}  // namespace
+}  // namespace UfwX11Test

@@ -1,0 +1,195 @@
+#include "tests/ui_x11/XServer.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+extern char** environ;
+
+namespace UfwX11Test {
+
+namespace {
+
+std::string FindProgram(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string full = (dir.empty() ? "." : dir) + "/" + name;
+    if (access(full.c_str(), X_OK) == 0) return full;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
+bool XServer::Start(std::string* why) {
+  const std::string xvfb = FindProgram("Xvfb");
+  if (xvfb.empty()) {
+    *why = "Xvfb is not installed";
+    return false;
+  }
+  int fds[2];
+  if (pipe(fds) != 0) {
+    *why = "no pipe";
+    return false;
+  }
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  // The server writes the display number it chose to the descriptor: no fixed display
+  // that parallel tests could fight over.
+  const std::string fd = std::to_string(fds[1]);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  // Quiet: the server's start-up chatter is not the test's output.
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, xvfb.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    *why = "Xvfb did not start";
+    return false;
+  }
+  pid_ = pid;
+  std::string number;
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 20000) <= 0) break;
+    char c;
+    if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(fds[0]);
+  if (number.empty()) {
+    *why = "Xvfb gave no display";
+    return false;
+  }
+  const std::string display = ":" + number;
+  setenv("DISPLAY", display.c_str(), 1);
+  conn_ = xcb_connect(display.c_str(), nullptr);
+  if (xcb_connection_has_error(conn_)) {
+    *why = "no connection to " + display;
+    return false;
+  }
+  root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
+  return true;
+}
+
+XServer::~XServer() {
+  if (conn_ != nullptr) xcb_disconnect(conn_);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+}
+
+xcb_window_t XServer::MakeHostWindow(int x, int y, int width, int height) {
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data;
+  const xcb_window_t id = xcb_generate_id(conn_);
+  const uint32_t values[] = {screen->white_pixel};
+  xcb_create_window(conn_, XCB_COPY_FROM_PARENT, id, root_, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                    static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen->root_visual, XCB_CW_BACK_PIXEL, values);
+  xcb_map_window(conn_, id);
+  free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));  // a round trip: mapped now
+  return id;
+}
+
+void XServer::MovePointer(int x, int y) {
+  xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(x),
+                      static_cast<int16_t>(y), 0);
+  xcb_flush(conn_);
+}
+
+void XServer::Button(int button, bool press) {
+  xcb_test_fake_input(conn_, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<uint8_t>(button),
+                      XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(conn_);
+}
+
+void XServer::Key(uint8_t keycode, bool press) {
+  xcb_test_fake_input(conn_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_flush(conn_);
+}
+
+uint8_t XServer::KeycodeOf(uint32_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(conn_);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> reply(
+      xcb_get_keyboard_mapping_reply(
+          conn_, xcb_get_keyboard_mapping(conn_, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
+      &free);
+  if (!reply) return 0;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
+  const int per = reply->keysyms_per_keycode;
+  for (int i = 0; i < count; ++i)
+    if (syms[i * per] == keysym) return static_cast<uint8_t>(setup->min_keycode + i);
+  return 0;
+}
+
+bool XServer::ReadScreen(int x, int y, int width, int height, std::string* bgra) {
+  std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
+      xcb_get_image_reply(conn_,
+                          xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<int16_t>(x),
+                                        static_cast<int16_t>(y), static_cast<uint16_t>(width),
+                                        static_cast<uint16_t>(height), ~0u),
+                          nullptr),
+      &free);
+  if (!reply) return false;
+  const uint8_t* data = xcb_get_image_data(reply.get());
+  bgra->assign(reinterpret_cast<const char*>(data), static_cast<size_t>(width) * height * 4);
+  for (size_t i = 3; i < bgra->size(); i += 4) (*bgra)[i] = static_cast<char>(0xFF);
+  return true;
+}
+
+bool WritePng(const std::string& path, const uint8_t* bgra, int width, int height, int stride) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = bgra + static_cast<ptrdiff_t>(y) * stride;
+    for (int x = 0; x < width; ++x) {
+      row[x * 3 + 0] = src[x * 4 + 2];
+      row[x * 3 + 1] = src[x * 4 + 1];
+      row[x * 3 + 2] = src[x * 4 + 0];
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+}  // namespace UfwX11Test
