@@ -3,6 +3,7 @@
 // layers and controls that record what reaches them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,7 +126,7 @@ class TestEditor : public CUfwVstEditor {
     SetEditorRect(CUfwRect{0, 0, width, height});
     SetThreadOption(false);
   }
-  int idleCalls = 0;
+  std::atomic<int> idleCalls{0};  // the repaint thread counts
   void OnIdle() override {
     ++idleCalls;
     Update();

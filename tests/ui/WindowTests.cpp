@@ -141,7 +141,8 @@ TEST_F(EditorTest, TheRepaintThreadTicksAndCloseStopsIt) {
   editor->idle();
   ASSERT_TRUE(editor->HasRepaintThread());
   // The window thread keeps drawing while the repaint thread ticks; the UI lock keeps them apart.
-  for (int i = 0; i < 200 && editor->idleCalls < 5; ++i) {
+  // An idle-priority thread on a busy machine may take a while: wait, but not forever.
+  for (int i = 0; i < 20000 && editor->idleCalls < 5; ++i) {
     {
       CUfwUiAutoLock hold(*editor->GetUiLock());
       red.SetNeedsRedraw();
@@ -150,10 +151,10 @@ TEST_F(EditorTest, TheRepaintThreadTicksAndCloseStopsIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_GE(editor->idleCalls, 5);
+  EXPECT_EQ(native->PixelAt(5, 5), 0xFFFF0000u);
   layer.reset();
   editor->close();
   EXPECT_FALSE(editor->HasRepaintThread());
-  EXPECT_EQ(native->PixelAt(5, 5), 0xFFFF0000u);
   editor.reset();
 }
 

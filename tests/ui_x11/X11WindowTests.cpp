@@ -220,16 +220,20 @@ TEST_F(X11Test, APopupMenuOpensAtTheClickAndAnswersTheItemClicked) {
   ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
   const int clickX = ScreenX(30), clickY = ScreenY(110);
   Later later;
-  button.beforeTrack = [&] {
-    // Once the menu is up: photograph it, then click its third item (items are 18 pixels
-    // high from 2 pixels below its top).
-    later.Run(200, [&] {
-      Screenshot("popup-menu.png", clickX - 10, clickY - 10, 140, 90);
-      server.MovePointer(clickX + 20, clickY + 2 + 18 * 2 + 9);
-      server.Button(1, true);
-      server.Button(1, false);
-    });
+  // Once the menu shows on the screen: photograph it, then click its third item (items
+  // are 18 pixels high from 2 pixels below its top).
+  std::function<void()> whenShown = [&] {
+    std::string pixel;
+    if (!server.ReadScreen(clickX + 10, clickY + 10, 1, 1, &pixel) || pixel != std::string("\xF0\xF0\xF0\xFF", 4)) {
+      later.Run(20, whenShown);
+      return;
+    }
+    Screenshot("popup-menu.png", clickX - 10, clickY - 10, 140, 90);
+    server.MovePointer(clickX + 20, clickY + 2 + 18 * 2 + 9);
+    server.Button(1, true);
+    server.Button(1, false);
   };
+  button.beforeTrack = [&] { later.Run(20, whenShown); };
   Click(clickX, clickY);
   ASSERT_TRUE(PumpUntil([&] { return Logged("button chose 13"); }, 8000)) << ::testing::PrintToString(log);
   {
