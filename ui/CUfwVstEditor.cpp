@@ -10,6 +10,7 @@
 #include "ui/CUfwMouse.h"
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/CUfwWindowLayer.h"
+#include "ui/UfwMessageBoxWindow.h"
 #include "ui/UfwModal.h"
 #include "ui/UfwNativeSurface.h"
 
@@ -55,6 +56,8 @@ bool CUfwVstEditor::open(void* parent) {
       reinterpret_cast<uintptr_t>(parent), m_editorRect.left, m_editorRect.top, m_editorRect.right - m_editorRect.left,
       m_editorRect.bottom - m_editorRect.top, this);
   if (!native) return true;
+  // From now on questions and errors can be shown in boxes of their own.
+  Ufw::InstallDrawnMessageBoxes();
   CUfwUiAutoLock hold(m_uiLock);
   m_native = native.release();
   RegisterDropTarget();

@@ -5,10 +5,9 @@
 
 #include "synth/platform/MessageLoop.h"
 #include "ui/BitmapFont.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwOffscreenContext.h"
+#include "ui/UfwFontHold.h"
 #include "ui/UfwModal.h"
 #include "ui/platform/InputTranslation.h"
 #include "ui/platform/NativeWindow.h"
@@ -32,27 +31,6 @@ constexpr uint32_t kGreyedText = 0xFF9A9A9A;
 constexpr uint32_t kHighlight = 0xFF3D64A8;
 constexpr uint32_t kHighlightText = 0xFFFFFFFF;
 constexpr uint32_t kSeparator = 0xFFB0B0B0;
-
-// The fonts for as long as a menu is up.
-class FontHold {
- public:
-  FontHold() {
-    m_cache = CBitmapCache::Acquire();
-    m_fonts = m_cache && CFontTable::Acquire();
-    m_font = m_fonts ? CFontTable::Instance()->FindFont("FontGeneva9") : nullptr;
-    if (m_font != nullptr && m_font->strip == nullptr) m_font = nullptr;
-  }
-  ~FontHold() {
-    if (m_fonts) CFontTable::Release();
-    if (m_cache) CBitmapCache::Release();
-  }
-  const BitmapFont* Font() const { return m_font; }
-
- private:
-  bool m_cache = false;
-  bool m_fonts = false;
-  const BitmapFont* m_font = nullptr;
-};
 
 class MenuTracker final : public Ufw::INativeWindowListener {
  public:
@@ -234,7 +212,7 @@ class MenuTracker final : public Ufw::INativeWindowListener {
 
 int UfwTrackMenu(const std::vector<CUfwPopupMenu::Item>& items, int screenX, int screenY, Ufw::INativeWindow* owner) {
   if (items.empty()) return 0;
-  FontHold fonts;
+  CUfwFontHold fonts("FontGeneva9");
   MenuTracker tracker(items, fonts.Font());
   return tracker.Run(screenX, screenY, owner);
 }

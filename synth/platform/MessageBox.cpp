@@ -31,6 +31,11 @@ MessageBoxIcon IconOf(int icon) {
 
 IMessageBoxBackend* SetMessageBoxBackend(IMessageBoxBackend* backend) { return installed.exchange(backend); }
 
+bool SetMessageBoxBackendIfNone(IMessageBoxBackend* backend) {
+  IMessageBoxBackend* none = nullptr;
+  return installed.compare_exchange_strong(none, backend);
+}
+
 UfwMessageBoxResult MessageBoxResultOf(MessageBoxAnswer answer, MessageBoxButtons buttons) {
   switch (answer) {
     case MessageBoxAnswer::Ok:

@@ -49,6 +49,8 @@ class IMessageBoxBackend {
 
 // Installs the backend (null removes it); answers the previous one.
 IMessageBoxBackend* SetMessageBoxBackend(IMessageBoxBackend* backend);
+// Installs the backend only when none is installed; true when it was.
+bool SetMessageBoxBackendIfNone(IMessageBoxBackend* backend);
 
 class ScopedMessageBoxBackend {
  public:

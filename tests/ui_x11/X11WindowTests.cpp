@@ -15,6 +15,7 @@
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/CUfwPopupMenu.h"
+#include "ui/UfwMessageBoxWindow.h"
 
 namespace UfwX11Test {
 namespace {
@@ -240,6 +241,35 @@ TEST_F(X11Test, APopupMenuOpensAtTheClickAndAnswersTheItemClicked) {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     button.Destroy();
   }
+}
+
+TEST_F(X11Test, AMessageBoxShowsOverTheEditorAndAnswersTheKeyboard) {
+  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  Ufw::DrawnMessageBoxes boxes;
+  Ufw::ScopedMessageBoxBackend scope(boxes);
+  const uint8_t keyReturn = server.KeycodeOf(XKB_KEY_Return), keyTab = server.KeycodeOf(XKB_KEY_Tab);
+  ASSERT_NE(keyReturn, 0);
+  ASSERT_NE(keyTab, 0);
+  Later later;
+  // Once the box shows (its grey face over the middle of the editor): photograph it, then
+  // move to its second button and press Enter.
+  std::function<void()> whenShown = [&] {
+    std::string pixel;
+    if (!server.ReadScreen(ScreenX(kWidth / 2), ScreenY(kHeight / 2), 1, 1, &pixel) ||
+        pixel != std::string("\xF0\xF0\xF0\xFF", 4)) {
+      later.Run(20, whenShown);
+      return;
+    }
+    Screenshot("message-box.png", kHostX, kHostY, 400, 300);
+    server.Key(keyTab, true);
+    server.Key(keyTab, false);
+    server.Key(keyReturn, true);
+    server.Key(keyReturn, false);
+  };
+  later.Run(20, whenShown);
+  const UfwMessageBoxResult answer =
+      UfwMessageBox("The instrument did not answer. Search all ports for it?", "Q70 Editor", editor.get(), 1, 0);
+  EXPECT_EQ(answer, kUfwMessageBoxCancel);
 }
 
 }  // namespace

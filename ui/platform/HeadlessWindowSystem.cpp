@@ -289,7 +289,12 @@ std::unique_ptr<Ufw::INativeWindow> HeadlessWindowSystem::CreatePopup(const Ufw:
   window->popup_ = true;
   window->popupParams_ = params;
   windows_.push_back(window.get());
-  if (popupHook_) popupHook_(*window);
+  if (popupHook_) {
+    popupHook_(*window);
+  } else {
+    ++unscriptedPopups_;
+    window->Post(window->KeyEvent(NativeEventType::Close, 0));
+  }
   return window;
 }
 

@@ -118,8 +118,11 @@ class HeadlessWindowSystem final : public Ufw::INativeWindowSystem {
   uintptr_t AddHostWindow(int screenX, int screenY, int width, int height);
   // The next CreateChild or CreatePopup fails.
   void FailNextCreate() { failNext_ = true; }
-  // Called with every popup right after it is made.
+  // Called with every popup right after it is made. Without a hook a popup is closed at
+  // once, as a user would, and counted, so that a test never waits on a window nobody
+  // drives.
   void SetPopupHook(std::function<void(HeadlessWindow&)> hook) { popupHook_ = std::move(hook); }
+  int UnscriptedPopups() const { return unscriptedPopups_; }
 
   // The live window with that id, or null.
   HeadlessWindow* Find(uintptr_t id) const;
@@ -157,6 +160,7 @@ class HeadlessWindowSystem final : public Ufw::INativeWindowSystem {
   HeadlessWindow* capture_ = nullptr;
   bool failNext_ = false;
   int grabCount_ = 0;
+  int unscriptedPopups_ = 0;
   std::function<void(HeadlessWindow&)> popupHook_;
 };
 
