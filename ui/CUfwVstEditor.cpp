@@ -37,16 +37,16 @@ int CUfwVstEditor::GetInstanceCount() { return instanceCount.load(); }
 // Plug-in interface
 
 bool CUfwVstEditor::getRect(ERect** rect) {
-  m_hostRect.top = static_cast<int16_t>(m_editorRect.top);
-  m_hostRect.left = static_cast<int16_t>(m_editorRect.left);
-  m_hostRect.bottom = static_cast<int16_t>(m_editorRect.bottom);
-  m_hostRect.right = static_cast<int16_t>(m_editorRect.right);
+  m_hostRect.top = static_cast<VstInt16>(m_editorRect.top);
+  m_hostRect.left = static_cast<VstInt16>(m_editorRect.left);
+  m_hostRect.bottom = static_cast<VstInt16>(m_editorRect.bottom);
+  m_hostRect.right = static_cast<VstInt16>(m_editorRect.right);
   *rect = &m_hostRect;
   return true;
 }
 
 bool CUfwVstEditor::open(void* parent) {
-  systemWindow = parent;
+  systemWindow_ = parent;
   if (!m_singletonsHeld) {
     UfwMouseAcquire();
     UfwKeyAcquire();
@@ -84,7 +84,7 @@ void CUfwVstEditor::close() {
     UfwMouseRelease();
   }
   Destroy();
-  systemWindow = nullptr;
+  systemWindow_ = nullptr;
 }
 
 void CUfwVstEditor::idle() {
@@ -115,7 +115,7 @@ void CUfwVstEditor::StopRepaintThread() {
   m_stop.reset();
 }
 
-bool CUfwVstEditor::setKnobMode(int mode) {
+bool CUfwVstEditor::setKnobMode(VstInt32 mode) {
   UfwKnobMode = mode;
   return false;
 }

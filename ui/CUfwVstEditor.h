@@ -9,7 +9,7 @@
 
 #include "synth/platform/AutoResetEvent.h"
 #include "synth/platform/Thread.h"
-#include "ui/AEffEditor.h"
+#include "editor/vst/AEffEditor.h"
 #include "ui/CUfwUiLock.h"
 #include "ui/CUfwWindow.h"
 #include "ui/platform/NativeWindow.h"
@@ -33,7 +33,7 @@ class CUfwVstEditor : public AEffEditor,
   // Starts the repaint thread on the first call (or, without it, runs OnIdle) and serves
   // the window thread's messages and window-system events.
   void idle() override;
-  bool setKnobMode(int mode) override;
+  bool setKnobMode(VstInt32 mode) override;
 
   // The derived editor's periodic work, on the repaint thread.
   virtual void OnIdle() {}

@@ -84,6 +84,9 @@ class BoxWindow final : public INativeWindowListener {
       return MessageBoxAnswer::Closed;
     }
     Render();
+    // Without a window manager the box is up already and takes the keyboard now; with one
+    // it takes it at its first paint.
+    m_window->TakeFocus();
     const PumpExit exit = loop.RunModal(run);
     m_window.reset();
     if (exit != PumpExit::Ended) return MessageBoxAnswer::Closed;

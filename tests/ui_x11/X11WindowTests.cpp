@@ -267,9 +267,23 @@ TEST_F(X11Test, AMessageBoxShowsOverTheEditorAndAnswersTheKeyboard) {
     server.Key(keyReturn, false);
   };
   later.Run(20, whenShown);
+  // Should the keys go astray, the box is closed after a while and the test fails.
+  Later watchdog;
+  bool watchdogFired = false;
+  watchdog.Run(20000, [&] {
+    watchdogFired = true;
+    server.MovePointer(ScreenX(kWidth / 2), ScreenY(kHeight / 2));
+    for (int i = 0; i < 2; ++i) {
+      server.Key(keyTab, true);
+      server.Key(keyTab, false);
+    }
+    server.Key(keyReturn, true);
+    server.Key(keyReturn, false);
+  });
   const UfwMessageBoxResult answer =
       UfwMessageBox("The instrument did not answer. Search all ports for it?", "Q70 Editor", editor.get(), 1, 0);
   EXPECT_EQ(answer, kUfwMessageBoxCancel);
+  EXPECT_FALSE(watchdogFired);
 }
 
 }  // namespace
