@@ -357,20 +357,34 @@ void CUfwWindow::SetInvalidationMode(int mode) {
   if (mode == 0 || mode == 1) m_invalidationMode = mode;
 }
 
+// The rect clipped to start no further up-left than the root layer, and where that lies
+// in the root layer's picture.
+static bool PaintArea(CUfwWindowLayer* root, CUfwDrawContext* ctx, const CUfwRect* rect, CUfwRect* dest, int* srcX,
+                      int* srcY) {
+  if (ctx == nullptr || rect == nullptr || root == nullptr || root->GetOffscreen() == nullptr) return false;
+  const CUfwRect& r = root->GetRect();
+  dest->left = std::max(rect->left, r.left);
+  dest->top = std::max(rect->top, r.top);
+  dest->right = rect->right;
+  dest->bottom = rect->bottom;
+  *srcX = std::max(rect->left - r.left, 0);
+  *srcY = std::max(rect->top - r.top, 0);
+  return true;
+}
+
 void CUfwWindow::OnPaint(CUfwDrawContext* ctx, const CUfwRect* rect) {
-  if (ctx == nullptr || rect == nullptr || m_rootLayer == nullptr || m_rootLayer->GetOffscreen() == nullptr) return;
-  const CUfwRect& root = m_rootLayer->GetRect();
-  const int x = std::max(rect->left, root.left), y = std::max(rect->top, root.top);
-  const int srcX = std::max(rect->left - root.left, 0), srcY = std::max(rect->top - root.top, 0);
-  m_rootLayer->GetOffscreen()->CopyTo(ctx, x, y, rect->right - x, rect->bottom - y, srcX, srcY);
+  CUfwRect d;
+  int srcX, srcY;
+  if (!PaintArea(m_rootLayer, ctx, rect, &d, &srcX, &srcY)) return;
+  m_rootLayer->GetOffscreen()->CopyTo(ctx, d.left, d.top, d.right - d.left, d.bottom - d.top, srcX, srcY);
 }
 
 void CUfwWindow::DrawTo(CUfwDrawContext* ctx, const CUfwRect* rect) {
-  if (ctx == nullptr || rect == nullptr || m_rootLayer == nullptr || m_rootLayer->GetOffscreen() == nullptr) return;
-  const CUfwRect& root = m_rootLayer->GetRect();
-  const int x = std::max(rect->left, root.left), y = std::max(rect->top, root.top);
-  const int srcX = std::max(rect->left - root.left, 0), srcY = std::max(rect->top - root.top, 0);
-  ctx->DrawBitmap(x, y, rect->right - x, rect->bottom - y, m_rootLayer->GetOffscreen()->GetBitmap(), srcX, srcY);
+  CUfwRect d;
+  int srcX, srcY;
+  if (!PaintArea(m_rootLayer, ctx, rect, &d, &srcX, &srcY)) return;
+  ctx->DrawBitmap(d.left, d.top, d.right - d.left, d.bottom - d.top, m_rootLayer->GetOffscreen()->GetBitmap(), srcX,
+                  srcY);
 }
 
 // ---------------------------------------------------------------------------------

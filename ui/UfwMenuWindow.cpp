@@ -9,6 +9,7 @@
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/UfwFontHold.h"
 #include "ui/UfwModal.h"
+#include "ui/UfwNativeSurface.h"
 #include "ui/platform/InputTranslation.h"
 #include "ui/platform/NativeWindow.h"
 
@@ -191,9 +192,7 @@ class MenuTracker final : public Ufw::INativeWindowListener {
         ctx.DrawText(kTextLeft, top + (kItemHeight - m_font->cellHeight) / 2, item.text.c_str(),
                      m_width - kTextLeft - kBorder, m_font, colour, false);
     }
-    bmp->LockBits();
-    m_window->Present(0, 0, m_width, m_height, bmp->Pixels(), bmp->GetStride());
-    bmp->UnlockBits();
+    UfwPresentBitmap(m_window.get(), bmp);
   }
 
   const std::vector<CUfwPopupMenu::Item>& m_items;

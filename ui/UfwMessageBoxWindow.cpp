@@ -9,6 +9,7 @@
 #include "ui/CUfwWindow.h"
 #include "ui/UfwFontHold.h"
 #include "ui/UfwModal.h"
+#include "ui/UfwNativeSurface.h"
 #include "ui/platform/InputTranslation.h"
 #include "ui/platform/NativeWindow.h"
 
@@ -185,9 +186,7 @@ class BoxWindow final : public INativeWindowListener {
                      kButtonWidth, m_font, kText, false);
       }
     }
-    bmp->LockBits();
-    m_window->Present(0, 0, m_width, m_height, bmp->Pixels(), bmp->GetStride());
-    bmp->UnlockBits();
+    UfwPresentBitmap(m_window.get(), bmp);
   }
 
   const MessageBoxRequest& m_request;

@@ -2,6 +2,8 @@
 // The screen pixels of a native window as a draw context sees them.
 #include "ui/UfwScreenSurface.h"
 
+class CUfwBmp;
+
 namespace Ufw {
 class INativeWindow;
 }
@@ -17,3 +19,6 @@ class CUfwNativeSurface final : public IUfwScreenSurface {
  private:
   Ufw::INativeWindow* m_window;
 };
+
+// Puts the whole bitmap on the window at its top-left (the pictures of our own popups).
+void UfwPresentBitmap(Ufw::INativeWindow* window, CUfwBmp* bmp);
