@@ -24,8 +24,8 @@ class BoxTest : public ::testing::Test {
   MessageBoxAnswer Ask(MessageBoxButtons buttons, std::function<void(HeadlessWindow&)> script,
                        CUfwWindow* owner = nullptr) {
     system.SetPopupHook([&](HeadlessWindow& w) {
-      popup = &w;
       title = w.Popup().title;
+      kind = w.Popup().kind;
       script(w);
     });
     Ufw::MessageBoxRequest request;
@@ -43,8 +43,8 @@ class BoxTest : public ::testing::Test {
   UfwHeadless::HeadlessWindowSystem system;
   Ufw::ScopedNativeWindowSystem scope{system};
   Ufw::DrawnMessageBoxes boxes;
-  HeadlessWindow* popup = nullptr;
   std::string title;
+  Ufw::PopupKind kind = Ufw::PopupKind::Menu;
 };
 
 TEST_F(BoxTest, KeysAndClicksGiveTheAnswers) {
@@ -83,7 +83,7 @@ TEST_F(BoxTest, KeysAndClicksGiveTheAnswers) {
   };
   for (const Case& c : cases) EXPECT_EQ(Ask(c.buttons, c.script), c.answer) << c.name;
   EXPECT_EQ(title, "Q70 Editor");
-  EXPECT_EQ(popup->Popup().kind, Ufw::PopupKind::Dialog);
+  EXPECT_EQ(kind, Ufw::PopupKind::Dialog);
   EXPECT_EQ(system.UnscriptedPopups(), 0);
 }
 
