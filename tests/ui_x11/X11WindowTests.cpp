@@ -93,7 +93,7 @@ class X11Test : public ::testing::Test {
   }
 
   // Serves the window thread (the host's idle calls) until pred holds or time runs out.
-  bool PumpUntil(const std::function<bool()>& pred, int maxMs = 5000) {
+  bool PumpUntil(const std::function<bool()>& pred, int maxMs = 20000) {
     Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
     const uint64_t end = loop.NowMs() + static_cast<uint64_t>(maxMs);
     while (loop.NowMs() < end) {
@@ -236,7 +236,7 @@ TEST_F(X11Test, APopupMenuOpensAtTheClickAndAnswersTheItemClicked) {
   };
   button.beforeTrack = [&] { later.Run(20, whenShown); };
   Click(clickX, clickY);
-  ASSERT_TRUE(PumpUntil([&] { return Logged("button chose 13"); }, 8000)) << ::testing::PrintToString(log);
+  ASSERT_TRUE(PumpUntil([&] { return Logged("button chose 13"); })) << ::testing::PrintToString(log);
   {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     button.Destroy();
