@@ -53,7 +53,7 @@ const CUfwPopupMenu::Item* CUfwPopupMenu::GetItem(int position) const {
   return &m_items[static_cast<size_t>(position)];
 }
 
-int CUfwPopupMenu::Track(int x, int y, CUfwWindow* window) {
+int CUfwPopupMenu::Track(int x, int y, CUfwWindow* window, int initialPosition) {
   m_cancel = false;
   if (!m_created || window == nullptr || window->GetNativeWindow() == nullptr) return 0;
   CUfwPoint point{x, y};
@@ -62,6 +62,6 @@ int CUfwPopupMenu::Track(int x, int y, CUfwWindow* window) {
   if (CUfwMouse* mouse = CUfwMouse::Instance()) mouse->ReleaseCapture();
   // The items are copied: a page may change the menu while the modal loop runs.
   const std::vector<Item> items = m_items;
-  const int chosen = UfwTrackMenu(items, point.x, point.y, window->GetNativeWindow());
+  const int chosen = UfwTrackMenu(items, point.x, point.y, window->GetNativeWindow(), initialPosition);
   return m_cancel ? -1 : chosen;
 }

@@ -35,8 +35,10 @@ class CUfwPopupMenu {
   // Keeps the item's other state (a greyed item stays greyed).
   bool CheckItem(int position, bool on);
   // Shows the menu at (x, y) of the window's client area, after ending any mouse gesture.
-  // The chosen id; 0 when dismissed; -1 when the cancel flag is set on return.
-  int Track(int x, int y, CUfwWindow* window);
+  // The chosen id; 0 when dismissed; -1 when the cancel flag is set on return. The item
+  // at initialPosition, when it can be chosen, starts highlighted (a drop-down list opens
+  // on its current entry), so that Enter chooses it.
+  int Track(int x, int y, CUfwWindow* window, int initialPosition = -1);
 
   const Item* GetItem(int position) const;
   bool IsCreated() const { return m_created; }

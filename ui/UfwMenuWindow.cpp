@@ -47,6 +47,10 @@ class MenuTracker final : public Ufw::INativeWindowListener {
     m_height = y + kBorder;
   }
 
+  void Highlight(int position) {
+    if (position >= 0 && position < static_cast<int>(m_items.size()) && Choosable(position)) m_hot = position;
+  }
+
   int Run(int screenX, int screenY, Ufw::INativeWindow* owner) {
     Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
     // Placed like the other window system's menus: kept on the screen, and above the
@@ -209,9 +213,11 @@ class MenuTracker final : public Ufw::INativeWindowListener {
 
 }  // namespace
 
-int UfwTrackMenu(const std::vector<CUfwPopupMenu::Item>& items, int screenX, int screenY, Ufw::INativeWindow* owner) {
+int UfwTrackMenu(const std::vector<CUfwPopupMenu::Item>& items, int screenX, int screenY, Ufw::INativeWindow* owner,
+                 int initialPosition) {
   if (items.empty()) return 0;
   CUfwFontHold fonts("FontGeneva9");
   MenuTracker tracker(items, fonts.Font());
+  tracker.Highlight(initialPosition);
   return tracker.Run(screenX, screenY, owner);
 }

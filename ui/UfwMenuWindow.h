@@ -12,5 +12,7 @@ class INativeWindow;
 // Shows the items with the menu's top-left at the screen point (moved to stay on the
 // screen) and answers the id chosen, or 0 when the menu was dismissed: Escape, a click
 // outside, or the window going away. Up and Down move over the items that can be chosen,
-// Enter chooses; a click or a release over such an item chooses it.
-int UfwTrackMenu(const std::vector<CUfwPopupMenu::Item>& items, int screenX, int screenY, Ufw::INativeWindow* owner);
+// Enter chooses; a click or a release over such an item chooses it. The item at
+// initialPosition starts highlighted when it can be chosen.
+int UfwTrackMenu(const std::vector<CUfwPopupMenu::Item>& items, int screenX, int screenY, Ufw::INativeWindow* owner,
+                 int initialPosition = -1);

@@ -51,19 +51,20 @@ class MenuTest : public EditorTest {
   }
 
   // Tracks at client (x, y) with these events posted to the menu window as it opens.
-  int TrackWith(int x, int y, std::function<void(HeadlessWindow&)> script) {
+  int TrackWith(int x, int y, std::function<void(HeadlessWindow&)> script, int initial = -1) {
     system.SetPopupHook([&, script](HeadlessWindow& popup) {
       opened = &popup;
       popupX = popup.ScreenX();
       popupY = popup.ScreenY();
       script(popup);
     });
-    const int id = menu.Track(x, y, editor.get());
+    const int id = menu.Track(x, y, editor.get(), initial);
     system.SetPopupHook(nullptr);
     return id;
   }
   static void Post(HeadlessWindow& w, NativeEventType type, int x, int y) { w.Post(w.MouseEvent(type, x, y)); }
   static void PostKey(HeadlessWindow& w, int code) { w.Post(w.KeyEvent(NativeEventType::KeyDown, code)); }
+  static void Key(HeadlessWindow& w, int code) { PostKey(w, code); }
 
   CUfwPopupMenu menu;
   HeadlessWindow* opened = nullptr;
@@ -89,6 +90,10 @@ TEST_F(MenuTest, KeysChooseAmongTheItemsThatCanBeChosen) {
     EXPECT_EQ(id, c.id);
   }
   EXPECT_EQ(system.GrabCount(), 6);
+  // Opened on an item, Enter chooses it at once; an item that cannot be chosen is not taken.
+  EXPECT_EQ(TrackWith(0, 0, [](HeadlessWindow& w) { Key(w, Ufw::kVkReturn); }, 3), 103);
+  EXPECT_EQ(TrackWith(0, 0, [](HeadlessWindow& w) { Key(w, Ufw::kVkReturn), Key(w, Ufw::kVkEscape); }, 2), 0);
+  EXPECT_EQ(TrackWith(0, 0, [](HeadlessWindow& w) { Key(w, Ufw::kVkDown), Key(w, Ufw::kVkReturn); }, 3), 101);
   EXPECT_TRUE(system.Popups().empty());
 }
 
