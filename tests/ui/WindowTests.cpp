@@ -328,9 +328,12 @@ TEST_F(FocusTest, RemovingALayerDropsTheWindowsKeyFocus) {
 // ---------------------------------------------------------------------------------
 // Life of the window
 
+// Boxes are scripted, so that opening an editor installs no drawn boxes for later tests.
 TEST(EditorLife, OpenWithoutAWindowAnswersTrueAndCloseIsSafe) {
   UfwHeadless::HeadlessWindowSystem system;
   Ufw::ScopedNativeWindowSystem scope(system);
+  Ufw::ScriptedMessageBoxes boxes;
+  Ufw::ScopedMessageBoxBackend boxScope(boxes);
   system.FailNextCreate();
   TestEditor editor;
   EXPECT_TRUE(editor.open(reinterpret_cast<void*>(uintptr_t{0x1234})));
@@ -344,6 +347,8 @@ TEST(EditorLife, OpenWithoutAWindowAnswersTrueAndCloseIsSafe) {
 TEST(EditorLife, TwoEditorsShareTheSingletonsUntilTheLastCloses) {
   UfwHeadless::HeadlessWindowSystem system;
   Ufw::ScopedNativeWindowSystem scope(system);
+  Ufw::ScriptedMessageBoxes boxes;
+  Ufw::ScopedMessageBoxBackend boxScope(boxes);
   const uintptr_t host = system.AddHostWindow(0, 0, 500, 500);
   const int before = CUfwVstEditor::GetInstanceCount();
   {
