@@ -113,3 +113,15 @@ function(q27_add_vst_plugin name)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()
+
+# q27_install_vst_plugin(<target>): makes <target> the editor's plug-in, the library the
+# standalone program and the RTAS module load. It is built into the build tree's common
+# files folder, <build>/lib/ZOLT/Plug-Ins/VST/ (point Q27Q0_COMMON_FILES at <build>/lib to
+# run the hosts from the build tree), and installed to <prefix>/lib/ZOLT/Plug-Ins/VST/,
+# where the installed hosts look.
+set(Q27_VST_PLUGIN_FOLDER "ZOLT/Plug-Ins/VST")
+function(q27_install_vst_plugin target)
+  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/${Q27_VST_PLUGIN_FOLDER})
+  install(TARGETS ${target} LIBRARY DESTINATION lib/${Q27_VST_PLUGIN_FOLDER})
+  set_property(GLOBAL PROPERTY Q27_EDITOR_PLUGIN_TARGET ${target})
+endfunction()

@@ -1,0 +1,272 @@
+#include "standalone/MainFrame.h"
+
+#include <strings.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "rtas/PlugInPath.h"
+#include "standalone/FrameIcon.h"
+#include "standalone/HostStrings.h"
+#include "standalone/SingleInstance.h"
+#include "standalone/WarningBox.h"
+
+namespace {
+
+// What the host reports it can do; compared without regard to case.
+constexpr const char* kHostCanDo[] = {"Q27Q0", "supplyIdle", "sendVstTimeInfo"};
+
+bool CopyHostString(char* text, int id) {
+  if (!text) return false;
+  std::snprintf(text, kVstMaxVendorStrLen, "%s", LoadHostString(id));
+  return true;
+}
+
+// _MOTIF_WM_HINTS: move, minimise and close; a title with its menu and minimise button;
+// neither resizing nor maximising.
+void SetFrameDecorations(CXDisplay& display, xcb_window_t window) {
+  constexpr uint32_t kFunctionsAndDecorations = 1 | 2;
+  constexpr uint32_t kMove = 4, kMinimize = 8, kClose = 32;
+  constexpr uint32_t kBorder = 2, kTitle = 8, kMenu = 16, kMinimizeButton = 32;
+  const uint32_t hints[5] = {kFunctionsAndDecorations, kMove | kMinimize | kClose,
+                             kBorder | kTitle | kMenu | kMinimizeButton, 0, 0};
+  const xcb_atom_t type = display.Atom("_MOTIF_WM_HINTS");
+  display.SetProperty(window, "_MOTIF_WM_HINTS", type, 32, hints, 5);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() { ResetTimeInfo(); }
+
+CMainFrame::~CMainFrame() {
+  DetachFromLoop();
+  OnDestroy();
+  if (window_ && display_) {
+    display_->Unwatch(window_);
+    if (!display_->HasError()) {
+      xcb_destroy_window(display_->Connection(), window_);
+      xcb_flush(display_->Connection());
+    }
+  }
+}
+
+std::string CMainFrame::GetPlugInPath() { return GetCommonFilesPath(LoadHostString(kIdsPlugInPath)); }
+
+CMainFrame::StartResult CMainFrame::CreateEx(CXDisplay& display) {
+  display_ = &display;
+  const std::string name = std::string("MainFrame:") + LoadHostString(kIdsProductCode);
+  xcb_window_t other = 0;
+  {
+    // Looking and claiming are one step for every other client of the display.
+    CServerGrab grab(display);
+    other = FindInstanceWindow(display, name);
+    if (!other && CreateFrameWindow() && !ClaimInstanceName(display, name, window_)) {
+      xcb_destroy_window(display.Connection(), window_);
+      window_ = 0;
+    }
+  }
+  if (other) {
+    BringWindowToFront(display, other);
+    return StartResult::AnotherRunning;
+  }
+  if (!window_) return StartResult::Failed;
+  display.Watch(window_, this);
+  if (OnCreate()) return StartResult::Created;
+  OnDestroy();
+  display.Unwatch(window_);
+  xcb_destroy_window(display.Connection(), window_);
+  xcb_flush(display.Connection());
+  window_ = 0;
+  return StartResult::Failed;
+}
+
+bool CMainFrame::CreateFrameWindow() {
+  xcb_connection_t* c = display_->Connection();
+  xcb_screen_t* screen = display_->Screen();
+  window_ = xcb_generate_id(c);
+  const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  xcb_void_cookie_t made = xcb_create_window_checked(
+      c, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, kDefaultWidth, kDefaultHeight, 0,
+      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+  if (xcb_generic_error_t* error = xcb_request_check(c, made)) {
+    free(error);
+    window_ = 0;
+    return false;
+  }
+  const std::string title = LoadHostString(kIdsTitle);
+  display_->SetTitle(window_, title);
+  display_->SetClass(window_, title, std::string("MainFrame:") + LoadHostString(kIdsProductCode));
+  display_->SetClientProtocols(window_);
+  display_->SetFixedSize(window_, kDefaultWidth, kDefaultHeight);
+  SetFrameDecorations(*display_, window_);
+  return true;
+}
+
+bool CMainFrame::OnCreate() {
+  display_->SetCardinals(window_, "_NET_WM_ICON", MakeFrameIcons());
+  ResetTimeInfo();
+
+  const std::string path = GetPlugInPath();
+  const audioMasterCallback callback = GetCallback();
+  if (!callback || !module_.Load(callback, path.c_str(), "main", kSampleRate, kBlockSize)) {
+    std::fprintf(stderr, "%s: %s (%s)\n", LoadHostString(kIdsTitle), LoadHostString(kIdsActivationFailed),
+                 path.empty() ? "no plug-in library found" : path.c_str());
+    ShowWarningBox(*display_, window_, LoadHostString(kIdsActivationFailed), LoadHostString(kIdsTitle));
+    return false;
+  }
+  module_.MainsChanged(true);
+  resumed_ = true;
+
+  ERect* rect = nullptr;
+  module_.Dispatch(effEditGetRect, 0, 0, &rect);
+  int width = rect ? rect->right - rect->left : 0;
+  int height = rect ? rect->bottom - rect->top : 0;
+  if (width <= 0 || height <= 0) {
+    width = kDefaultWidth;
+    height = kDefaultHeight;
+  }
+  child_ = std::make_unique<CVstChildWindow>(display_->Connection());
+  if (child_->Create(window_, 0, 0, width, height)) SetClientSize(width, height);
+
+  const uint32_t parent = child_->GetHwnd();
+  if (parent && module_.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)))) {
+    editorOpen_ = true;
+    SetTimer(kIdleTimerId, kIdlePeriodMs);
+    module_.EditIdle();
+  }
+
+  audioTimer_.Start(std::chrono::milliseconds(kAudioPeriodMs), [this] { OnAudioTimer(); });
+  return true;
+}
+
+void CMainFrame::OnDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  // The audio clock stops first: no processReplacing runs against a closing plug-in.
+  audioTimer_.Stop();
+  if (editorOpen_) {
+    KillTimer(kIdleTimerId);
+    module_.EditClose();
+    editorOpen_ = false;
+  }
+  child_.reset();
+  if (resumed_) {
+    module_.MainsChanged(false);
+    resumed_ = false;
+  }
+  module_.Close();
+}
+
+void CMainFrame::Show() {
+  if (!window_) return;
+  xcb_map_window(display_->Connection(), window_);
+  xcb_flush(display_->Connection());
+}
+
+void CMainFrame::Close(int exitCode) {
+  OnDestroy();
+  if (window_) {
+    display_->Unwatch(window_);
+    if (!display_->HasError()) {
+      xcb_destroy_window(display_->Connection(), window_);
+      xcb_flush(display_->Connection());
+    }
+    window_ = 0;
+  }
+  Loop().RequestQuit(exitCode);
+}
+
+void CMainFrame::SetClientSize(int width, int height) {
+  const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+  xcb_configure_window(display_->Connection(), window_, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  display_->SetFixedSize(window_, width, height);
+}
+
+void CMainFrame::ResetTimeInfo() {
+  timeInfo_ = VstTimeInfo{};
+  timeInfo_.sampleRate = kSampleRate;
+  timeInfo_.tempo = 120.0;
+  timeInfo_.flags = kVstTransportPlaying | kVstNanosValid | kVstTempoValid;
+  samplePos_.store(0.0);
+  nanoSeconds_.store(GetSystemNanoSeconds());
+  for (auto& buffer : buffers_)
+    for (float& sample : buffer) sample = 0.0f;
+}
+
+VstTimeInfo CMainFrame::CurrentTimeInfo() const {
+  VstTimeInfo info = timeInfo_;
+  info.samplePos = samplePos_.load(std::memory_order_relaxed);
+  info.nanoSeconds = nanoSeconds_.load(std::memory_order_relaxed);
+  return info;
+}
+
+void CMainFrame::OnAudioTimer() {
+  samplePos_.store(samplePos_.load(std::memory_order_relaxed) + kBlockSize, std::memory_order_relaxed);
+  nanoSeconds_.store(GetSystemNanoSeconds(), std::memory_order_relaxed);
+  AEffect* effect = module_.GetEffect();
+  if (!effect || !effect->processReplacing) return;
+  float* inputs[2] = {buffers_[0], buffers_[1]};
+  float* outputs[2] = {buffers_[2], buffers_[3]};
+  effect->processReplacing(effect, inputs, outputs, kBlockSize);
+}
+
+void CMainFrame::OnTimer(uint32_t id) {
+  if (id == kIdleTimerId && editorOpen_) module_.EditIdle();
+}
+
+void CMainFrame::OnXEvent(const xcb_generic_event_t& event) {
+  switch (event.response_type & 0x7F) {
+    case XCB_CLIENT_MESSAGE:
+      if (display_->IsDeleteRequest(event)) Close(0);
+      break;
+    case XCB_SELECTION_REQUEST:
+      RefuseSelectionRequest(reinterpret_cast<const xcb_selection_request_event_t&>(event));
+      break;
+    default:
+      break;
+  }
+}
+
+// The instance name carries no data: whoever asks for it gets nothing.
+void CMainFrame::RefuseSelectionRequest(const xcb_selection_request_event_t& request) {
+  xcb_selection_notify_event_t notify{};
+  notify.response_type = XCB_SELECTION_NOTIFY;
+  notify.time = request.time;
+  notify.requestor = request.requestor;
+  notify.selection = request.selection;
+  notify.target = request.target;
+  notify.property = XCB_ATOM_NONE;
+  xcb_send_event(display_->Connection(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
+                 reinterpret_cast<const char*>(&notify));
+  xcb_flush(display_->Connection());
+}
+
+// --- Host calls ---
+
+void CMainFrame::OnAudioMasterAutomate(AEffect*, VstInt32, float) {}
+void CMainFrame::OnAudioMasterIdle(AEffect*) {}
+
+VstTimeInfo* CMainFrame::OnAudioMasterGetTime(AEffect*, VstIntPtr) {
+  // Each asking thread reads its own copy, so the audio clock never writes under a reader.
+  thread_local VstTimeInfo info;
+  info = CurrentTimeInfo();
+  return &info;
+}
+
+void CMainFrame::OnAudioMasterGetSampleRate(AEffect*) { module_.SetSampleRate(kSampleRate); }
+void CMainFrame::OnAudioMasterGetBlockSize(AEffect*) { module_.SetBlockSize(kBlockSize); }
+
+bool CMainFrame::OnAudioMasterGetVendorString(AEffect*, char* text) { return CopyHostString(text, kIdsVendor); }
+bool CMainFrame::OnAudioMasterGetProductString(AEffect*, char* text) { return CopyHostString(text, kIdsProduct); }
+
+VstIntPtr CMainFrame::OnAudioMasterGetVendorVersion(AEffect*) {
+  return static_cast<VstIntPtr>(std::strtol(LoadHostString(kIdsVendorVersion), nullptr, 0));
+}
+
+bool CMainFrame::OnAudioMasterCanDo(AEffect*, const char* text) {
+  if (!text || !*text) return false;
+  for (const char* can : kHostCanDo)
+    if (strcasecmp(text, can) == 0) return true;
+  return false;
+}

@@ -1,0 +1,45 @@
+// The program with the editor's own plug-in from the build tree: the editor shows in the
+// frame at its size, and closing ends the program cleanly. No instrument is there, so
+// the editor runs offline.
+#include <string>
+
+#include "tests/standalone/StandaloneFixture.h"
+#include "ui/CUfwBmp.h"
+#include "ui/UfwPng.h"
+
+namespace StandaloneTests {
+namespace {
+
+class EditorPlugInTest : public StandaloneTest {};
+
+TEST_F(EditorPlugInTest, EditorOpensInTheFrameAndClosesWithIt) {
+#ifndef EDITOR_COMMON_FILES
+  GTEST_SKIP() << "the build makes no editor plug-in yet";
+#else
+  ProgramRun::Environment environment = Environment();
+  environment["Q27Q0_COMMON_FILES"] = EDITOR_COMMON_FILES;
+  ProgramRun run;
+  ASSERT_TRUE(run.Start(STANDALONE_PROGRAM, environment, ErrorPath()));
+  const xcb_window_t frame = WaitForFrame();
+  ASSERT_NE(frame, 0u) << ReadFile(ErrorPath());
+  int width = 0, height = 0;
+  ASSERT_TRUE(x_.Size(frame, &width, &height));
+  const std::vector<xcb_window_t> children = x_.Children(frame);
+  ASSERT_EQ(children.size(), 1u);
+  int childWidth = 0, childHeight = 0;
+  ASSERT_TRUE(x_.Size(children[0], &childWidth, &childHeight));
+  EXPECT_EQ(width, childWidth);
+  EXPECT_EQ(height, childHeight);
+  EXPECT_EQ(x_.Text(frame, "WM_NAME"), "Q70 Editor");
+  CUfwBmp shot;
+  ASSERT_TRUE(x_.Capture(frame, &shot));
+  EXPECT_TRUE(UfwWritePngFile(shot, ScreenshotPath("standalone-editor.png").c_str()));
+  x_.SendDeleteRequest(frame);
+  int exitCode = -1;
+  ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));
+  EXPECT_EQ(exitCode, 0) << ReadFile(ErrorPath());
+#endif
+}
+
+}  // namespace
+}  // namespace StandaloneTests

@@ -1,0 +1,177 @@
+// The standalone host's own parts in-process: its answers to the plug-in, its time
+// information and audio clock, its string table and where it looks for the plug-in.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "standalone/AudioTimer.h"
+#include "standalone/HostStrings.h"
+#include "standalone/MainFrame.h"
+#include "synth/platform/Clock.h"
+
+namespace {
+
+VstIntPtr Ask(CMainFrame& frame, VstInt32 opcode, void* ptr = nullptr, VstIntPtr value = 0) {
+  return frame.Dispatch(nullptr, opcode, 0, value, ptr, 0.0f);
+}
+
+std::string AskText(CMainFrame& frame, VstInt32 opcode) {
+  char text[kVstMaxVendorStrLen];
+  std::memset(text, 'x', sizeof text);
+  if (Ask(frame, opcode, text) != 1) return "(refused)";
+  return text;
+}
+
+TEST(StandaloneHostAnswers, NamesItselfAsTheStandaloneHost) {
+  CMainFrame frame;
+  EXPECT_EQ(AskText(frame, audioMasterGetProductString), "Q70 Editor");
+  EXPECT_EQ(AskText(frame, audioMasterGetVendorString), "ZOLT");
+  EXPECT_EQ(Ask(frame, audioMasterGetVendorVersion), 1);
+  EXPECT_EQ(Ask(frame, audioMasterGetProductString, nullptr), 0) << "no buffer, nothing written";
+  EXPECT_EQ(Ask(frame, audioMasterVersion), 2300);
+}
+
+TEST(StandaloneHostAnswers, CanDoIgnoresCaseAndKnowsThreeThings) {
+  CMainFrame frame;
+  const struct {
+    const char* text;
+    VstIntPtr answer;
+  } cases[] = {
+      {"Q27Q0", 1},           {"q27q0", 1},           {"supplyIdle", 1},     {"SUPPLYIDLE", 1},
+      {"sendVstTimeInfo", 1}, {"SendVstTimeInfo", 1}, {"receiveVstEvents", 0}, {"sendVstEvents", 0},
+      {"Q27Q0 ", 0},          {"supplyIdl", 0},       {"", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Ask(frame, audioMasterCanDo, const_cast<char*>(c.text)), c.answer) << '"' << c.text << '"';
+  EXPECT_EQ(Ask(frame, audioMasterCanDo, nullptr), 0);
+}
+
+TEST(StandaloneHostAnswers, OtherCallsKeepTheSharedDefaults) {
+  CMainFrame frame;
+  const struct {
+    VstInt32 opcode;
+    VstIntPtr answer;
+  } cases[] = {
+      {audioMasterAutomate, 0},       {audioMasterIdle, 0},
+      {audioMasterWantMidi, 0},       {audioMasterPinConnected, 1},
+      {audioMasterProcessEvents, 1},  {audioMasterGetParameterQuantization, 1},
+      {audioMasterWillReplaceOrAccumulate, 0}, {audioMasterUpdateDisplay, 0},
+      {audioMasterBeginEdit, 0},      {audioMasterEndEdit, 0},
+      {audioMasterGetSampleRate, 0},  {audioMasterGetBlockSize, 0},
+      {5, 0},                         {49, 0},
+      {-1, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Ask(frame, c.opcode), c.answer) << "opcode " << c.opcode;
+}
+
+TEST(StandaloneHostAnswers, TimeInformationIsTheSameWhateverIsAskedFor) {
+  CMainFrame frame;
+  for (VstIntPtr wanted : {0, 0x100, 0x2F00, -1}) {
+    const auto* info = reinterpret_cast<const VstTimeInfo*>(Ask(frame, audioMasterGetTime, nullptr, wanted));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->flags, 0x0502);
+    EXPECT_EQ(info->sampleRate, 44100.0);
+    EXPECT_EQ(info->tempo, 120.0);
+    EXPECT_EQ(info->samplePos, 0.0);
+    EXPECT_EQ(info->ppqPos, 0.0);
+    EXPECT_EQ(info->barStartPos, 0.0);
+    EXPECT_EQ(info->timeSigNumerator, 0);
+    EXPECT_GT(info->nanoSeconds, 0.0);
+  }
+}
+
+TEST(StandaloneHostAnswers, AudioClockMovesTheTimeOnByOneBlockPerTick) {
+  Ufw::SimulatedClock clock(5000);
+  Ufw::ScopedProcessClock useClock(clock);
+  CMainFrame frame;
+  const auto* info = reinterpret_cast<const VstTimeInfo*>(Ask(frame, audioMasterGetTime));
+  EXPECT_EQ(info->nanoSeconds, 5000.0 * 1e6);
+  // One second of ticks: 100 blocks of 441 frames.
+  for (int tick = 0; tick < 100; ++tick) {
+    clock.AdvanceMs(10);
+    frame.OnAudioTimer();  // no plug-in loaded: only the time moves
+  }
+  info = reinterpret_cast<const VstTimeInfo*>(Ask(frame, audioMasterGetTime));
+  EXPECT_EQ(info->samplePos, 44100.0);
+  EXPECT_EQ(info->nanoSeconds, 6000.0 * 1e6);
+
+  // Another thread reads a copy of its own, which the clock does not change under it.
+  const VstTimeInfo* seen = nullptr;
+  double before = 0;
+  std::thread reader([&] {
+    seen = reinterpret_cast<const VstTimeInfo*>(Ask(frame, audioMasterGetTime));
+    before = seen->samplePos;
+  });
+  reader.join();
+  EXPECT_NE(seen, info);
+  frame.OnAudioTimer();
+  EXPECT_EQ(before, 44100.0);
+  EXPECT_EQ(frame.CurrentTimeInfo().samplePos, 44541.0);
+}
+
+TEST(StandaloneHostStrings, TableHoldsTheProgramsTexts) {
+  const struct {
+    int id;
+    const char* text;
+  } cases[] = {
+      {kIdsVendor, "ZOLT"},
+      {kIdsVendorVersion, "1"},
+      {kIdsProduct, "Q70 Editor"},
+      {kIdsProductCode, "Q2790"},
+      {kIdsPlugInPath, "ZOLT/Plug-Ins/VST/Q70 Plug-In Editor.so"},
+      {kIdsTitle, "Q70 Editor"},
+      {kIdsActivationFailed, "Plug-in activation failed"},
+      {0, ""},
+      {130, ""},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(LoadHostString(c.id), c.text) << c.id;
+}
+
+TEST(StandaloneHostPlugInPath, IsTheLibraryBelowTheCommonFilesFolderWhenItIsThere) {
+  char pattern[] = "/tmp/q27-standalone-path-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path common = pattern;
+  setenv("Q27Q0_COMMON_FILES", pattern, 1);
+  EXPECT_EQ(CMainFrame::GetPlugInPath(), "") << "no library there";
+  const std::filesystem::path library = common / "ZOLT/Plug-Ins/VST/Q70 Plug-In Editor.so";
+  std::filesystem::create_directories(library.parent_path());
+  std::ofstream(library) << "x";
+  EXPECT_EQ(CMainFrame::GetPlugInPath(), library.string());
+  std::filesystem::remove(library);
+  std::filesystem::create_directory(library);
+  EXPECT_EQ(CMainFrame::GetPlugInPath(), "") << "a folder of that name is no library";
+  unsetenv("Q27Q0_COMMON_FILES");
+  std::filesystem::remove_all(common);
+}
+
+TEST(StandaloneAudioTimer, TicksUntilStoppedAndNeverAfter) {
+  CAudioTimer timer;
+  std::atomic<int> ticks{0};
+  std::atomic<bool> stopped{false};
+  std::atomic<int> late{0};
+  ASSERT_TRUE(timer.Start(std::chrono::milliseconds(1), [&] {
+    if (stopped) ++late;
+    ++ticks;
+  }));
+  EXPECT_FALSE(timer.Start(std::chrono::milliseconds(1), [] {})) << "one at a time";
+  while (ticks < 5) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  timer.Stop();
+  stopped = true;
+  const int seen = ticks;
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(ticks, seen);
+  EXPECT_EQ(late, 0);
+  EXPECT_FALSE(timer.IsRunning());
+  // It starts again after a stop.
+  ASSERT_TRUE(timer.Start(std::chrono::milliseconds(1), [&] { ++ticks; }));
+  while (ticks < seen + 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  timer.Stop();
+}
+
+}  // namespace
