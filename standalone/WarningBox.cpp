@@ -2,6 +2,7 @@
 
 #include <cairo-xcb.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -256,4 +257,9 @@ void ShowWarningBox(CXDisplay& display, xcb_window_t owner, const std::string& t
   if (!display.IsOpen() || display.HasError()) return;
   CWarningBox box(display, text);
   box.Run(owner, caption);
+}
+
+void ReleaseWarningBoxFonts() {
+  cairo_debug_reset_static_data();
+  FcFini();
 }

@@ -10,3 +10,7 @@
 
 // Shows the box over owner (0 for none) and returns once it is closed.
 void ShowWarningBox(CXDisplay& display, xcb_window_t owner, const std::string& text, const std::string& caption);
+
+// Gives back the font caches that drawing the box filled. Call it at exit, once nothing
+// draws text any more, so leak checkers see a clean end.
+void ReleaseWarningBoxFonts();

@@ -7,6 +7,7 @@
 #include "standalone/HostStrings.h"
 #include "standalone/MainFrame.h"
 #include "standalone/QuitSignals.h"
+#include "standalone/WarningBox.h"
 #include "standalone/XDisplay.h"
 #include "synth/platform/MessageLoop.h"
 
@@ -52,5 +53,6 @@ int main() {
     }
     display.SetLostHandler(nullptr);
   }
+  ReleaseWarningBoxFonts();
   return exitCode;
 }
