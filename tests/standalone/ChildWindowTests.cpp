@@ -10,7 +10,7 @@ namespace {
 class ChildWindowTest : public StandaloneTest {};
 
 TEST_F(ChildWindowTest, MadeVisibleInTheParentAtItsPlaceAndSize) {
-  const xcb_window_t parent = x_.MakeWindow(0, 0, 300, 200);
+  const xcb_window_t parent = x_.MakeHostWindow(0, 0, 300, 200);
   CVstChildWindow child(x_.Connection());
   ASSERT_TRUE(child.Create(parent, 10, 20, 120, 80));
   x_.Sync();
@@ -36,7 +36,7 @@ TEST_F(ChildWindowTest, MadeVisibleInTheParentAtItsPlaceAndSize) {
 }
 
 TEST_F(ChildWindowTest, RefusesWhatTheServerCannotMake) {
-  const xcb_window_t parent = x_.MakeWindow(0, 0, 100, 100);
+  const xcb_window_t parent = x_.MakeHostWindow(0, 0, 100, 100);
   CVstChildWindow child(x_.Connection());
   const struct {
     xcb_window_t parent;

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "tests/standalone/StandaloneFixture.h"
-#include "ui/CUfwBmp.h"
-#include "ui/UfwPng.h"
 
 namespace StandaloneTests {
 namespace {
@@ -31,9 +29,8 @@ TEST_F(EditorPlugInTest, EditorOpensInTheFrameAndClosesWithIt) {
   EXPECT_EQ(width, childWidth);
   EXPECT_EQ(height, childHeight);
   EXPECT_EQ(x_.Text(frame, "WM_NAME"), "Q70 Editor");
-  CUfwBmp shot;
-  ASSERT_TRUE(x_.Capture(frame, &shot));
-  EXPECT_TRUE(UfwWritePngFile(shot, ScreenshotPath("standalone-editor.png").c_str()));
+  std::string shot;
+  EXPECT_TRUE(Screenshot(frame, "standalone-editor.png", &shot, &width));
   x_.SendDeleteRequest(frame);
   int exitCode = -1;
   ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/standalone/XvfbServer.h"
+#include "tests/support/x11/XServer.h"
 
 extern char** environ;
 
@@ -51,7 +51,7 @@ bool ProgramRun::Start(const std::string& program, const Environment& environmen
 bool ProgramRun::WaitExit(double seconds, int* exitCode) {
   if (pid_ <= 0) return false;
   int status = 0;
-  const bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
+  const bool ended = UfwX11Test::WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, seconds);
   if (!ended) return false;
   pid_ = -1;
   *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

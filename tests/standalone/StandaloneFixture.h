@@ -9,10 +9,14 @@
 #include <string>
 
 #include "tests/standalone/ProgramRun.h"
-#include "tests/standalone/XvfbServer.h"
+#include "tests/support/x11/XServer.h"
 #include "tests/standalone/plugin/ProbeReport.h"
 
 namespace StandaloneTests {
+
+using UfwX11Test::PixelRgb;
+using UfwX11Test::WaitUntil;
+using UfwX11Test::WritePng;
 
 // Generous: the sanitizer builds start slowly on a busy two-core machine.
 constexpr double kStartSeconds = 30.0;
@@ -78,10 +82,15 @@ class StandaloneTest : public ::testing::Test {
 
   std::map<std::string, std::string> Report() const { return ReadReport(ReportPath()); }
 
-  // Where people find the screenshots after a run.
-  static std::string ScreenshotPath(const char* name) { return std::string(SCREENSHOT_DIR) + "/" + name; }
+  // What window shows, kept for people to look at after a run under name.
+  bool Screenshot(xcb_window_t window, const char* name, std::string* bgra, int* width) {
+    int height = 0;
+    if (!x_.ReadWindow(window, bgra, width, &height)) return false;
+    return WritePng(std::string(SCREENSHOT_DIR) + "/" + name, reinterpret_cast<const uint8_t*>(bgra->data()), *width,
+                    height, *width * 4);
+  }
 
-  XvfbServer x_;
+  UfwX11Test::XServer x_;
   std::filesystem::path dir_;
 };
 

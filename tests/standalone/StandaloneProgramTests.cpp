@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "tests/standalone/StandaloneFixture.h"
-#include "ui/CUfwBmp.h"
-#include "ui/UfwPng.h"
 
 namespace StandaloneTests {
 namespace {
@@ -52,11 +50,10 @@ TEST_F(StandaloneProgramTest, FrameShowsTheEditorAtItsSizeUnderTheTitle) {
   EXPECT_EQ(height, kProbeEditorHeight);
   EXPECT_EQ(Report()["editor.parent"], std::to_string(children[0]));
 
-  CUfwBmp shot;
-  ASSERT_TRUE(x_.Capture(frame, &shot));
-  EXPECT_EQ(PixelRgb(shot, kProbeEditorWidth - 10, kProbeEditorHeight - 10), kProbePanelRgb);
-  EXPECT_EQ(PixelRgb(shot, kProbeMarkX + kProbeMarkSize / 2, kProbeMarkY + kProbeMarkSize / 2), kProbeMarkRgb);
-  EXPECT_TRUE(UfwWritePngFile(shot, ScreenshotPath("standalone-probe-editor.png").c_str()));
+  std::string shot;
+  ASSERT_TRUE(Screenshot(frame, "standalone-probe-editor.png", &shot, &width));
+  EXPECT_EQ(PixelRgb(shot, width, kProbeEditorWidth - 10, kProbeEditorHeight - 10), kProbePanelRgb);
+  EXPECT_EQ(PixelRgb(shot, width, kProbeMarkX + kProbeMarkSize / 2, kProbeMarkY + kProbeMarkSize / 2), kProbeMarkRgb);
 
   x_.SendDeleteRequest(frame);
   int exitCode = -1;
@@ -169,7 +166,7 @@ TEST_F(StandaloneProgramTest, SecondStartBringsTheFirstToTheFrontAndEnds) {
   EXPECT_EQ(x_.TopLevelsOfClass(kInstanceName), std::vector<xcb_window_t>{frame}) << "no second window";
 
   // Covered by another window: brought above it.
-  const xcb_window_t cover = x_.MakeWindow(0, 0, 700, 500);
+  const xcb_window_t cover = x_.MakeHostWindow(0, 0, 700, 500);
   ASSERT_EQ(x_.Children(x_.Root()).back(), cover);
   ProgramRun third;
   StartProgram(third, "third");
@@ -212,17 +209,10 @@ TEST_F(StandaloneProgramTest, PlugInThatCannotBeActivatedIsWarnedAboutBeforeAnyW
     EXPECT_NE(ReadFile(ErrorPath()).find("Plug-in activation failed"), std::string::npos);
     if (c.answerWithKey) {
       // Wait for the box to take the keyboard, then press Return as a user does.
-      CUfwBmp shot;
-      ASSERT_TRUE(WaitUntil([&] { return x_.Capture(boxes[0], &shot); }, kStartSeconds));
-      EXPECT_TRUE(UfwWritePngFile(shot, ScreenshotPath("standalone-activation-failed.png").c_str()));
-      ASSERT_TRUE(WaitUntil(
-          [&] {
-            auto focus = xcb_get_input_focus_reply(x_.Connection(), xcb_get_input_focus(x_.Connection()), nullptr);
-            const bool focused = focus && focus->focus == boxes[0];
-            free(focus);
-            return focused;
-          },
-          kStartSeconds));
+      ASSERT_TRUE(WaitUntil([&] { return x_.InputFocus() == boxes[0]; }, kStartSeconds));
+      std::string shot;
+      int width = 0;
+      EXPECT_TRUE(Screenshot(boxes[0], "standalone-activation-failed.png", &shot, &width));
       ASSERT_TRUE(x_.TypeKey(kKeyReturn));
     } else {
       x_.SendDeleteRequest(boxes[0]);

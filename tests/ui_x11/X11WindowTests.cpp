@@ -11,7 +11,7 @@
 
 #include "synth/platform/MessageLoop.h"
 #include "tests/ui/EditorFixture.h"
-#include "tests/ui_x11/XServer.h"
+#include "tests/support/x11/XServer.h"
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/CUfwPopupMenu.h"

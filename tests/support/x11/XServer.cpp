@@ -1,4 +1,4 @@
-#include "tests/ui_x11/XServer.h"
+#include "tests/support/x11/XServer.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -9,10 +9,12 @@
 #include <unistd.h>
 #include <xcb/xtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -84,11 +86,11 @@ bool XServer::Start(std::string* why) {
     *why = "Xvfb gave no display";
     return false;
   }
-  const std::string display = ":" + number;
-  setenv("DISPLAY", display.c_str(), 1);
-  conn_ = xcb_connect(display.c_str(), nullptr);
+  display_ = ":" + number;
+  setenv("DISPLAY", display_.c_str(), 1);
+  conn_ = xcb_connect(display_.c_str(), nullptr);
   if (xcb_connection_has_error(conn_)) {
-    *why = "no connection to " + display;
+    *why = "no connection to " + display_;
     return false;
   }
   root_ = xcb_setup_roots_iterator(xcb_get_setup(conn_)).data->root;
@@ -190,6 +192,128 @@ bool WritePng(const std::string& path, const uint8_t* bgra, int width, int heigh
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;
+}
+
+namespace {
+
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&free)> Own(Reply* reply) {
+  return std::unique_ptr<Reply, decltype(&free)>(reply, &free);
+}
+
+}  // namespace
+
+bool XServer::ReadWindow(xcb_window_t window, std::string* bgra, int* width, int* height) {
+  if (!Size(window, width, height)) return false;
+  auto reply = Own(xcb_get_image_reply(conn_,
+                                       xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                     static_cast<uint16_t>(*width), static_cast<uint16_t>(*height), ~0u),
+                                       nullptr));
+  if (!reply || xcb_get_image_data_length(reply.get()) < *width * *height * 4) return false;
+  bgra->assign(reinterpret_cast<const char*>(xcb_get_image_data(reply.get())), static_cast<size_t>(*width) * *height * 4);
+  for (size_t i = 3; i < bgra->size(); i += 4) (*bgra)[i] = static_cast<char>(0xFF);
+  return true;
+}
+
+xcb_atom_t XServer::Atom(const char* name) {
+  auto reply = Own(
+      xcb_intern_atom_reply(conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : 0;
+}
+
+xcb_window_t XServer::SelectionOwner(const char* name) {
+  auto reply = Own(xcb_get_selection_owner_reply(conn_, xcb_get_selection_owner(conn_, Atom(name)), nullptr));
+  return reply ? reply->owner : 0;
+}
+
+std::vector<xcb_window_t> XServer::Children(xcb_window_t window) {
+  auto reply = Own(xcb_query_tree_reply(conn_, xcb_query_tree(conn_, window), nullptr));
+  if (!reply) return {};
+  const xcb_window_t* children = xcb_query_tree_children(reply.get());
+  return std::vector<xcb_window_t>(children, children + xcb_query_tree_children_length(reply.get()));
+}
+
+bool XServer::IsViewable(xcb_window_t window) {
+  auto reply = Own(xcb_get_window_attributes_reply(conn_, xcb_get_window_attributes(conn_, window), nullptr));
+  return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool XServer::Size(xcb_window_t window, int* width, int* height) {
+  auto reply = Own(xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, window), nullptr));
+  if (!reply) return false;
+  *width = reply->width;
+  *height = reply->height;
+  return true;
+}
+
+std::string XServer::Text(xcb_window_t window, const char* property) {
+  auto reply = Own(xcb_get_property_reply(
+      conn_, xcb_get_property(conn_, 0, window, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr));
+  if (!reply || reply->format != 8) return {};
+  return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                     static_cast<size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+std::vector<uint32_t> XServer::Cardinals(xcb_window_t window, const char* property) {
+  auto reply = Own(xcb_get_property_reply(
+      conn_, xcb_get_property(conn_, 0, window, Atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr));
+  if (!reply || reply->format != 32) return {};
+  const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+  return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+std::vector<xcb_window_t> XServer::TopLevelsOfClass(const std::string& className) {
+  std::vector<xcb_window_t> found;
+  for (xcb_window_t window : Children(root_)) {
+    const std::string wmClass = Text(window, "WM_CLASS");
+    const size_t split = wmClass.find('\0');
+    if (split == std::string::npos) continue;
+    const std::string name = wmClass.substr(split + 1, wmClass.find('\0', split + 1) - split - 1);
+    if (name == className && IsViewable(window)) found.push_back(window);
+  }
+  return found;
+}
+
+xcb_window_t XServer::InputFocus() {
+  auto reply = Own(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+  return reply ? reply->focus : 0;
+}
+
+void XServer::SendDeleteRequest(xcb_window_t window) {
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom("WM_PROTOCOLS");
+  message.data.data32[0] = Atom("WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(conn_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  xcb_flush(conn_);
+}
+
+bool XServer::TypeKey(uint32_t keysym) {
+  const uint8_t code = KeycodeOf(keysym);
+  if (code == 0) return false;
+  Key(code, true);
+  Key(code, false);
+  Sync();
+  return true;
+}
+
+void XServer::Sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
+
+bool WaitUntil(const std::function<bool()>& ready, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (ready()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+uint32_t PixelRgb(const std::string& bgra, int width, int x, int y) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bgra.data()) + (static_cast<size_t>(y) * width + x) * 4;
+  return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
 }
 
 }  // namespace UfwX11Test
