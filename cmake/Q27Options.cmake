@@ -3,8 +3,12 @@ option(Q27_BUILD_TESTS "Build the GoogleTest suites" ON)
 option(Q27_BUILD_BENCH "Build the Google Benchmark programs" ON)
 option(Q27_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(Q27_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+option(Q27_WERROR "Treat compiler warnings as errors" OFF)
 
 add_compile_options(-Wall -Wextra)
+if(Q27_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(Q27_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -65,3 +65,7 @@ int CUfwPopupMenu::Track(int x, int y, CUfwWindow* window, int initialPosition) 
   const int chosen = UfwTrackMenu(items, point.x, point.y, window->GetNativeWindow(), initialPosition);
   return m_cancel ? -1 : chosen;
 }
+
+int ShowPopupMenu(CUfwPopupMenu* menu, int x, int y, CUfwWindow* window) {
+  return menu == nullptr ? 0 : menu->Track(x, y, window);
+}

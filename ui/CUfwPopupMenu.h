@@ -48,3 +48,6 @@ class CUfwPopupMenu {
   bool m_cancel = false;
   std::vector<Item> m_items;
 };
+
+// The pages' one way of showing a menu: the menu's Track at (x, y) of the window. 0 for no menu.
+int ShowPopupMenu(CUfwPopupMenu* menu, int x, int y, CUfwWindow* window);

@@ -592,9 +592,12 @@ TEST(Shapes, WholePixelRectanglesMatchTheRasterisedOnes) {
     // The same rectangle as the union of two half-pixel pieces goes through the mask.
     slow.FillRectF(2, 1, 2.5f, 5);
     slow.FillRectF(4.5f, 1, 1.5f, 5);
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x)
-        if (x < 4 || x >= 5) EXPECT_EQ(Argb(fast.GetBitmap(), x, y), Argb(slow.GetBitmap(), x, y)) << std::hex << colour << " " << x << "," << y;
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        if (x >= 4 && x < 5) continue;
+        EXPECT_EQ(Argb(fast.GetBitmap(), x, y), Argb(slow.GetBitmap(), x, y)) << std::hex << colour << " " << x << "," << y;
+      }
+    }
   }
 }
 

@@ -14,8 +14,8 @@ struct PngSpec {
   // Samples row by row as the format stores them (before packing): for palette images
   // the indices, for grey the levels, and so on. 16-bit samples are given as 0-65535.
   std::vector<uint16_t> samples;
-  std::vector<uint8_t> paletteRgb;  // palette images only
-  std::vector<uint8_t> trnsAlpha;   // palette transparency, when not empty
+  std::vector<uint8_t> paletteRgb = {};  // palette images only
+  std::vector<uint8_t> trnsAlpha = {};   // palette transparency, when not empty
   bool trnsGrey = false;            // grey images: level 0 is transparent
 };
 

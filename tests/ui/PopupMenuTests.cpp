@@ -17,6 +17,7 @@ TEST(PopupMenu, ItemsKeepTheirPlaceAndState) {
   CUfwPopupMenu menu;
   EXPECT_FALSE(menu.InsertItem(0, 1, "x", 0));  // no menu yet
   EXPECT_EQ(menu.Track(0, 0, nullptr), 0);
+  EXPECT_EQ(ShowPopupMenu(nullptr, 0, 0, nullptr), 0);
   ASSERT_TRUE(menu.Create());
   EXPECT_FALSE(menu.Create());
   menu.InsertItem(0, 10, "Ten", 0);
@@ -58,7 +59,7 @@ class MenuTest : public EditorTest {
       popupY = popup.ScreenY();
       script(popup);
     });
-    const int id = menu.Track(x, y, editor.get(), initial);
+    const int id = initial < 0 ? ShowPopupMenu(&menu, x, y, editor.get()) : menu.Track(x, y, editor.get(), initial);
     system.SetPopupHook(nullptr);
     return id;
   }
