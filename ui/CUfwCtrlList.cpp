@@ -401,21 +401,23 @@ bool CUfwCtrlList::OnCaptureLost(CUfwMouse*) {
 // ---------------------------------------------------------------------------------
 // Drag and drop: the page decides
 
-bool CUfwCtrlList::OnDragEnter(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers,
+bool CUfwCtrlList::OnDragEnter(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
                                UfwDragEffect* effect) {
-  return m_listener != nullptr && m_listener->OnControlDragEnter(this, data, token, x, y, effect);
+  return m_listener != nullptr && m_listener->OnControlDragEnter(this, data, token, x, y, mods, effect);
 }
 
-bool CUfwCtrlList::OnDragOver(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers, UfwDragEffect* effect) {
-  return m_listener != nullptr && m_listener->OnControlDragOver(this, data, token, x, y, effect);
+bool CUfwCtrlList::OnDragOver(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                              UfwDragEffect* effect) {
+  return m_listener != nullptr && m_listener->OnControlDragOver(this, data, token, x, y, mods, effect);
 }
 
-bool CUfwCtrlList::OnDragLeave(CUfwDragData*) {
-  return m_listener != nullptr && m_listener->OnControlDragLeave(this);
+bool CUfwCtrlList::OnDragLeave(void* token) {
+  return m_listener != nullptr && m_listener->OnControlDragLeave(this, token);
 }
 
-bool CUfwCtrlList::OnDrop(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers, UfwDragEffect* effect) {
-  return m_listener != nullptr && m_listener->OnControlDrop(this, data, token, x, y, effect);
+bool CUfwCtrlList::OnDrop(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                          UfwDragEffect* effect) {
+  return m_listener != nullptr && m_listener->OnControlDrop(this, data, token, x, y, mods, effect);
 }
 
 // ---------------------------------------------------------------------------------

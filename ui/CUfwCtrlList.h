@@ -121,7 +121,7 @@ class CUfwCtrlList : public CUfwControl {
                    UfwDragEffect* effect) override;
   bool OnDragOver(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
                   UfwDragEffect* effect) override;
-  bool OnDragLeave(CUfwDragData* data) override;
+  bool OnDragLeave(void* token) override;
   bool OnDrop(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods, UfwDragEffect* effect) override;
   bool Destroy() override;
   void Draw(CUfwDrawContext* ctx) override;

@@ -223,6 +223,14 @@ void CUfwVstEditor::OnNativeEvent(const NativeEvent& e) {
     case NativeEventType::KeyDown:
     case NativeEventType::KeyUp:
     case NativeEventType::Char: KeyEvent(e); break;
+    case NativeEventType::DragEnter:
+    case NativeEventType::DragOver:
+    case NativeEventType::DragLeave:
+    case NativeEventType::Drop: {
+      const UfwDragEffect effect = OnNativeDrag(e);
+      if (e.dropEffect != nullptr) *e.dropEffect = effect;
+      break;
+    }
     default: break;
   }
 }

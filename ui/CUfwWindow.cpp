@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "synth/platform/Semaphore.h"
+#include "ui/CUfwDragData.h"
 #include "ui/CUfwDrawContext.h"
 #include "ui/CUfwKey.h"
 #include "ui/CUfwMouse.h"
@@ -40,6 +41,7 @@ CUfwWindow::~CUfwWindow() {
     m_rootLayer->SetWindow(nullptr);
     delete m_rootLayer;
   }
+  ReleaseDropTarget();
   delete m_native;
   delete m_keyFocus;
   delete m_dirtyLock;
@@ -115,6 +117,77 @@ bool CUfwWindow::OnScreenMouseWheel(CUfwMouse* mouse, int x, int y, int zero, in
   return OnMouseWheel(mouse, point.x, point.y, zero, delta, mods);
 }
 
+// ---------------------------------------------------------------------------------
+// Drag routing
+
+CUfwPoint CUfwWindow::ClientPointOf(int screenX, int screenY) {
+  CUfwPoint point{screenX, screenY};
+  ScreenToClient(&point);
+  return point;
+}
+
+template <typename Ask>
+bool CUfwWindow::AskLayersForDrag(Ask ask) {
+  // First added first; a layer may go away while it handles the drag, so walk a copy.
+  const std::vector<CUfwWindowLayer*> layers = m_layers;
+  for (CUfwWindowLayer* layer : layers) {
+    if (std::find(m_layers.begin(), m_layers.end(), layer) == m_layers.end()) continue;
+    if (layer->IsVisible() && ask(layer)) return true;
+  }
+  return false;
+}
+
+bool CUfwWindow::OnScreenDragEnter(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                                   UfwDragEffect* effect) {
+  if (AskLayersForDrag([&](CUfwWindowLayer* l) { return l->OnScreenDragEnter(data, token, x, y, mods, effect); }))
+    return true;
+  const CUfwPoint point = ClientPointOf(x, y);
+  return OnDragEnter(data, token, point.x, point.y, mods, effect);
+}
+
+bool CUfwWindow::OnScreenDragOver(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                                  UfwDragEffect* effect) {
+  if (AskLayersForDrag([&](CUfwWindowLayer* l) { return l->OnScreenDragOver(data, token, x, y, mods, effect); }))
+    return true;
+  const CUfwPoint point = ClientPointOf(x, y);
+  return OnDragOver(data, token, point.x, point.y, mods, effect);
+}
+
+bool CUfwWindow::OnScreenDragLeave(void* token) {
+  if (AskLayersForDrag([&](CUfwWindowLayer* l) { return l->OnScreenDragLeave(token); })) return true;
+  return OnDragLeave(token);
+}
+
+bool CUfwWindow::OnScreenDrop(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                              UfwDragEffect* effect) {
+  if (AskLayersForDrag([&](CUfwWindowLayer* l) { return l->OnScreenDrop(data, token, x, y, mods, effect); }))
+    return true;
+  const CUfwPoint point = ClientPointOf(x, y);
+  return OnDrop(data, token, point.x, point.y, mods, effect);
+}
+
+bool CUfwWindow::RegisterDropTarget() {
+  if (UfwOleToken() == nullptr || m_native == nullptr) return false;
+  ReleaseDropTarget();
+  auto* target = new CUfwDropTarget(m_native, this);
+  if (!target->Register()) {
+    delete target;
+    return false;
+  }
+  m_dropTarget = target;
+  return true;
+}
+
+void CUfwWindow::ReleaseDropTarget() {
+  CUfwDropTarget* target = m_dropTarget;
+  m_dropTarget = nullptr;
+  delete target;
+}
+
+UfwDragEffect CUfwWindow::OnNativeDrag(const Ufw::NativeEvent& event) {
+  return m_dropTarget != nullptr ? m_dropTarget->Deliver(event) : kUfwDragEffectNone;
+}
+
 void CUfwWindow::RecordMouseEvent(int screenX, int screenY, UfwKeyModifiers mods) {
   CUfwMouse* mouse = CUfwMouse::Instance();
   if (mouse == nullptr) return;
@@ -137,6 +210,7 @@ bool CUfwWindow::ClientToScreen(CUfwPoint* point) {
 // The window itself
 
 bool CUfwWindow::Destroy() {
+  ReleaseDropTarget();
   if (m_native == nullptr) return false;
   Ufw::INativeWindow* native = m_native;
   m_native = nullptr;
@@ -249,6 +323,7 @@ bool CUfwWindow::CreateLayers() {
 }
 
 bool CUfwWindow::DestroyLayers() {
+  ReleaseDropTarget();
   while (!m_layers.empty()) RemoveLayer(m_layers.back(), false);
   if (m_rootLayer != nullptr) {
     CUfwWindowLayer* root = m_rootLayer;

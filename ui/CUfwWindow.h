@@ -10,7 +10,9 @@
 #include "ui/UfwListeners.h"
 #include "ui/UfwNativeFocus.h"
 
+class CUfwDragData;
 class CUfwDrawContext;
+class CUfwDropTarget;
 class CUfwPopupMenu;
 class CUfwSemaphore;
 class CUfwUiLock;
@@ -18,6 +20,7 @@ class CUfwWindowLayer;
 
 namespace Ufw {
 class INativeWindow;
+struct NativeEvent;
 }
 
 class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
@@ -51,6 +54,16 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
   bool OnScreenMouseMove(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
   bool OnMouseWheel(CUfwMouse* mouse, int x, int y, int zero, int delta, UfwKeyModifiers mods) override;
   bool OnScreenMouseWheel(CUfwMouse* mouse, int x, int y, int zero, int delta, UfwKeyModifiers mods) override;
+
+  // Drags in screen coordinates: the visible layers are asked in the order they were added;
+  // when none takes the drag, the window's own client-coordinate operation answers.
+  bool OnScreenDragEnter(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                         UfwDragEffect* effect) override;
+  bool OnScreenDragOver(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                        UfwDragEffect* effect) override;
+  bool OnScreenDragLeave(void* token) override;
+  bool OnScreenDrop(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                    UfwDragEffect* effect) override;
 
   virtual bool Destroy();
   virtual bool Show();
@@ -98,8 +111,14 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
   // with now false only records the rect. False without a root layer.
   bool Compose(const CUfwRect* rect, bool now);
   void RecordMouseEvent(int screenX, int screenY, UfwKeyModifiers mods);
-  // Drops are not taken by any page of this system: nothing is registered.
-  bool RegisterDropTarget() { return false; }
+  // Lets drags from other programs reach this window; nothing without the drag-and-drop
+  // use count (UfwOleAcquire) or a native window.
+  bool RegisterDropTarget();
+  // Drops the window's target: drags are refused from now on.
+  void ReleaseDropTarget();
+  bool HasDropTarget() const { return m_dropTarget != nullptr; }
+  // A drag event of the native window; answers the effect granted.
+  UfwDragEffect OnNativeDrag(const Ufw::NativeEvent& event);
   // 0: one bounding rectangle; 1: a list of rectangles.
   void SetInvalidationMode(int mode);
   int GetInvalidationMode() const { return m_invalidationMode; }
@@ -131,6 +150,7 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
   int m_invalidationMode = 0;
   CUfwSemaphore* m_dirtyLock = nullptr;
   CUfwKeyFocus* m_keyFocus = nullptr;
+  CUfwDropTarget* m_dropTarget = nullptr;
 
  private:
   class FocusTarget final : public IUfwFocusTarget {
@@ -146,6 +166,9 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
 
   template <typename Dispatch>
   bool RouteToLayers(int x, int y, Dispatch dispatch);
+  template <typename Ask>
+  bool AskLayersForDrag(Ask ask);
+  CUfwPoint ClientPointOf(int screenX, int screenY);
   template <typename Client>
   bool FromScreen(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods, Client client);
 

@@ -275,3 +275,87 @@ UFW_LAYER_SCREEN(MouseMove)
 bool CUfwWindowLayer::OnScreenMouseWheel(CUfwMouse* mouse, int x, int y, int zero, int delta, UfwKeyModifiers mods) {
   return FromScreen(x, y, [&](int lx, int ly) { return DispatchMouseWheel(mouse, lx, ly, zero, delta, mods); });
 }
+
+// ---------------------------------------------------------------------------------
+// Drags
+
+template <typename Visit>
+void CUfwWindowLayer::ForEachVisibleControl(Visit visit) {
+  // A control may remove controls while it handles the drag: walk a copy.
+  const std::vector<CUfwControl*> controls = m_controls;
+  for (CUfwControl* control : controls) {
+    if (std::find(m_controls.begin(), m_controls.end(), control) == m_controls.end()) continue;
+    if (control->IsVisible() && !visit(control)) return;
+  }
+}
+
+bool CUfwWindowLayer::OnScreenDragEnter(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                                        UfwDragEffect* effect) {
+  return FromScreen(x, y, [&](int lx, int ly) {
+    bool taken = false;
+    ForEachVisibleControl([&](CUfwControl* c) {
+      const CUfwRect& r = c->GetRect();
+      if (!Inside(r, lx, ly)) return true;
+      c->SetDragInside(true);
+      taken = c->OnDragEnter(data, token, lx - r.left, ly - r.top, mods, effect);
+      return !taken;
+    });
+    return taken || OnDragEnter(data, token, lx, ly, mods, effect);
+  });
+}
+
+bool CUfwWindowLayer::OnScreenDragOver(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                                       UfwDragEffect* effect) {
+  return FromScreen(x, y, [&](int lx, int ly) {
+    bool taken = false;
+    ForEachVisibleControl([&](CUfwControl* c) {
+      const CUfwRect& r = c->GetRect();
+      if (Inside(r, lx, ly)) {
+        if (taken) return true;
+        if (c->GetDragInside()) {
+          taken = c->OnDragOver(data, token, lx - r.left, ly - r.top, mods, effect);
+        } else {
+          c->SetDragInside(true);
+          taken = c->OnDragEnter(data, token, lx - r.left, ly - r.top, mods, effect);
+        }
+      } else if (c->GetDragInside()) {
+        c->SetDragInside(false);
+        c->OnDragLeave(token);
+      }
+      return true;
+    });
+    return taken || OnDragOver(data, token, lx, ly, mods, effect);
+  });
+}
+
+void CUfwWindowLayer::EndControlDrags(void* token) {
+  ForEachVisibleControl([&](CUfwControl* c) {
+    if (c->GetDragInside()) {
+      c->SetDragInside(false);
+      c->OnDragLeave(token);
+    }
+    return true;
+  });
+  for (CUfwControl* c : m_controls) c->SetDragInside(false);
+}
+
+bool CUfwWindowLayer::OnScreenDragLeave(void* token) {
+  EndControlDrags(token);
+  return OnDragLeave(token);
+}
+
+bool CUfwWindowLayer::OnScreenDrop(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                                   UfwDragEffect* effect) {
+  return FromScreen(x, y, [&](int lx, int ly) {
+    bool taken = false;
+    ForEachVisibleControl([&](CUfwControl* c) {
+      const CUfwRect& r = c->GetRect();
+      if (!Inside(r, lx, ly) || !c->OnDrop(data, token, lx - r.left, ly - r.top, mods, effect)) return true;
+      c->SetDragInside(false);
+      taken = true;
+      return false;
+    });
+    EndControlDrags(token);
+    return taken || OnDrop(data, token, lx, ly, mods, effect);
+  });
+}

@@ -36,6 +36,17 @@ class CUfwWindowLayer : public CUfwMouseListener,
   bool OnScreenMouseMove(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
   bool OnScreenMouseWheel(CUfwMouse* mouse, int x, int y, int zero, int delta, UfwKeyModifiers mods) override;
 
+  // Drags in screen coordinates, converted to layer coordinates. The controls under the
+  // point hear enter, over and leave in turn as the drag moves between them; what no
+  // control takes goes to the layer's own operation.
+  bool OnScreenDragEnter(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                         UfwDragEffect* effect) override;
+  bool OnScreenDragOver(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                        UfwDragEffect* effect) override;
+  bool OnScreenDragLeave(void* token) override;
+  bool OnScreenDrop(CUfwDragData* data, void* token, int x, int y, UfwKeyModifiers mods,
+                    UfwDragEffect* effect) override;
+
   virtual bool Create(int x, int y, int width, int height, CUfwWindow* window);
   virtual bool Destroy();
   virtual bool Resize(int width, int height, bool redraw);
@@ -113,4 +124,9 @@ class CUfwWindowLayer : public CUfwMouseListener,
   template <typename Dispatcher>
   bool FromScreen(int x, int y, Dispatcher dispatch);
   void DetachControl(CUfwControl* control);
+  // The visible controls, in add order, still listed when their turn comes.
+  template <typename Visit>
+  void ForEachVisibleControl(Visit visit);
+  // Every control the drag is over hears it leave.
+  void EndControlDrags(void* token);
 };

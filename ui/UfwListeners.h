@@ -80,16 +80,19 @@ class CUfwKeyFocusListener {
   virtual bool ContainsScreenPoint(int, int) { return false; }
 };
 
+// Drags from outside: (drag data, token, point, modifiers, answered effect). The token is
+// the framework's drag-and-drop marker (UfwOleToken); the drag data lives only during the
+// call. Leave gets the token alone.
 class CUfwDragListener {
  public:
   virtual ~CUfwDragListener() = default;
   virtual bool OnDragEnter(CUfwDragData*, void*, int, int, UfwKeyModifiers, UfwDragEffect*) { return false; }
   virtual bool OnDragOver(CUfwDragData*, void*, int, int, UfwKeyModifiers, UfwDragEffect*) { return false; }
-  virtual bool OnDragLeave(CUfwDragData*) { return false; }
+  virtual bool OnDragLeave(void*) { return false; }
   virtual bool OnDrop(CUfwDragData*, void*, int, int, UfwKeyModifiers, UfwDragEffect*) { return false; }
   virtual bool OnScreenDragEnter(CUfwDragData*, void*, int, int, UfwKeyModifiers, UfwDragEffect*) { return false; }
   virtual bool OnScreenDragOver(CUfwDragData*, void*, int, int, UfwKeyModifiers, UfwDragEffect*) { return false; }
-  virtual bool OnScreenDragLeave(CUfwDragData*) { return false; }
+  virtual bool OnScreenDragLeave(void*) { return false; }
   virtual bool OnScreenDrop(CUfwDragData*, void*, int, int, UfwKeyModifiers, UfwDragEffect*) { return false; }
 };
 
@@ -111,10 +114,16 @@ class CUfwControlListener {
   virtual bool OnControlRButtonUp(CUfwControl*, int, int, UfwKeyModifiers) { return false; }
   virtual bool OnControlMouseMove(CUfwControl*, int, int, UfwKeyModifiers) { return false; }
   virtual bool OnControlCaptureLost(CUfwControl*) { return false; }
-  virtual bool OnControlDragEnter(CUfwControl*, CUfwDragData*, void*, int, int, UfwDragEffect*) { return false; }
-  virtual bool OnControlDragOver(CUfwControl*, CUfwDragData*, void*, int, int, UfwDragEffect*) { return false; }
-  virtual bool OnControlDragLeave(CUfwControl*) { return false; }
-  virtual bool OnControlDrop(CUfwControl*, CUfwDragData*, void*, int, int, UfwDragEffect*) { return false; }
+  virtual bool OnControlDragEnter(CUfwControl*, CUfwDragData*, void*, int, int, UfwKeyModifiers, UfwDragEffect*) {
+    return false;
+  }
+  virtual bool OnControlDragOver(CUfwControl*, CUfwDragData*, void*, int, int, UfwKeyModifiers, UfwDragEffect*) {
+    return false;
+  }
+  virtual bool OnControlDragLeave(CUfwControl*, void*) { return false; }
+  virtual bool OnControlDrop(CUfwControl*, CUfwDragData*, void*, int, int, UfwKeyModifiers, UfwDragEffect*) {
+    return false;
+  }
   virtual void OnControlKeyFocusSet(CUfwControl*) {}
   virtual void OnControlKeyFocusKilled(CUfwControl*) {}
   virtual bool OnControlKeyDown(CUfwControl*, UfwFocusKeyCode, int, UfwKeyModifiers) { return false; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/ControlFixture.h"
+#include "ui/CUfwDragData.h"
 #include "ui/controls/CTlkCtrlList.h"
 #include "ui/platform/InputTranslation.h"
 
@@ -279,6 +280,22 @@ TEST_F(ListTest, DrawsTheSelectionAndRedrawsOnlyDirtyRows) {
   editor->Update();
   EXPECT_NE(native->PixelAt(48, 21), 0xFF6178C2u);  // row 5 moved up a line
   EXPECT_EQ(native->PixelAt(48, 11), 0xFF6178C2u);
+}
+
+TEST_F(ListTest, DragsOverTheListGoToItsPage) {
+  ASSERT_TRUE(UfwOleAcquire());
+  ASSERT_TRUE(editor->RegisterDropTarget());
+  CTlkCtrlList list;
+  ASSERT_TRUE(Make(list, 5));
+  const std::vector<std::string> files = {"/tmp/a.q70"};
+  EXPECT_EQ(native->InjectDrag(NativeEventType::DragEnter, 15, 12, files, 2), 2);
+  EXPECT_EQ(native->InjectDrag(NativeEventType::DragOver, 16, 12, files, 0), 2);
+  EXPECT_EQ(native->InjectDrag(NativeEventType::DragOver, 150, 100, files, 0), 0);
+  EXPECT_EQ(native->InjectDrag(NativeEventType::Drop, 20, 14, files, 1), 2);
+  EXPECT_EQ(page.Take(), (Strings{"drag enter 5,2 mods 2", "drag over 6,2 mods 0", "drag leave",
+                                  "drop 10,4 mods 1"}));
+  list.Destroy();
+  UfwOleRelease();
 }
 
 }  // namespace

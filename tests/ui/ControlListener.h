@@ -53,8 +53,33 @@ class RecordingListener : public CUfwControlListener {
     return true;
   }
 
+  // Drags over a control, taken with a copy.
+  bool OnControlDragEnter(CUfwControl*, CUfwDragData*, void*, int x, int y, UfwKeyModifiers mods,
+                          UfwDragEffect* effect) override {
+    return Drag("drag enter", x, y, mods, effect);
+  }
+  bool OnControlDragOver(CUfwControl*, CUfwDragData*, void*, int x, int y, UfwKeyModifiers mods,
+                         UfwDragEffect* effect) override {
+    return Drag("drag over", x, y, mods, effect);
+  }
+  bool OnControlDragLeave(CUfwControl*, void*) override {
+    log.push_back("drag leave");
+    return true;
+  }
+  bool OnControlDrop(CUfwControl*, CUfwDragData*, void*, int x, int y, UfwKeyModifiers mods,
+                     UfwDragEffect* effect) override {
+    return Drag("drop", x, y, mods, effect);
+  }
+
   UfwListDragStart lastDrag{};
   CUfwPoint lastPoint{};
+
+  bool Drag(const char* what, int x, int y, UfwKeyModifiers mods, UfwDragEffect* effect) {
+    log.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y) + " mods " +
+                  std::to_string(mods));
+    *effect = 2;
+    return true;
+  }
 
   std::vector<std::string> Take() {
     std::vector<std::string> taken;

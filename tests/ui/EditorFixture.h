@@ -10,6 +10,7 @@
 
 #include "synth/platform/MessageBox.h"
 #include "ui/CUfwControl.h"
+#include "ui/CUfwDragData.h"
 #include "ui/CUfwDrawContext.h"
 #include "ui/CUfwMouse.h"
 #include "ui/CUfwVstEditor.h"
@@ -78,6 +79,25 @@ class TestControl : public CUfwControl {
     return true;
   }
 
+  // Drags: logged with their control-coordinate point; taken with dragEffect when it is
+  // not 0. A drop also logs the dragged paths.
+  UfwDragEffect dragEffect = 0;
+  bool OnDragEnter(CUfwDragData*, void*, int x, int y, UfwKeyModifiers, UfwDragEffect* effect) override {
+    return Drag(Point("drag enter", x, y), effect);
+  }
+  bool OnDragOver(CUfwDragData*, void*, int x, int y, UfwKeyModifiers, UfwDragEffect* effect) override {
+    return Drag(Point("drag over", x, y), effect);
+  }
+  bool OnDragLeave(void*) override {
+    Add("drag leave");
+    return true;
+  }
+  bool OnDrop(CUfwDragData* data, void*, int x, int y, UfwKeyModifiers, UfwDragEffect* effect) override {
+    std::string text = Point("drop", x, y);
+    for (int i = 0; data != nullptr && i < data->GetItemCount(); ++i) text += std::string(" ") + data->GetItem(i)->name;
+    return Drag(text, effect);
+  }
+
   // Created, added, shown and enabled.
   void Place(CUfwWindowLayer* layer, int x, int y, int w, int h, int id = 0) {
     Create(x, y, w, h, id);
@@ -89,6 +109,12 @@ class TestControl : public CUfwControl {
  protected:
   void Add(const std::string& text) {
     if (m_log != nullptr) m_log->push_back(m_name + " " + text);
+  }
+  bool Drag(const std::string& text, UfwDragEffect* effect) {
+    Add(text);
+    if (dragEffect == 0) return false;
+    *effect = dragEffect;
+    return true;
   }
 
  private:
@@ -107,6 +133,19 @@ class TestLayer : public CUfwWindowLayer {
   bool OnLButtonUp(CUfwMouse*, int x, int y, UfwKeyModifiers) override { return Add(Point("up", x, y)); }
   bool OnMouseMove(CUfwMouse*, int x, int y, UfwKeyModifiers) override { return Add(Point("move", x, y)); }
   bool OnCaptureLost(CUfwMouse*) override { return Add("lost"); }
+  // Drags that no control took; the layer never takes them itself.
+  bool OnDragEnter(CUfwDragData*, void*, int x, int y, UfwKeyModifiers, UfwDragEffect*) override {
+    Add(Point("drag enter", x, y));
+    return false;
+  }
+  bool OnDragLeave(void*) override {
+    Add("drag leave");
+    return false;
+  }
+  bool OnDrop(CUfwDragData*, void*, int x, int y, UfwKeyModifiers, UfwDragEffect*) override {
+    Add(Point("drop", x, y));
+    return false;
+  }
   bool TearDownLayers() override { return !vetoTearDown; }
 
   bool handles = true;

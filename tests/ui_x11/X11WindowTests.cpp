@@ -13,6 +13,7 @@
 #include "tests/ui/EditorFixture.h"
 #include "tests/support/x11/XServer.h"
 #include "ui/CUfwBmp.h"
+#include "ui/CUfwDragData.h"
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/CUfwPopupMenu.h"
 #include "ui/UfwMessageBoxWindow.h"
@@ -284,6 +285,152 @@ TEST_F(X11Test, AMessageBoxShowsOverTheEditorAndAnswersTheKeyboard) {
       UfwMessageBox("The instrument did not answer. Search all ports for it?", "Q70 Editor", editor.get(), 1, 0);
   EXPECT_EQ(answer, kUfwMessageBoxCancel);
   EXPECT_FALSE(watchdogFired);
+}
+
+// Another program dragging files over the editor: it owns the drag selection, speaks the
+// drag protocol to the window under the pointer and hands over the file list on request.
+class DragSource {
+ public:
+  DragSource(XServer& server, std::string uriList) : server_(server), c_(server.Connection()), uris_(std::move(uriList)) {
+    window_ = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, server.Root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c_, window_, server.Atom("XdndSelection"), XCB_CURRENT_TIME);
+    server.Sync();
+  }
+  ~DragSource() {
+    xcb_destroy_window(c_, window_);
+    server_.Sync();
+  }
+
+  void Enter(xcb_window_t target) { Send(target, "XdndEnter", 5u << 24, server_.Atom("text/uri-list"), 0, 0); }
+  void Position(xcb_window_t target, int rootX, int rootY) {
+    Send(target, "XdndPosition", 0, static_cast<uint32_t>(rootX << 16 | rootY), XCB_CURRENT_TIME,
+         server_.Atom("XdndActionCopy"));
+  }
+  void Drop(xcb_window_t target) { Send(target, "XdndDrop", 0, XCB_CURRENT_TIME, 0, 0); }
+  void Leave(xcb_window_t target) { Send(target, "XdndLeave", 0, 0, 0, 0); }
+
+  // Reads what came to the source: requests for the data, the target's answers.
+  void Serve() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+      const uint8_t type = event->response_type & 0x7F;
+      if (type == XCB_SELECTION_REQUEST) Answer(reinterpret_cast<xcb_selection_request_event_t*>(event));
+      if (type == XCB_CLIENT_MESSAGE) {
+        const auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
+        if (m->type == server_.Atom("XdndStatus")) {
+          ++statuses;
+          accepted = (m->data.data32[1] & 1) != 0;
+          action = m->data.data32[4];
+        } else if (m->type == server_.Atom("XdndFinished")) {
+          finished = true;
+          accepted = (m->data.data32[1] & 1) != 0;
+          action = m->data.data32[2];
+        }
+      }
+      std::free(event);
+    }
+  }
+
+  int requests = 0;
+  int statuses = 0;
+  bool accepted = false;
+  bool finished = false;
+  xcb_atom_t action = XCB_NONE;
+
+ private:
+  void Send(xcb_window_t target, const char* type, uint32_t d1, uint32_t d2, uint32_t d3, uint32_t d4) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = target;
+    message.type = server_.Atom(type);
+    const uint32_t data[5] = {window_, d1, d2, d3, d4};
+    std::copy(data, data + 5, message.data.data32);
+    xcb_send_event(c_, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c_);
+  }
+  void Answer(const xcb_selection_request_event_t* r) {
+    ++requests;
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = r->time;
+    notify.requestor = r->requestor;
+    notify.selection = r->selection;
+    notify.target = r->target;
+    notify.property = XCB_NONE;
+    if (r->target == server_.Atom("text/uri-list")) {
+      xcb_change_property(c_, XCB_PROP_MODE_REPLACE, r->requestor, r->property, r->target, 8,
+                          static_cast<uint32_t>(uris_.size()), uris_.data());
+      notify.property = r->property;
+    }
+    xcb_send_event(c_, 0, r->requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&notify));
+    xcb_flush(c_);
+  }
+
+  XServer& server_;
+  xcb_connection_t* c_;
+  std::string uris_;
+  xcb_window_t window_ = 0;
+};
+
+TEST_F(X11Test, FilesDraggedFromAnotherProgramAreDroppedOnTheControlUnderThePointer) {
+  ASSERT_TRUE(UfwOleAcquire());
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    ASSERT_TRUE(editor->RegisterDropTarget());
+  }
+  const auto target = static_cast<xcb_window_t>(editor->GetNativeWindow()->Id());
+  ASSERT_EQ(server.Cardinals(target, "XdndAware"), std::vector<uint32_t>{5});
+  green.dragEffect = kUfwDragEffectCopy;
+  DragSource source(server, "file:///home/me/Bank%20A.q70\r\nfile:///tmp/b.pcg\r\n");
+
+  // Over the red control, which does not want it: refused, asked for once.
+  source.Enter(target);
+  source.Position(target, ScreenX(30), ScreenY(30));
+  ASSERT_TRUE(PumpUntil([&] {
+    source.Serve();
+    return source.statuses == 1;
+  })) << ::testing::PrintToString(log);
+  EXPECT_EQ(source.requests, 1);
+  EXPECT_FALSE(source.accepted);
+  // Over the green one, which takes a copy.
+  source.Position(target, ScreenX(110), ScreenY(25));
+  ASSERT_TRUE(PumpUntil([&] {
+    source.Serve();
+    return source.statuses == 2;
+  }));
+  EXPECT_TRUE(source.accepted);
+  EXPECT_EQ(source.action, server.Atom("XdndActionCopy"));
+  source.Drop(target);
+  ASSERT_TRUE(PumpUntil([&] {
+    source.Serve();
+    return source.finished;
+  }));
+  EXPECT_TRUE(source.accepted);
+  EXPECT_EQ(source.action, server.Atom("XdndActionCopy"));
+  EXPECT_EQ(source.requests, 1);
+  EXPECT_EQ(log, (Log{"red drag enter 10,10", "layer drag enter 30,30", "red drag leave", "green drag enter 10,5",
+                      "green drop 10,5 /home/me/Bank A.q70 /tmp/b.pcg"}));
+
+  // A drag that leaves again ends the control's drag; once the window gives up its
+  // target, nothing takes drops.
+  log.clear();
+  DragSource second(server, "file:///tmp/c.q70\r\n");
+  second.Enter(target);
+  second.Position(target, ScreenX(110), ScreenY(25));
+  ASSERT_TRUE(PumpUntil([&] {
+    second.Serve();
+    return second.statuses == 1;
+  }));
+  second.Leave(target);
+  ASSERT_TRUE(PumpUntil([&] { return Logged("green drag leave"); })) << ::testing::PrintToString(log);
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    editor->ReleaseDropTarget();
+  }
+  EXPECT_TRUE(server.Cardinals(target, "XdndAware").empty());
+  UfwOleRelease();
 }
 
 }  // namespace

@@ -77,6 +77,17 @@ NativeEvent HeadlessWindow::MouseEvent(NativeEventType type, int x, int y, int m
   return event;
 }
 
+int HeadlessWindow::InjectDrag(NativeEventType type, int x, int y, const std::vector<std::string>& files,
+                               int modifiers) {
+  if (!alive_ || !acceptsDrops_) return 0;
+  NativeEvent event = MouseEvent(type, x, y, modifiers);
+  event.dragFiles = &files;
+  int effect = 0;
+  event.dropEffect = &effect;
+  Deliver(event);
+  return effect;
+}
+
 NativeEvent HeadlessWindow::KeyEvent(NativeEventType type, int keyCode, int modifiers) const {
   NativeEvent event;
   event.type = type;

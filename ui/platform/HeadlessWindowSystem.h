@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "synth/platform/MessageLoop.h"
@@ -31,6 +32,11 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   Ufw::NativeEvent MouseEvent(Ufw::NativeEventType type, int x, int y, int modifiers = 0) const;
   Ufw::NativeEvent KeyEvent(Ufw::NativeEventType type, int keyCode, int modifiers = 0) const;
   Ufw::NativeEvent CharEvent(int character) const;
+  // A drag of files from another program at a client point, delivered now; answers the
+  // effect the window granted. A window that does not accept drops never hears it (0).
+  int InjectDrag(Ufw::NativeEventType type, int x, int y, const std::vector<std::string>& files = {},
+                 int modifiers = 0);
+  bool AcceptsDrops() const { return acceptsDrops_; }
   // Marks the window destroyed from outside and tells its listener.
   void DestroyFromOutside();
 
@@ -73,6 +79,10 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   void Hide() override { visible_ = false; }
   bool GrabInput() override;
   void UngrabInput() override { grabbed_ = false; }
+  bool AcceptDrops(bool accept) override {
+    acceptsDrops_ = accept && alive_;
+    return acceptsDrops_ || !accept;
+  }
 
  private:
   friend class HeadlessWindowSystem;
@@ -90,6 +100,7 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   bool visible_ = true;
   bool grabbed_ = false;
   bool popup_ = false;
+  bool acceptsDrops_ = false;
   Ufw::PopupParams popupParams_;
   Ufw::CursorShape cursor_ = Ufw::CursorShape::Arrow;
 

@@ -2,6 +2,7 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <cctype>
 #include <cstdlib>
 
 namespace Ufw {
@@ -93,6 +94,65 @@ NativeEventType ButtonUpEvent(int button) {
     case 2: return NativeEventType::MButtonUp;
     default: return NativeEventType::LButtonUp;
   }
+}
+
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The path of one file URI; false for anything else.
+bool PathOfFileUri(std::string_view uri, std::string_view hostName, std::string* path) {
+  constexpr std::string_view kScheme = "file:";
+  if (uri.size() < kScheme.size()) return false;
+  for (size_t i = 0; i < kScheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(uri[i])) != kScheme[i]) return false;
+  std::string_view rest = uri.substr(kScheme.size());
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(2);
+    const size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return false;
+    const std::string_view host = rest.substr(0, slash);
+    if (!host.empty() && host != "localhost" && (hostName.empty() || host != hostName)) return false;
+    rest.remove_prefix(slash);
+  }
+  if (!rest.starts_with('/')) return false;
+  path->clear();
+  for (size_t i = 0; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (c == '?' || c == '#') break;
+    if (c == '%') {
+      if (i + 2 >= rest.size()) return false;
+      const int hi = HexDigit(rest[i + 1]), lo = HexDigit(rest[i + 2]);
+      if (hi < 0 || lo < 0) return false;
+      c = static_cast<char>(hi * 16 + lo);
+      i += 2;
+    }
+    if (c == '\0') return false;
+    path->push_back(c);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> FilePathsOfUriList(std::string_view list, std::string_view hostName) {
+  std::vector<std::string> paths;
+  while (!list.empty()) {
+    const size_t end = list.find('\n');
+    std::string_view line = list.substr(0, end);
+    list = end == std::string_view::npos ? std::string_view{} : list.substr(end + 1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\0')) line.remove_suffix(1);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    if (line.empty() || line.front() == '#') continue;
+    std::string path;
+    if (PathOfFileUri(line, hostName, &path)) paths.push_back(std::move(path));
+  }
+  return paths;
 }
 
 }  // namespace Ufw

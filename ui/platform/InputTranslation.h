@@ -1,7 +1,10 @@
 #pragma once
 // Pieces of input translation that do not need a display: key symbols to virtual-key
-// codes, and the double clicks that X does not make itself.
+// codes, the double clicks that X does not make itself, and the file list of a drag.
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ui/platform/NativeWindow.h"
 
@@ -28,6 +31,10 @@ enum : int {
   kVkInsert = 45,
   kVkDelete = 46,
 };
+
+// The local paths of a "text/uri-list" (lines of URIs, '#' lines are comments): file URIs
+// of this machine, percent-decoded, in order. Other URIs and malformed ones are left out.
+std::vector<std::string> FilePathsOfUriList(std::string_view list, std::string_view hostName = {});
 
 // The virtual-key code of an X key symbol (letters upper case, digits, keypad, function
 // keys, punctuation of a US layout); 0 for keys the framework has no code for.

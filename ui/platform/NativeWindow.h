@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ufw {
 
@@ -33,6 +34,12 @@ enum class NativeEventType : uint8_t {
   KillFocus,
   Close,      // the user asked to close a top-level window
   Destroyed,  // the window is gone (its parent was destroyed); nothing reaches the screen
+  // Drags from other programs, only to a window that accepts drops. The listener writes
+  // the effect it grants (0 none, 1 move, 2 copy, 3 link) through dropEffect.
+  DragEnter,
+  DragOver,
+  DragLeave,
+  Drop,
 };
 
 // Bits of NativeEvent::modifiers, as the framework's key modifiers.
@@ -47,6 +54,8 @@ struct NativeEvent {
   int keyCode = 0;     // virtual-key code of KeyDown and KeyUp
   int character = 0;   // Unicode code point of Char
   uint32_t time = 0;   // milliseconds, from the window system
+  const std::vector<std::string>* dragFiles = nullptr;  // paths of the dragged files
+  int* dropEffect = nullptr;                             // the answer to a drag event
 };
 
 // Standard cursor shapes.
@@ -103,6 +112,10 @@ class INativeWindow {
   // For popups: take the pointer and the keyboard so that clicks anywhere come here.
   virtual bool GrabInput() = 0;
   virtual void UngrabInput() = 0;
+
+  // Whether drags of files from other programs come to this window as drag events; false
+  // when the window system cannot tell other programs.
+  virtual bool AcceptDrops(bool) { return false; }
 };
 
 enum class PopupKind : uint8_t {

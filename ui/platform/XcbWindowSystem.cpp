@@ -1,6 +1,7 @@
 #include "ui/platform/XcbWindowSystem.h"
 
 #include <poll.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_cursor.h>
 // The xkb protocol header names a field "explicit", a C++ keyword.
@@ -17,6 +18,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "synth/platform/MessageLoop.h"
@@ -391,6 +394,73 @@ class XcbWindow final : public Ufw::INativeWindow {
     xcb_flush(conn_->Raw());
   }
 
+  bool AcceptDrops(bool accept) override {
+    if (!IsAlive()) return !accept;
+    acceptDrops_ = accept;
+    drag_ = Drag{};
+    const xcb_atom_t aware = conn_->Atom("XdndAware");
+    if (accept) {
+      const uint32_t version = kXdndVersion;
+      xcb_change_property(conn_->Raw(), XCB_PROP_MODE_REPLACE, id_, aware, XCB_ATOM_ATOM, 32, 1, &version);
+    } else {
+      xcb_delete_property(conn_->Raw(), id_, aware);
+    }
+    xcb_flush(conn_->Raw());
+    return true;
+  }
+
+  // Drags from other programs (the XDND protocol, as a drop target). The file list is
+  // fetched once per drag, at the first position; the answer to a position or a drop
+  // waits until it has come.
+  void OnXdnd(const xcb_client_message_event_t* e) {
+    if (!acceptDrops_ || !IsAlive()) return;
+    const uint32_t* d = e->data.data32;
+    const auto source = static_cast<xcb_window_t>(d[0]);
+    if (e->type == conn_->Atom("XdndEnter")) {
+      drag_ = Drag{};
+      drag_.source = source;
+      drag_.version = d[1] >> 24;
+      drag_.offersFiles = OffersFiles(source, (d[1] & 1) != 0, d + 2);
+      return;
+    }
+    if (drag_.source == XCB_NONE || source != drag_.source) return;
+    if (e->type == conn_->Atom("XdndPosition")) {
+      drag_.rootX = static_cast<int16_t>(d[2] >> 16);
+      drag_.rootY = static_cast<int16_t>(d[2] & 0xFFFF);
+      drag_.time = drag_.version >= 1 ? d[3] : XCB_CURRENT_TIME;
+      drag_.positionWaiting = true;
+      if (FetchFiles()) DeliverPosition();
+    } else if (e->type == conn_->Atom("XdndLeave")) {
+      const bool entered = drag_.entered;
+      drag_ = Drag{};
+      if (entered) DeliverDrag(NativeEventType::DragLeave);
+    } else if (e->type == conn_->Atom("XdndDrop")) {
+      if (drag_.version >= 1) drag_.time = d[2];
+      drag_.dropWaiting = true;
+      if (FetchFiles()) DeliverDrop();
+    }
+  }
+
+  void OnSelectionNotify(const xcb_selection_notify_event_t* e) {
+    if (drag_.fetch != Fetch::Pending || e->selection != conn_->Atom("XdndSelection")) return;
+    drag_.fetch = Fetch::Done;
+    if (e->property != XCB_NONE) {
+      // Up to 4 MB of names; a transfer in increments is not taken.
+      Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+          conn_->Raw(), xcb_get_property(conn_->Raw(), 1, id_, e->property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 20),
+          nullptr));
+      if (reply && reply->format == 8 && reply->type != conn_->Atom("INCR")) {
+        const auto* text = static_cast<const char*>(xcb_get_property_value(reply.get()));
+        const auto length = static_cast<size_t>(xcb_get_property_value_length(reply.get()));
+        drag_.files = Ufw::FilePathsOfUriList(std::string_view(text, length), HostName());
+      }
+    }
+    if (drag_.dropWaiting)
+      DeliverDrop();
+    else if (drag_.positionWaiting)
+      DeliverPosition();
+  }
+
  private:
   bool Translate(int* x, int* y, bool toScreen) {
     if (!IsAlive()) return false;
@@ -415,6 +485,109 @@ class XcbWindow final : public Ufw::INativeWindow {
     return true;
   }
 
+  static constexpr uint32_t kXdndVersion = 5;
+  enum class Fetch : uint8_t { None, Pending, Done };
+  struct Drag {
+    xcb_window_t source = XCB_NONE;
+    uint32_t version = 0;
+    bool offersFiles = false;
+    bool entered = false;  // DragEnter was delivered
+    Fetch fetch = Fetch::None;
+    std::vector<std::string> files;
+    int rootX = 0, rootY = 0;
+    uint32_t time = XCB_CURRENT_TIME;
+    bool positionWaiting = false, dropWaiting = false;
+  };
+
+  bool OffersFiles(xcb_window_t source, bool moreTypes, const uint32_t* firstThree) {
+    const xcb_atom_t uriList = conn_->Atom("text/uri-list");
+    if (!moreTypes) return std::find(firstThree, firstThree + 3, uriList) != firstThree + 3;
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        conn_->Raw(),
+        xcb_get_property(conn_->Raw(), 0, source, conn_->Atom("XdndTypeList"), XCB_ATOM_ATOM, 0, 256), nullptr));
+    if (!reply || reply->format != 32) return false;
+    const auto* types = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(types, types + count, uriList) != types + count;
+  }
+
+  // True when the files are known (or none are offered); else asks the source for them.
+  bool FetchFiles() {
+    if (!drag_.offersFiles || drag_.fetch == Fetch::Done) return true;
+    if (drag_.fetch == Fetch::None) {
+      drag_.fetch = Fetch::Pending;
+      xcb_convert_selection(conn_->Raw(), id_, conn_->Atom("XdndSelection"), conn_->Atom("text/uri-list"),
+                            conn_->Atom("UFW_XDND_FILES"), drag_.time);
+      xcb_flush(conn_->Raw());
+    }
+    return false;
+  }
+
+  static const std::string& HostName() {
+    static const std::string name = [] {
+      char buffer[256] = {};
+      return gethostname(buffer, sizeof buffer - 1) == 0 ? std::string(buffer) : std::string();
+    }();
+    return name;
+  }
+
+  int DeliverDrag(NativeEventType type) {
+    NativeEvent event;
+    event.type = type;
+    event.screenX = event.x = drag_.rootX;
+    event.screenY = event.y = drag_.rootY;
+    Translate(&event.x, &event.y, false);
+    Reply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(conn_->Raw(), xcb_query_pointer(conn_->Raw(), id_), nullptr));
+    if (pointer) event.modifiers = ModifiersOf(pointer->mask);
+    event.time = drag_.time;
+    event.dragFiles = &drag_.files;
+    int effect = 0;
+    event.dropEffect = &effect;
+    Deliver(event);
+    return effect;
+  }
+
+  xcb_atom_t ActionOf(int effect) {
+    switch (effect) {
+      case 1: return conn_->Atom("XdndActionMove");
+      case 2: return conn_->Atom("XdndActionCopy");
+      case 3: return conn_->Atom("XdndActionLink");
+      default: return XCB_NONE;
+    }
+  }
+
+  void SendToSource(xcb_window_t source, const char* type, const uint32_t (&data)[5]) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = source;
+    message.type = conn_->Atom(type);
+    std::copy(data, data + 5, message.data.data32);
+    xcb_send_event(conn_->Raw(), 0, source, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(conn_->Raw());
+  }
+
+  void DeliverPosition() {
+    drag_.positionWaiting = false;
+    const xcb_window_t source = drag_.source;
+    const int effect = DeliverDrag(drag_.entered ? NativeEventType::DragOver : NativeEventType::DragEnter);
+    drag_.entered = true;
+    // Ask for every position: the controls under the pointer answer differently.
+    const uint32_t status[5] = {id_, (effect != 0 ? 1u : 0u) | 2u, 0, 0, ActionOf(effect)};
+    if (IsAlive()) SendToSource(source, "XdndStatus", status);
+  }
+
+  void DeliverDrop() {
+    const xcb_window_t source = drag_.source;
+    const uint32_t version = drag_.version;
+    const int effect = DeliverDrag(NativeEventType::Drop);
+    drag_ = Drag{};
+    const uint32_t finished[5] = {id_, version >= 5 && effect != 0 ? 1u : 0u, version >= 5 ? ActionOf(effect) : 0u,
+                                  0, 0};
+    if (IsAlive()) SendToSource(source, "XdndFinished", finished);
+  }
+
   std::shared_ptr<Connection> conn_;
   const xcb_window_t id_;
   const uint8_t depth_;
@@ -428,6 +601,8 @@ class XcbWindow final : public Ufw::INativeWindow {
   CursorShape cursor_ = CursorShape::Arrow;
   bool cursorSet_ = false;
   bool grabbed_ = false;
+  bool acceptDrops_ = false;
+  Drag drag_;
 };
 
 // ---------------------------------------------------------------------------------
@@ -673,8 +848,18 @@ void Connection::Dispatch(xcb_generic_event_t* event) {
       if (XcbWindow* window = Find(e->window)) window->OnDestroyed();
       return;
     }
+    case XCB_SELECTION_NOTIFY: {
+      const auto* e = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+      if (XcbWindow* window = Find(e->requestor)) window->OnSelectionNotify(e);
+      return;
+    }
     case XCB_CLIENT_MESSAGE: {
       const auto* e = reinterpret_cast<xcb_client_message_event_t*>(event);
+      if (e->format == 32 && (e->type == Atom("XdndEnter") || e->type == Atom("XdndPosition") ||
+                              e->type == Atom("XdndLeave") || e->type == Atom("XdndDrop"))) {
+        if (XcbWindow* window = Find(e->window)) window->OnXdnd(e);
+        return;
+      }
       if (e->format == 32 && e->type == Atom("WM_PROTOCOLS") && e->data.data32[0] == Atom("WM_DELETE_WINDOW")) {
         if (XcbWindow* window = Find(e->window)) {
           NativeEvent close;
