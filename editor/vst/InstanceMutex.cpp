@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -24,6 +25,13 @@ std::string CInstanceMutex::NameFor(unsigned modelNumber) {
   char name[kMaxNameLength + 1];
   std::snprintf(name, sizeof name, "Global\\Q27Q0:%u", modelNumber & 0xFFu);
   return name;
+}
+
+std::string CInstanceMutex::ScopedNameFor(unsigned modelNumber) {
+  std::string name = NameFor(modelNumber);
+  const char* scope = std::getenv(kInstanceScopeEnvironment);
+  if (scope && *scope) name.append("@").append(scope);
+  return name.substr(0, kMaxNameLength);
 }
 
 void CInstanceMutex::Create() {

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <string>
 
+// When set and not empty, the lock's name carries this scope ("Global\Q27Q0:1@<scope>"):
+// programs that load the plug-in side by side on one machine (parallel tests) each get
+// a lock of their own, while everything inside one scope still holds one instance.
+inline constexpr const char* kInstanceScopeEnvironment = "Q27Q0_INSTANCE_SCOPE";
+
 class CInstanceMutex {
  public:
   // Takes the lock of the model (its low byte goes into the name).
@@ -17,6 +22,8 @@ class CInstanceMutex {
   CInstanceMutex& operator=(const CInstanceMutex&) = delete;
 
   static std::string NameFor(unsigned modelNumber);
+  // NameFor with the environment's scope, if any.
+  static std::string ScopedNameFor(unsigned modelNumber);
 
   // False only when another holder had the name already. A lock that could not be made
   // for any other reason does not keep the plug-in from loading.

@@ -1,6 +1,7 @@
 #include "synth/platform/MIDIIOCommon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <set>
 
@@ -98,19 +99,33 @@ class LiveInputs final : public AsyncDispatchLinux::IMIDIInBufferReturn {
     ports_.erase(port);
   }
   void ReturnMIDIInBuffer(MIDIInPortHandle port, MIDIInBufferHandle buffer) override {
+    if (!ReturnOwn(port, buffer))
+      if (ForeignBufferReturn f = foreign_.load()) f(port, buffer);
+  }
+  bool ReturnOwn(MIDIInPortHandle port, MIDIInBufferHandle buffer) {
     std::lock_guard lock(mutex_);
     auto* p = static_cast<CMIDIInBase*>(reinterpret_cast<IMIDIIn*>(port));
-    if (ports_.count(p) != 0) p->TakeBack(static_cast<MIDIInBuffer*>(buffer));
+    if (ports_.count(p) == 0) return false;
+    p->TakeBack(static_cast<MIDIInBuffer*>(buffer));
+    return true;
   }
+  void SetForeign(ForeignBufferReturn f) { foreign_ = f; }
 
  private:
   std::mutex mutex_;
   std::set<CMIDIInBase*> ports_;
+  std::atomic<ForeignBufferReturn> foreign_{nullptr};
 };
 
 }  // namespace
 
 MIDIInPortHandle PortHandle(IMIDIIn* port) { return reinterpret_cast<MIDIInPortHandle>(port); }
+
+bool ReturnInputBuffer(MIDIInPortHandle port, MIDIInBufferHandle buffer) {
+  return LiveInputs::Get().ReturnOwn(port, buffer);
+}
+
+void SetForeignBufferReturn(ForeignBufferReturn foreign) { LiveInputs::Get().SetForeign(foreign); }
 
 // ---- CInputBufferPool ----
 

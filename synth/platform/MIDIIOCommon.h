@@ -48,6 +48,15 @@ uint64_t NowMicros();
 // (PostMIDIInBuffer); buffers come back to the port only while it lives.
 MIDIInPortHandle PortHandle(IMIDIIn* port);
 
+// Gives a buffer back to a live input port made by this module's code; false when no
+// such port has it. Any thread.
+bool ReturnInputBuffer(MIDIInPortHandle port, MIDIInBufferHandle buffer);
+
+// Buffers of ports that another module's code made (a program that lends the plug-in its
+// ports) go back through that module's ReturnInputBuffer, given here; null stops it.
+using ForeignBufferReturn = bool (*)(MIDIInPortHandle port, MIDIInBufferHandle buffer);
+void SetForeignBufferReturn(ForeignBufferReturn foreign);
+
 // System Exclusive buffers of an input port: queued with the port until filled, then
 // with the client until given back. A buffer is handed on when full, when it took an F7
 // or when the backend ends a piece (HandOnPartial).

@@ -45,7 +45,13 @@ VstTestHost::~VstTestHost() {
   hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
 }
 
-bool VstTestHost::Load(const std::string& path, const char* entry) {
+bool VstTestHost::Load(const std::string& path, const char* entry) { return LoadWith(path, entry, nullptr); }
+
+bool VstTestHost::LoadWrapped(const std::string& path, std::vector<uint8_t>* block) {
+  return LoadWith(path, "main", block);
+}
+
+bool VstTestHost::LoadWith(const std::string& path, const char* entry, std::vector<uint8_t>* block) {
   Close();
   error_.clear();
   library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -63,6 +69,15 @@ bool VstTestHost::Load(const std::string& path, const char* entry) {
     t_entryHost = this;
     effect = main(&VstTestHost::Callback);
     t_entryHost = nullptr;
+    if (block) block->clear();
+    if (block && effect && effect->magic != kEffectMagic) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(effect);
+      block->assign(bytes, bytes + 32);
+      uintptr_t word = 0, time = 0;
+      std::memcpy(&word, bytes + 16, sizeof word);
+      std::memcpy(&time, bytes + 24, sizeof time);
+      effect = reinterpret_cast<AEffect*>(word ^ time);
+    }
     if (!effect)
       error_ = "the entry point made no effect";
     else if (effect->magic != kEffectMagic || !effect->dispatcher)

@@ -47,6 +47,10 @@ class VstTestHost {
   // dlopen + the entry point. False (with Error()) when the library, the entry point or
   // the effect is missing, or the effect's magic is wrong.
   bool Load(const std::string& path, const char* entry = "main");
+  // Load for a host that knows the wrapper block: when "main" answers a 32-byte block in
+  // place of an effect, the effect is the word at 16 combined with the word at 24 by
+  // exclusive-or; the block's bytes go to *block (empty when an effect came directly).
+  bool LoadWrapped(const std::string& path, std::vector<uint8_t>* block);
   const std::string& Error() const { return error_; }
   AEffect* Effect() const { return effect_; }
 
@@ -93,6 +97,7 @@ class VstTestHost {
 
  private:
   VstIntPtr Answer(VstHostCall& call, void* ptr);
+  bool LoadWith(const std::string& path, const char* entry, std::vector<uint8_t>* block);
 
   void* library_ = nullptr;
   AEffect* effect_ = nullptr;

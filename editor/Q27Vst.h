@@ -1,0 +1,159 @@
+#pragma once
+// The plug-in object a VST 2 host creates through "main". It owns everything else of the
+// plug-in (the remote synth, its own window-thread dispatcher, the two MIDI FIFOs and the
+// editor), publishes the VST properties, exposes the twelve real-time controls as
+// automatable parameters, keeps the whole editor state as the host's chunk, carries MIDI
+// from the host's track and the editor to the instrument, and finds out which host it
+// runs in.
+//
+// Threads
+//   - The thread that called "main" is the window thread. It runs Init, every dispatcher
+//     call for programs, parameters, chunks and the editor, the posted connection, the
+//     remote synth's sessions, timers and notices, and Shutdown.
+//   - A Linux host gives a plug-in no message loop of its own, so the plug-in pumps the
+//     window thread's loop itself at the start of every dispatcher call the host makes on
+//     that thread (effEditIdle and effIdle included), except effClose and
+//     effProcessEvents, and never inside another pump. That is where the deferred
+//     connection runs (within the host's first such call after loading), where the
+//     2000 ms poll ticks and where the instrument's changes reach the sinks. A host that
+//     never calls the plug-in on that thread again after loading gets a plug-in that
+//     never connects: it forwards nothing, and its chunks hold only what the host gave.
+//   - The host's audio thread runs processEvents, processReplacing and process; they
+//     touch only the FIFOs, the remembered bank selects and the block time, and hand
+//     messages to the remote synth, which takes selections over to the window thread.
+//   - The MIDI input thread runs OnRTMIDIMessage.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "editor/MidiFifo.h"
+#include "editor/Q27VstRecords.h"
+#include "editor/vst/AudioEffectX.h"
+#include "editor/vst/InstanceMutex.h"
+#include "synth/IRemoteSynth.h"
+#include "synth/ParamDef.h"
+#include "synth/platform/AsyncDispatch.h"
+
+class Q27VstEditor;
+
+class Q27Vst : public AudioEffectX,
+               public Q27Q0::IRemoteSynthSink,
+               public Q27Q0::IRTMIDISink,
+               public IAsyncDispatchHandler {
+ public:
+  static constexpr VstInt32 kProgramCount = 128;
+  static constexpr VstInt32 kParamCount = 12;
+  static constexpr uint32_t kFifoSize = 1024;
+  // The posted call that connects to the instrument.
+  static constexpr int kCallConnect = 1;
+
+  Q27Vst(uint8_t modelNumber, audioMasterCallback audioMaster);
+  ~Q27Vst() override;
+
+  // Second-stage set-up; false leaves an object that must be deleted.
+  bool Init();
+  void Shutdown();
+  // Asks the host's product string once.
+  void DetectHost();
+  // The block "main" answers in place of the effect; null unless the host is an RTAS
+  // wrapper.
+  WrapperBindingBlock* GetWrapperBlock();
+  bool IsStandaloneHost() const { return standaloneHost_; }
+
+  Q27Q0::IRemoteSynth* GetSynth() { return synth_.get(); }
+  // Window thread: a message of the on-screen keyboard, sent at the next audio block.
+  void QueueEditorMIDI(uint8_t status, uint8_t data1, uint8_t data2);
+
+  // ---- AudioEffect(X) ----
+  VstIntPtr dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+  void resume() override;
+  void suspend() override {}
+  void setParameter(VstInt32 index, float value) override;
+  float getParameter(VstInt32 index) override;
+  void getParameterName(VstInt32 index, char* text) override;
+  void getParameterLabel(VstInt32 index, char* label) override;
+  void getParameterDisplay(VstInt32 index, char* text) override;
+  VstInt32 getProgram() override;
+  void setProgram(VstInt32 program) override;
+  void getProgramName(char* name) override;
+  bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) override;
+  VstInt32 getChunk(void** data, bool isPreset) override;
+  VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+  VstInt32 processEvents(VstEvents* events) override;
+  void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  void process(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+  bool setBypass(bool onOff) override;
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  VstInt32 getVendorVersion() override;
+  VstIntPtr vendorSpecific(VstInt32 kind, VstIntPtr index, void* record, float opt) override;
+  VstInt32 canDo(char* text) override;
+
+  // ---- Q27Q0::IRemoteSynthSink (window thread) ----
+  void OnConnectionState(Q27Q0::IRemoteSynth*, bool, bool) override {}
+  void OnHardwareState(Q27Q0::IRemoteSynth*, const uint8_t[3]) override {}
+  void OnMasterVolume(Q27Q0::IRemoteSynth*, int) override {}
+  void OnModeChanged(Q27Q0::IRemoteSynth* synth, int mode) override;
+  void OnCurSoundChanged(Q27Q0::IRemoteSynth* synth, const uint8_t sound[2]) override;
+  void OnDataChanged(Q27Q0::IRemoteSynth* synth, int kind, const uint8_t sound[2]) override;
+  void OnAuditionState(Q27Q0::IRemoteSynth*, bool) override {}
+
+  // ---- Q27Q0::IRTMIDISink (MIDI input thread) ----
+  void OnRTMIDIMessage(uint32_t timeLowUs, uint32_t timeHighUs, const uint8_t* bytes, int length) override;
+
+  // ---- IAsyncDispatchHandler (window thread) ----
+  void OnTimer(int) override {}
+  int OnPostedCall(int code, int param) override;
+
+ private:
+  // Row index + 1 of the real-time-control section, for the VST parameters 0..11 only.
+  bool ParamRow(VstInt32 index, Q27Q0::ParamDef* row);
+  // Serves the window thread's posted calls and timers (see the top of the file).
+  void PumpWindowThread();
+
+  // ---- MIDI paths (audio thread) ----
+  void ForwardHostMIDI(VstInt32 frames);
+  void ForwardEditorMIDI();
+  void Forward(const MidiFifoEntry& entry, uint64_t timeUs);
+  // Each answers whether the message goes on to the instrument.
+  bool HostControlChange(const MidiFifoEntry& entry, int mode);
+  bool HostProgramChange(const MidiFifoEntry& entry, int mode);
+  // The bank a remembered bank select (MSB, LSB) names; 0xFF for none.
+  uint8_t BankOfSelect(uint8_t msb, uint8_t lsb);
+  void ForgetBankSelects(int first, int count);
+
+  const uint8_t modelNumber_;
+  const std::thread::id windowThread_;
+  bool initialised_ = false;
+  std::atomic<bool> bypass_{false};
+  bool standaloneHost_ = false;
+  bool hostDetected_ = false;
+  bool pumping_ = false;
+  CInstanceMutex instanceMutex_;
+
+  // What Init acquired, released in Shutdown.
+  bool bitmapCacheHeld_ = false, layoutTableHeld_ = false, fontTableHeld_ = false;
+
+  std::unique_ptr<Q27Q0::IRemoteSynth> synth_;
+  std::unique_ptr<IAsyncDispatch> dispatcher_;
+  Q27VstEditor* qeditor_ = nullptr;  // owned by the base class as its editor
+
+  uint64_t blockTime_ = 0;  // microseconds of the current audio block
+  std::unique_ptr<CMidiFifo> hostFifo_;
+  std::unique_ptr<CMidiFifo> editorFifo_;
+  // Bank select per multi track (entry 0: the global channel in the other modes); the
+  // audio thread uses them, the window thread forgets them on a change of mode.
+  std::atomic<uint8_t> bankMSB_[16];
+  std::atomic<uint8_t> bankLSB_[16];
+
+  std::string bankChunk_;
+  std::string presetChunk_;
+  std::unique_ptr<WrapperBindingBlock> wrapperBlock_;
+};
+
+// Makes and initialises the plug-in object; answers its effect, the wrapper block in its
+// place for an RTAS wrapper host, or null when it cannot be made.
+AEffect* CreateQ27Vst(uint8_t modelNumber, audioMasterCallback audioMaster);

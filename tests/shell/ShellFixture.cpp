@@ -1,0 +1,118 @@
+#include "tests/shell/ShellFixture.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "editor/vst/InstanceMutex.h"
+#include "rtas/PlugInPath.h"
+#include "synth/DataImageLayout.h"
+#include "synth/SetupSection.h"
+#include "synth/SysExMessages.h"
+#include "synth/platform/MIDIIOCommon.h"
+#include "synth/platform/MIDIIO_Virtual.h"
+#include "synth/platform/MIDIPortHook.h"
+#include "synth/platform/Preferences.h"
+
+// This program's virtual ports, lent to the plug-in it loads: its link finds them here
+// and meets the simulated instruments of the tests.
+extern "C" __attribute__((visibility("default"), used)) const HostMIDIPorts* Q27Q0HostMIDIPorts() {
+  static const HostMIDIPorts ports = {
+      [] { return MIDIIO_Virtual::CreateMIDIOut(); },
+      [] { return MIDIIO_Virtual::CreateMIDIIn(); },
+      &MIDIIO::ReturnInputBuffer,
+  };
+  return &ports;
+}
+
+namespace ShellTest {
+
+std::string TestName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  return name;
+}
+
+std::string PluginPath() { return GetCommonFilesPath(kVstLibraryRelativePath); }
+
+bool WaitFor(const std::function<bool()>& pred, uint32_t timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+void ShellFixture::SetUp() {
+  char pattern[] = "/tmp/q27-shell-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  home_ = pattern;
+  // The test program's own process: its environment is the plug-in's.
+  setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+  setenv(kCommonFilesEnvironment, Q27_BUILD_COMMON_FILES, 1);
+  setenv(kInstanceScopeEnvironment, (TestName() + "." + std::to_string(getpid())).c_str(), 1);
+  ASSERT_FALSE(PluginPath().empty()) << "the plug-in library is not in " << Q27_BUILD_COMMON_FILES;
+}
+
+void ShellFixture::TearDown() {
+  host_.Close();
+  sim_.reset();
+  std::filesystem::remove_all(home_);
+}
+
+void ShellFixture::StoreSetting(const char* name, int value) {
+  CUfwPreferences prefs(home_);
+  ASSERT_TRUE(prefs.Open(Q27Q0::CSetupSectionImpl::PreferencesKey(Q27Q0::kModelQ70)));
+  prefs.WriteInt(name, value);
+}
+
+void ShellFixture::StoreSetting(const char* name, const std::string& text) {
+  CUfwPreferences prefs(home_);
+  ASSERT_TRUE(prefs.Open(Q27Q0::CSetupSectionImpl::PreferencesKey(Q27Q0::kModelQ70)));
+  prefs.WriteString(name, text.c_str());
+}
+
+void ShellFixture::AddInstrument(int mode) {
+  sim_ = std::make_unique<TestSupport::CSimulatedInstrument>(TestName(), Q27Q0::kModelQ70, kGlobalChannel);
+  sim_->mode = static_cast<uint8_t>(mode);
+  const std::string port = sim_->Name().substr(0, 31);
+  StoreSetting("MIDIInName", port);
+  StoreSetting("MIDIOutName", port);
+}
+
+void ShellFixture::LoadAndStart(float sampleRate) {
+  ASSERT_TRUE(host_.Load(PluginPath())) << host_.Error();
+  host_.Start(sampleRate);
+}
+
+bool ShellFixture::LoadAndConnect(int mode) {
+  AddInstrument(mode);
+  LoadAndStart();
+  // The connection ran inside effOpen; by now the instrument sent everything.
+  return sim_->CountFunction(Q27Q0::ALLDUMPREQUEST) > 0;
+}
+
+std::vector<Bytes> ShellFixture::ShortReceived() {
+  std::vector<Bytes> out;
+  for (Bytes& m : sim_->Received())
+    if (!m.empty() && m[0] != 0xF0) out.push_back(std::move(m));
+  return out;
+}
+
+size_t ShellFixture::CountReceived(const Bytes& message) {
+  const auto all = sim_->Received();
+  return static_cast<size_t>(std::count(all.begin(), all.end(), message));
+}
+
+bool ShellFixture::WaitForMessage(const Bytes& message, size_t count, uint32_t timeoutMs) {
+  return sim_->WaitFor(
+      [&](const std::vector<Bytes>& all) { return static_cast<size_t>(std::count(all.begin(), all.end(), message)) >= count; },
+      timeoutMs);
+}
+
+}  // namespace ShellTest
