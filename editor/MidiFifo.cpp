@@ -23,25 +23,3 @@ bool CMidiFifo::Pop(MidiFifoEntry* entry) {
   --count_;
   return true;
 }
-
-uint32_t MIDIMessageLength(uint8_t status) {
-  if (status < 0x80) return 0;
-  if (status < 0xC0 || (status >= 0xE0 && status < 0xF0)) return 3;
-  if (status < 0xE0) return 2;
-  switch (status) {
-    case 0xF2:
-      return 3;
-    case 0xF3:
-      return 2;
-    case 0xF6:
-    case 0xF8:
-    case 0xFA:
-    case 0xFB:
-    case 0xFC:
-    case 0xFE:
-    case 0xFF:
-      return 1;
-    default:  // F0, F1, F4, F5, F7, F9, FD
-      return 0;
-  }
-}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "synth/platform/CriticalSection.h"
+#include "synth/platform/MIDIIOCommon.h"
 
 struct MidiFifoEntry {
   uint8_t status;
@@ -41,4 +42,4 @@ class CMidiFifo {
 
 // The length of a short message by its status byte: 0 for data bytes and for what is no
 // complete short message (System Exclusive, undefined and variable-length statuses).
-uint32_t MIDIMessageLength(uint8_t status);
+inline uint32_t MIDIMessageLength(uint8_t status) { return MIDIIO::ShortMessageLength(status); }
