@@ -194,10 +194,13 @@ void Q27Vst::PumpWindowThread() {
 }
 
 VstIntPtr Q27Vst::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-  // effClose drops what is still queued; effProcessEvents may come on the audio thread
-  // of a host that has only one.
-  if (opcode != effClose && opcode != effProcessEvents) PumpWindowThread();
-  return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  // effClose deletes the object (and drops what is still queued); effProcessEvents may
+  // come on the audio thread of a host that has only one thread.
+  if (opcode == effClose || opcode == effProcessEvents) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  // As when the host's thread goes back to its messages after the call.
+  PumpWindowThread();
+  return result;
 }
 
 void Q27Vst::resume() { wantEvents(1); }

@@ -11,10 +11,11 @@
 //     call for programs, parameters, chunks and the editor, the posted connection, the
 //     remote synth's sessions, timers and notices, and Shutdown.
 //   - A Linux host gives a plug-in no message loop of its own, so the plug-in pumps the
-//     window thread's loop itself at the start of every dispatcher call the host makes on
+//     window thread's loop itself at the end of every dispatcher call the host makes on
 //     that thread (effEditIdle and effIdle included), except effClose and
-//     effProcessEvents, and never inside another pump. That is where the deferred
-//     connection runs (within the host's first such call after loading), where the
+//     effProcessEvents, and never inside another pump: as if the host's thread went back
+//     to its messages after each call. That is where the deferred connection runs (at
+//     the end of the host's first such call after loading, usually effOpen), where the
 //     2000 ms poll ticks and where the instrument's changes reach the sinks. A host that
 //     never calls the plug-in on that thread again after loading gets a plug-in that
 //     never connects: it forwards nothing, and its chunks hold only what the host gave.

@@ -77,8 +77,9 @@ void ShellFixture::StoreSetting(const char* name, const std::string& text) {
   prefs.WriteString(name, text.c_str());
 }
 
-void ShellFixture::AddInstrument(int mode) {
-  sim_ = std::make_unique<TestSupport::CSimulatedInstrument>(TestName(), Q27Q0::kModelQ70, kGlobalChannel);
+void ShellFixture::AddInstrument(int mode, const std::string& nameSuffix) {
+  sim_.reset();
+  sim_ = std::make_unique<TestSupport::CSimulatedInstrument>(nameSuffix + TestName(), Q27Q0::kModelQ70, kGlobalChannel);
   sim_->mode = static_cast<uint8_t>(mode);
   const std::string port = sim_->Name().substr(0, 31);
   StoreSetting("MIDIInName", port);
@@ -95,6 +96,33 @@ bool ShellFixture::LoadAndConnect(int mode) {
   LoadAndStart();
   // The connection ran inside effOpen; by now the instrument sent everything.
   return sim_->CountFunction(Q27Q0::ALLDUMPREQUEST) > 0;
+}
+
+std::vector<std::vector<float>> ShellFixture::Block(VstInt32 frames) {
+  std::vector<std::vector<float>> out;
+  std::thread audio([&] { out = host_.ProcessReplacing(frames); });
+  audio.join();
+  host_.EditIdle();
+  return out;
+}
+
+void ShellFixture::BlockWith(const std::vector<Bytes>& messages, const std::vector<VstInt32>& deltaFrames) {
+  std::vector<VstMidiEvent> events(messages.size());
+  std::vector<VstEvent*> list;
+  for (size_t i = 0; i < messages.size(); ++i) {
+    VstMidiEvent& e = events[i];
+    e.type = kVstMidiType;
+    e.byteSize = sizeof e - 2 * sizeof(VstInt32);
+    e.deltaFrames = i < deltaFrames.size() ? deltaFrames[i] : 0;
+    for (size_t b = 0; b < messages[i].size() && b < 3; ++b) e.midiData[b] = static_cast<char>(messages[i][b]);
+    list.push_back(reinterpret_cast<VstEvent*>(&e));
+  }
+  // The block is long enough for every event.
+  VstInt32 frames = 512;
+  for (VstInt32 d : deltaFrames) frames = std::max(frames, d + 1);
+  std::thread audio([&] { host_.SendEvents(list); });
+  audio.join();
+  Block(frames);
 }
 
 std::vector<Bytes> ShellFixture::ShortReceived() {

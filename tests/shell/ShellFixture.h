@@ -37,8 +37,8 @@ class ShellFixture : public ::testing::Test {
   void TearDown() override;
 
   // A simulated instrument whose ports the setup names, so that the plug-in opens them
-  // when it connects. Call before loading.
-  void AddInstrument(int mode = 2);
+  // when it connects (it replaces an instrument made before). Call before loading.
+  void AddInstrument(int mode = 2, const std::string& nameSuffix = "");
   // A setup value as the preferences keep it (before loading).
   void StoreSetting(const char* name, int value);
   void StoreSetting(const char* name, const std::string& text);
@@ -48,8 +48,11 @@ class ShellFixture : public ::testing::Test {
   // Loads, starts and lets the posted connection run (it runs in the first host call on
   // this thread); true when the instrument took the plug-in's synchronisation.
   bool LoadAndConnect(int mode = 2);
-  // One audio block of frames, as the host's audio callback.
-  std::vector<std::vector<float>> Block(VstInt32 frames = 512) { return host_.ProcessReplacing(frames); }
+  // One audio block of frames on an audio thread of its own, as a host runs it; then the
+  // window thread's turn (effEditIdle), where the plug-in does what the block posted.
+  std::vector<std::vector<float>> Block(VstInt32 frames = 512);
+  // The events of one block, then the block.
+  void BlockWith(const std::vector<Bytes>& messages, const std::vector<VstInt32>& deltaFrames = {});
 
   // Short messages the instrument received (System Exclusive left out).
   std::vector<Bytes> ShortReceived();
