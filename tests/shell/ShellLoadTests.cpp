@@ -8,12 +8,16 @@
 #include "editor/vst/InstanceMutex.h"
 #include "synth/SysExMessages.h"
 #include "tests/shell/ShellFixture.h"
-#include "tests/support/CaptureFd.h"
+#include "tests/support/ElfSymbols.h"
 
 namespace ShellTest {
 namespace {
 
 using ShellLoad = ShellFixture;
+
+TEST_F(ShellLoad, TheLibraryExportsOnlyItsEntryPoints) {
+  EXPECT_EQ(TestSupport::ExportedSymbols(PluginPath()), (std::vector<std::string>{"VSTPluginMain", "main"}));
+}
 
 TEST_F(ShellLoad, PublishesItsPropertiesAndNames) {
   LoadAndStart();

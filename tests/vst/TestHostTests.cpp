@@ -1,22 +1,21 @@
 // The test host drives a plug-in library built on our base classes through the binary
 // interface only, as a sequencer would.
 #include <dlfcn.h>
-#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/ElfSymbols.h"
 #include "tests/support/VstTestHost.h"
 #include "tests/vst/TestPlugins.h"
 
 namespace {
 
+using TestSupport::ExportedSymbols;
 using TestSupport::VstHostCall;
 using TestSupport::VstTestHost;
 using VstTests::TestPluginPath;
@@ -26,28 +25,6 @@ std::string Query(VstTestHost& host, VstInt32 query, const std::string& in = "")
   std::copy(in.begin(), in.end(), text.begin());
   host.Dispatch(effVendorSpecific, query, 0, text.data());
   return text.data();
-}
-
-// The defined global symbols of an ELF shared object's dynamic symbol table.
-std::vector<std::string> ExportedSymbols(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::vector<std::string> names;
-  if (bytes.size() < sizeof(Elf64_Ehdr)) return names;
-  const auto* header = reinterpret_cast<const Elf64_Ehdr*>(bytes.data());
-  const auto* sections = reinterpret_cast<const Elf64_Shdr*>(bytes.data() + header->e_shoff);
-  for (int i = 0; i < header->e_shnum; ++i) {
-    if (sections[i].sh_type != SHT_DYNSYM) continue;
-    const char* strings = bytes.data() + sections[sections[i].sh_link].sh_offset;
-    const auto* symbols = reinterpret_cast<const Elf64_Sym*>(bytes.data() + sections[i].sh_offset);
-    for (size_t s = 0; s < sections[i].sh_size / sizeof(Elf64_Sym); ++s) {
-      const int binding = ELF64_ST_BIND(symbols[s].st_info);
-      if (symbols[s].st_shndx != SHN_UNDEF && (binding == STB_GLOBAL || binding == STB_WEAK))
-        names.push_back(strings + symbols[s].st_name);
-    }
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(VstTestHost, PlugInExportsOnlyItsEntryPoints) {
