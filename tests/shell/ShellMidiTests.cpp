@@ -41,7 +41,9 @@ TEST_F(ShellMidi, EventsAreSentAtTheirFrameWithTheSetupsLatency) {
   ASSERT_TRUE(WaitForMessage(now));
   const uint64_t firstMs = NowMs();
   EXPECT_GE(firstMs, blockMs + 10) << "the latency of the setup comes first";
-  if (firstMs < blockMs + 400) EXPECT_EQ(CountReceived(later), 0u) << "sent before its frame";
+  if (firstMs < blockMs + 400) {
+    EXPECT_EQ(CountReceived(later), 0u) << "sent before its frame";
+  }
   ASSERT_TRUE(WaitForMessage(later));
   EXPECT_GE(NowMs(), blockMs + 500 + 10);
   const auto received = ShortReceived();

@@ -86,7 +86,7 @@ class StandaloneTest : public ::testing::Test {
   bool Screenshot(xcb_window_t window, const char* name, std::string* bgra, int* width) {
     int height = 0;
     if (!x_.ReadWindow(window, bgra, width, &height)) return false;
-    return WritePng(std::string(SCREENSHOT_DIR) + "/" + name, reinterpret_cast<const uint8_t*>(bgra->data()), *width,
+    return WritePng((std::filesystem::path(SCREENSHOT_DIR) / name).string(), reinterpret_cast<const uint8_t*>(bgra->data()), *width,
                     height, *width * 4);
   }
 
