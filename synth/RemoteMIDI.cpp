@@ -11,7 +11,6 @@
 #include "synth/SxReceiver.h"
 #include "synth/SysExMessages.h"
 #include "synth/platform/AsyncDispatchLinux.h"
-#include "synth/platform/AsyncProgressUIHeadless.h"
 #include "synth/platform/AutoResetEvent.h"
 #include "synth/platform/MIDIIOCommon.h"
 #include "synth/platform/MIDIIO_ALSA.h"
@@ -35,8 +34,7 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
       : model_(model),
         options_(options),
         dispatcher_(AsyncDispatchLinux::CreateAsyncDispatch()),
-        session_(model, options.createProgressUI ? options.createProgressUI()
-                                                 : new AsyncProgressUIHeadless::CAsyncProgressUIHeadless(),
+        session_(model, options.createProgressUI ? options.createProgressUI() : CreateAsyncProgressUI(),
                  options.timing),
         receiver_(model, this, this) {
     if (!options_.createOut) options_.createOut = [] { return MIDIIO_ALSA::CreateMIDIOut(); };

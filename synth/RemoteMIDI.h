@@ -14,7 +14,7 @@ struct LinkOptions {
   // The MIDI backend; empty: the ALSA sequencer.
   std::function<IMIDIOut*()> createOut;
   std::function<IMIDIIn*()> createIn;
-  // The progress dialog; empty: the one without a window.
+  // The progress dialog; empty: the process's (CreateAsyncProgressUI).
   std::function<IAsyncProgressUI*()> createProgressUI;
   SxTiming timing;
 };

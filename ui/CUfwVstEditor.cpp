@@ -13,6 +13,7 @@
 #include "ui/UfwMessageBoxWindow.h"
 #include "ui/UfwModal.h"
 #include "ui/UfwNativeSurface.h"
+#include "ui/UfwProgressWindow.h"
 
 using Ufw::NativeEvent;
 using Ufw::NativeEventType;
@@ -56,10 +57,12 @@ bool CUfwVstEditor::open(void* parent) {
       reinterpret_cast<uintptr_t>(parent), m_editorRect.left, m_editorRect.top, m_editorRect.right - m_editorRect.left,
       m_editorRect.bottom - m_editorRect.top, this);
   if (!native) return true;
-  // From now on questions and errors can be shown in boxes of their own.
+  // From now on questions, errors and progress can be shown in windows of their own.
   Ufw::InstallDrawnMessageBoxes();
+  Ufw::InstallDrawnProgressDialog();
   CUfwUiAutoLock hold(m_uiLock);
   m_native = native.release();
+  UfwAddThreadWindow(this);
   RegisterDropTarget();
   if (CreateLayers()) m_repaint = true;
   return true;
@@ -83,6 +86,7 @@ void CUfwVstEditor::close() {
     UfwKeyRelease();
     UfwMouseRelease();
   }
+  UfwRemoveThreadWindow(this);
   Destroy();
   systemWindow_ = nullptr;
 }

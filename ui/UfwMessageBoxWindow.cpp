@@ -7,6 +7,7 @@
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/CUfwWindow.h"
+#include "ui/UfwDialogPaint.h"
 #include "ui/UfwFontHold.h"
 #include "ui/UfwModal.h"
 #include "ui/UfwNativeSurface.h"
@@ -23,13 +24,6 @@ constexpr int kLineHeight = 14;
 constexpr int kButtonWidth = 76;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 8;
-
-constexpr uint32_t kBackground = 0xFFF0F0F0;
-constexpr uint32_t kText = 0xFF000000;
-constexpr uint32_t kButtonFace = 0xFFE1E1E1;
-constexpr uint32_t kButtonFrame = 0xFF8A8A8A;
-constexpr uint32_t kFocusFrame = 0xFF3D64A8;
-constexpr uint32_t kPressedFace = 0xFFC8D4EA;
 
 
 struct Button {
@@ -165,26 +159,18 @@ class BoxWindow final : public INativeWindowListener {
     CUfwOffscreenContext ctx(m_width, m_height);
     CUfwBmp* bmp = ctx.GetBitmap();
     if (bmp == nullptr || !bmp->HasPixels()) return;
-    ctx.SetBrushColor(kBackground);
+    ctx.SetBrushColor(kDialogBackground);
     ctx.FillRectI(0, 0, m_width, m_height);
-    const int cell = m_font != nullptr ? m_font->cellHeight : 10;
     for (size_t i = 0; i < m_lines.size(); ++i)
       if (m_font != nullptr)
         ctx.DrawText(kMargin, kMargin + static_cast<int>(i) * kLineHeight, m_lines[i].c_str(), m_width - 2 * kMargin,
-                     m_font, kText, false);
+                     m_font, kDialogText, false);
     for (size_t i = 0; i < m_buttons.size(); ++i) {
-      const int left = ButtonLeft(static_cast<int>(i)), top = ButtonTop();
-      const bool focused = static_cast<int>(i) == m_focus;
-      ctx.SetBrushColor(focused ? kFocusFrame : kButtonFrame);
-      ctx.FillRectI(left, top, kButtonWidth, kButtonHeight);
-      const int inset = focused ? 2 : 1;
-      ctx.SetBrushColor(static_cast<int>(i) == m_pressed ? kPressedFace : kButtonFace);
-      ctx.FillRectI(left + inset, top + inset, kButtonWidth - 2 * inset, kButtonHeight - 2 * inset);
-      if (m_font != nullptr) {
-        const int w = UfwTextWidth(m_font, m_buttons[i].label);
-        ctx.DrawText(left + (kButtonWidth - w) / 2, top + (kButtonHeight - cell) / 2, m_buttons[i].label,
-                     kButtonWidth, m_font, kText, false);
-      }
+      PushButtonLook look;
+      look.focused = static_cast<int>(i) == m_focus;
+      look.pressed = static_cast<int>(i) == m_pressed;
+      DrawPushButton(ctx, ButtonLeft(static_cast<int>(i)), ButtonTop(), kButtonWidth, kButtonHeight,
+                     m_buttons[i].label, m_font, look);
     }
     UfwPresentBitmap(m_window.get(), bmp);
   }

@@ -1,17 +1,28 @@
 #include "ui/UfwModal.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
 std::atomic<int> blockers{0};
-}
+thread_local std::vector<CUfwWindow*> threadWindows;
+}  // namespace
 
-CUfwModalScope::CUfwModalScope(bool blockEditorInput) : m_blocks(blockEditorInput) {
-  if (m_blocks) ++blockers;
-}
+CUfwInputBlock::CUfwInputBlock() { ++blockers; }
 
-CUfwModalScope::~CUfwModalScope() {
-  if (m_blocks) --blockers;
+CUfwInputBlock::~CUfwInputBlock() { --blockers; }
+
+CUfwModalScope::CUfwModalScope(bool blockEditorInput) {
+  if (blockEditorInput) m_block.emplace();
 }
 
 bool UfwEditorInputBlocked() { return blockers.load() > 0; }
+
+void UfwAddThreadWindow(CUfwWindow* window) {
+  if (window != nullptr && std::find(threadWindows.begin(), threadWindows.end(), window) == threadWindows.end())
+    threadWindows.push_back(window);
+}
+
+void UfwRemoveThreadWindow(CUfwWindow* window) { std::erase(threadWindows, window); }
+
+const std::vector<CUfwWindow*>& UfwThreadWindows() { return threadWindows; }

@@ -17,7 +17,8 @@ class IAsyncProgressUI {
   static constexpr uint32_t kBarRange = 1024;
 
   virtual ~IAsyncProgressUI() = default;
-  // owner is the window the dialog belongs to (0: none). False when already open.
+  // owner is the window system's id of the window the dialog belongs to; 0 lets the
+  // dialog take the window the thread's user works in. False when already open.
   virtual bool Open(uintptr_t owner, const char* title, bool cancellable, IAsyncProgressHandler* handler) = 0;
   // Runs the thread's message loop until EndModal, the dialog's end or a quit request.
   // False when no dialog is open or the loop already runs.
@@ -31,3 +32,15 @@ class IAsyncProgressUI {
   // Any thread.
   virtual void EndModal() = 0;
 };
+
+// Which progress dialog the process shows. The window system installs its drawn one once
+// there is a display; without one (and in tests that install nothing) the dialog has no
+// window. Answers the previous maker.
+using AsyncProgressUIMaker = IAsyncProgressUI* (*)();
+AsyncProgressUIMaker SetAsyncProgressUIMaker(AsyncProgressUIMaker maker);
+// Installs the maker only when none is installed; true when it was.
+bool SetAsyncProgressUIMakerIfNone(AsyncProgressUIMaker maker);
+
+// The progress dialog of the process. It becomes the installed kind at each Open, so a
+// link made before the window system came up still shows the drawn dialog.
+IAsyncProgressUI* CreateAsyncProgressUI();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 #include "synth/platform/AsyncProgressUIHeadless.h"
@@ -60,6 +61,46 @@ TEST(ProgressDialog, CancelReachesTheHandlerAndTheDialogStays) {
   ui.EnableCancel(true);
   ui.PressCancel();
   EXPECT_EQ(h.cancels, 3);
+}
+
+}  // namespace
+
+namespace {
+
+int made = 0;
+IAsyncProgressUI* MakeCounted() {
+  ++made;
+  return new CAsyncProgressUIHeadless();
+}
+
+// The dialog the link makes by default takes the installed kind at its next Open, so
+// one made before the window system came up still gets the drawn dialog.
+TEST(ProgressDialog, TheProcesssDialogTakesTheInstalledKindAtItsNextOpen) {
+  const AsyncProgressUIMaker previous = SetAsyncProgressUIMaker(nullptr);
+  std::unique_ptr<IAsyncProgressUI> ui(CreateAsyncProgressUI());
+  CountingHandler h;
+  EXPECT_FALSE(ui->IsOpen());
+  EXPECT_FALSE(ui->RunModal());
+  ASSERT_TRUE(ui->Open(0, "t", true, &h));
+  EXPECT_TRUE(ui->SetTextAndPosition("x", 2, 1));
+  EXPECT_TRUE(SetAsyncProgressUIMakerIfNone(&MakeCounted));
+  EXPECT_FALSE(SetAsyncProgressUIMakerIfNone(nullptr));
+  EXPECT_FALSE(ui->Open(0, "t", true, &h));  // still open: nothing is replaced
+  EXPECT_EQ(made, 0);
+  ui->Close();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(ui->Open(0, "t", true, &h));
+    EXPECT_EQ(made, 1);  // made once, then kept
+    bool posted = false;
+    std::thread([&] { posted = ui->SetTextAndPosition("x", 2, 1); }).join();
+    EXPECT_TRUE(posted);
+    std::thread([&] { ui->EndModal(); }).join();
+    EXPECT_TRUE(ui->RunModal());
+    ui->Close();
+  }
+  EXPECT_FALSE(ui->SetTitle("closed"));
+  ui.reset();
+  SetAsyncProgressUIMaker(previous);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <thread>
 
 #include "synth/platform/MessageLoop.h"
 #include "tests/ui/EditorFixture.h"
@@ -17,6 +18,7 @@
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/CUfwPopupMenu.h"
 #include "ui/UfwMessageBoxWindow.h"
+#include "ui/UfwProgressWindow.h"
 
 namespace UfwX11Test {
 namespace {
@@ -431,6 +433,61 @@ TEST_F(X11Test, FilesDraggedFromAnotherProgramAreDroppedOnTheControlUnderThePoin
   }
   EXPECT_TRUE(server.Cardinals(target, "XdndAware").empty());
   UfwOleRelease();
+}
+
+TEST_F(X11Test, TheProgressDialogShowsAboveTheEditorAndEscapeCancels) {
+  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  AsyncProgressUIUfw::CAsyncProgressUIUfw ui;
+  struct Handler : IAsyncProgressHandler {
+    void OnCancel() override {
+      ++cancels;
+      ui->EndModal();  // as the session ends its wait
+    }
+    IAsyncProgressUI* ui = nullptr;
+    int cancels = 0;
+  } handler;
+  handler.ui = &ui;
+  ASSERT_TRUE(ui.Open(0, "Q70 Editor", true, &handler));
+  ASSERT_NE(ui.Window(), nullptr);
+  const auto dialog = static_cast<xcb_window_t>(ui.Window()->Id());
+  std::thread([&] { ui.SetTextAndPosition("Receiving...", 1024, 400); }).join();  // a sender thread
+
+  server.Sync();
+  EXPECT_EQ(server.Cardinals(dialog, "WM_TRANSIENT_FOR"), std::vector<uint32_t>{host});
+  const std::vector<uint32_t> states = server.Cardinals(dialog, "_NET_WM_STATE");
+  EXPECT_NE(std::find(states.begin(), states.end(), server.Atom("_NET_WM_STATE_ABOVE")), states.end());
+  EXPECT_EQ(server.Text(dialog, "_NET_WM_NAME"), "Q70 Editor");
+
+  const uint8_t keyEscape = server.KeycodeOf(XKB_KEY_Escape);
+  ASSERT_NE(keyEscape, 0);
+  // The dialog opens 48, 52 pixels from the editor's top-left; 400 of 1024 fill the first
+  // 90 of the bar's 232 inner pixels.
+  const int barX = ScreenX(48 + 12 + 1 + 45), barY = ScreenY(52 + 39 + 6);
+  Later later;
+  std::function<void()> whenShown = [&] {
+    std::string pixel;
+    if (!server.ReadScreen(barX, barY, 1, 1, &pixel) || pixel != std::string("\x25\xB0\x06\xFF", 4)) {
+      later.Run(20, whenShown);
+      return;
+    }
+    Screenshot("progress-dialog.png", kHostX, kHostY, 400, 300);
+    server.Key(keyEscape, true);
+    server.Key(keyEscape, false);
+  };
+  later.Run(20, whenShown);
+  Later watchdog;
+  bool watchdogFired = false;
+  watchdog.Run(20000, [&] {
+    watchdogFired = true;
+    ui.EndModal();
+  });
+  EXPECT_TRUE(ui.RunModal());
+  EXPECT_FALSE(watchdogFired);
+  EXPECT_EQ(handler.cancels, 1);
+  EXPECT_TRUE(ui.IsOpen());  // Escape cancels; closing is the session's
+  ui.Close();
+  server.Sync();
+  EXPECT_FALSE(server.IsViewable(dialog));
 }
 
 }  // namespace

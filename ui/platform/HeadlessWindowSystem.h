@@ -77,6 +77,7 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   bool ResizeParentBy(int dw, int dh) override;
   void Show() override { visible_ = true; }
   void Hide() override { visible_ = false; }
+  void SetTitle(const std::string& title) override { popupParams_.title = title; }
   bool GrabInput() override;
   void UngrabInput() override { grabbed_ = false; }
   bool AcceptDrops(bool accept) override {

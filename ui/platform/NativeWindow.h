@@ -108,6 +108,8 @@ class INativeWindow {
   virtual bool ResizeParentBy(int dw, int dh) = 0;
   virtual void Show() = 0;
   virtual void Hide() = 0;
+  // The caption of a dialog.
+  virtual void SetTitle(const std::string& title) = 0;
 
   // For popups: take the pointer and the keyboard so that clicks anywhere come here.
   virtual bool GrabInput() = 0;
@@ -129,6 +131,7 @@ struct PopupParams {
   int width = 0, height = 0;
   std::string title;
   INativeWindow* owner = nullptr;  // the dialog stays above the host window that holds it
+  bool topmost = false;            // a dialog that stays above all other windows
 };
 
 class INativeWindowSystem {

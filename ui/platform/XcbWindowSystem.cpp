@@ -118,6 +118,8 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
 std::mutex sharedLock;
 std::weak_ptr<Connection> sharedConnection;
 
+void SetWindowTitle(Connection& conn, xcb_window_t id, const std::string& title);
+
 // ---------------------------------------------------------------------------------
 // A window
 
@@ -359,6 +361,12 @@ class XcbWindow final : public Ufw::INativeWindow {
     if (!IsAlive()) return;
     ReleaseCapture();
     xcb_unmap_window(conn_->Raw(), id_);
+    xcb_flush(conn_->Raw());
+  }
+
+  void SetTitle(const std::string& title) override {
+    if (!IsAlive()) return;
+    SetWindowTitle(*conn_, id_, title);
     xcb_flush(conn_->Raw());
   }
 
@@ -955,18 +963,24 @@ xcb_window_t TopLevelOf(Connection& conn, xcb_window_t id) {
   return XCB_NONE;
 }
 
+void SetWindowTitle(Connection& conn, xcb_window_t id, const std::string& title) {
+  xcb_connection_t* c = conn.Raw();
+  const auto length = static_cast<uint32_t>(title.size());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, length, title.data());
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, conn.Atom("_NET_WM_NAME"), conn.Atom("UTF8_STRING"), 8, length,
+                      title.data());
+}
+
 void SetDialogProperties(Connection& conn, xcb_window_t id, const Ufw::PopupParams& params) {
   xcb_connection_t* c = conn.Raw();
-  const auto title = static_cast<uint32_t>(params.title.size());
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, title, params.title.data());
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, conn.Atom("_NET_WM_NAME"), conn.Atom("UTF8_STRING"), 8, title,
-                      params.title.data());
+  SetWindowTitle(conn, id, params.title);
   const xcb_atom_t deleteWindow = conn.Atom("WM_DELETE_WINDOW");
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, conn.Atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1, &deleteWindow);
   const xcb_atom_t dialog = conn.Atom("_NET_WM_WINDOW_TYPE_DIALOG");
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, conn.Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dialog);
-  const xcb_atom_t modal = conn.Atom("_NET_WM_STATE_MODAL");
-  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, conn.Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 1, &modal);
+  const xcb_atom_t states[] = {conn.Atom("_NET_WM_STATE_MODAL"), conn.Atom("_NET_WM_STATE_ABOVE")};
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, conn.Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
+                      params.topmost ? 2 : 1, states);
   // Size hints: a fixed size at the position asked for (user position, min and max size).
   uint32_t hints[18] = {};
   hints[0] = 1 | 16 | 32;
