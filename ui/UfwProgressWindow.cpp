@@ -192,9 +192,7 @@ bool CAsyncProgressUIUfw::SetTextAndPosition(const char* text, uint32_t total, u
     std::lock_guard lock(m_lock);
     if (!m_open) return false;
     m_pendingText = text != nullptr ? text : "";
-    // 64-bit, and never past the end of the bar.
-    const uint64_t pos = total == 0 ? 0 : static_cast<uint64_t>(done) * kBarRange / total;
-    m_pendingPosition = static_cast<uint32_t>(std::min<uint64_t>(pos, kBarRange));
+    m_pendingPosition = BarPosition(total, done);
   }
   return Post(kShow);
 }

@@ -15,6 +15,11 @@ class IAsyncProgressHandler {
 class IAsyncProgressUI {
  public:
   static constexpr uint32_t kBarRange = 1024;
+  // The bar at done of total: 0 when total is 0, never past the end, no overflow.
+  static constexpr uint32_t BarPosition(uint32_t total, uint32_t done) {
+    const uint64_t pos = total == 0 ? 0 : static_cast<uint64_t>(done) * kBarRange / total;
+    return static_cast<uint32_t>(pos > kBarRange ? kBarRange : pos);
+  }
 
   virtual ~IAsyncProgressUI() = default;
   // owner is the window system's id of the window the dialog belongs to; 0 lets the

@@ -66,9 +66,7 @@ bool CAsyncProgressUIHeadless::SetTextAndPosition(const char* text, uint32_t tot
     std::lock_guard lock(mutex_);
     if (!open_) return false;
     pendingText_ = text != nullptr ? text : "";
-    // 64-bit, and never past the end of the bar.
-    const uint64_t pos = total == 0 ? 0 : static_cast<uint64_t>(done) * kBarRange / total;
-    pendingPosition_ = static_cast<uint32_t>(pos > kBarRange ? kBarRange : pos);
+    pendingPosition_ = BarPosition(total, done);
   }
   return Post(kShow);
 }
