@@ -1,0 +1,341 @@
+#include "editor/layers/QESynthLayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "editor/layers/ControlShape.h"
+#include "editor/layers/QEControlContainer.h"
+#include "synth/StringConverters.h"
+#include "ui/CUfwBmp.h"
+#include "ui/CUfwControl.h"
+#include "ui/CUfwDrawContext.h"
+
+using namespace Q27Q0;
+
+namespace {
+// A press of a checkbox reports bit 31; the rest of the value is what it showed.
+constexpr uint32_t kPressBit = 0x80000000u;
+
+std::string FullText(const DisplayText& text) { return std::string(text.Full()); }
+
+std::string ConverterText(const ParamDef& row, int32_t value) {
+  return row.converter != nullptr ? FullText(row.converter->ToText(value)) : std::string();
+}
+
+}  // namespace
+
+QESynthLayer::QESynthLayer(IRemoteSynth* synth) : m_synth(synth) {}
+
+QESynthLayer::~QESynthLayer() {
+  // A page deleted without teardown must not stay anybody's sink.
+  ReleaseAllSections();
+  if (m_synthSink && m_synth != nullptr) m_synth->RemoveSink(this);
+}
+
+// ---------------------------------------------------------------------------------
+// Life
+
+bool QESynthLayer::BuildLayers() {
+  if (m_synth != nullptr && !m_synthSink) m_synthSink = m_synth->AddSink(this);
+  return true;
+}
+
+bool QESynthLayer::TearDownLayers() {
+  if (m_synthSink && m_synth != nullptr) m_synth->RemoveSink(this);
+  m_synthSink = false;
+  m_bindings.clear();
+  ReleaseAllSections();
+  m_changedWhileHidden.clear();
+  m_panels.clear();
+  return true;
+}
+
+void QESynthLayer::OnIdle(int) { DrainEvents(); }
+
+bool QESynthLayer::Show(bool now) {
+  if (!m_changedWhileHidden.empty()) {
+    m_changedWhileHidden.clear();
+    SetDirty();
+  }
+  RefreshAllControls(true);
+  return QELayerBase::Show(now);
+}
+
+void QESynthLayer::PaintBackground(CUfwDrawContext* ctx) {
+  if (ctx == nullptr) return;
+  QELayerBase::PaintBackground(ctx);
+  if (m_background != nullptr) {
+    ctx->DrawBitmap(0, 0, m_background->GetWidth(), m_background->GetHeight(), m_background, 0, 0);
+  } else {
+    ctx->SetBrushColor(kEmptyBackground);
+    ctx->FillRectI(0, 0, GetWidth(), GetHeight());
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Sections and bindings
+
+ISection* QESynthLayer::ResolveSection(int kind, ParamId id) {
+  if (m_synth == nullptr) return nullptr;
+  if (kind >= kSectionCombiPlay && kind <= kSectionMulti) {
+    ISoundSection* sound = m_synth->GetSoundSection(kind);
+    ISection* part = nullptr;
+    if (sound == nullptr || !sound->FindSubSection(id, &part)) return nullptr;
+    return part;
+  }
+  ISection* section = nullptr;
+  switch (kind) {
+    case kSectionGlobal: section = m_synth->GetGlobalSection(); break;
+    case kSectionDrumKit: section = m_synth->GetDrumKitSection(); break;
+    case kSectionArpPattern: section = m_synth->GetArpPatternSection(); break;
+    case kSectionExtControl: section = m_synth->GetExtControlSection(); break;
+    case kSectionSetup: section = m_synth->GetSetupSection(); break;
+    default: return nullptr;
+  }
+  return section != nullptr && section->GetParamIndex(id) != -1 ? section : nullptr;
+}
+
+void QESynthLayer::Register(ISection* section) {
+  if (section == nullptr || m_registered.count(section) != 0) return;
+  // The section refuses a second registration of the same sink.
+  section->AddSink(this);
+  m_registered.insert(section);
+}
+
+void QESynthLayer::Release(ISection* section) {
+  if (section == nullptr || m_registered.count(section) == 0 || m_explicitSinks.count(section) != 0) return;
+  // Other controls of this page may still show parameters of the same section.
+  for (const auto& [key, binding] : m_bindings)
+    if (binding.section == section) return;
+  section->RemoveSink(this);
+  m_registered.erase(section);
+}
+
+void QESynthLayer::ReleaseAllSections() {
+  for (ISection* section : m_registered) section->RemoveSink(this);
+  m_registered.clear();
+  m_explicitSinks.clear();
+}
+
+void QESynthLayer::BindControl(CUfwControl* control, int kind, ParamId id) {
+  ISection* section = ResolveSection(kind, id);
+  if (control == nullptr || section == nullptr) return;
+  const ControlKey key = ControlKeyOf(control);
+  ISection* previous = nullptr;
+  if (const auto it = m_bindings.find(key); it != m_bindings.end()) previous = it->second.section;
+  m_bindings[key] = ParamBinding{section, id};
+  Release(previous);
+  Register(section);
+}
+
+void QESynthLayer::RebindControl(CUfwControl* control, int kind, ParamId id) {
+  if (control == nullptr) return;
+  ISection* section = ResolveSection(kind, id);
+  if (section == nullptr) return;
+  const ControlKey key = ControlKeyOf(control);
+  ISection* previous = nullptr;
+  if (const auto it = m_bindings.find(key); it != m_bindings.end()) {
+    previous = it->second.section;
+    m_bindings.erase(it);
+  }
+  Release(previous);
+  m_bindings[key] = ParamBinding{section, id};
+  Register(section);
+}
+
+void QESynthLayer::UnbindControl(CUfwControl* control) {
+  if (control == nullptr) return;
+  const auto it = m_bindings.find(ControlKeyOf(control));
+  if (it == m_bindings.end()) return;
+  ISection* section = it->second.section;
+  m_bindings.erase(it);
+  Release(section);
+}
+
+ParamBinding QESynthLayer::FindBinding(const CUfwControl* control) {
+  if (control != nullptr) {
+    const auto it = m_bindings.find(ControlKeyOf(control));
+    if (it != m_bindings.end()) return it->second;
+  }
+  return ParamBinding{nullptr, -1};
+}
+
+void QESynthLayer::RefreshControl(CUfwControl* control, bool updateEnable) {
+  const ParamBinding binding = FindBinding(control);
+  if (binding.section != nullptr) UpdateControl(control, binding.section, binding.id, updateEnable);
+}
+
+void QESynthLayer::RefreshAllControls(bool updateEnable) {
+  // A handler may rebind while we walk: walk a copy.
+  const std::map<ControlKey, ParamBinding> bindings = m_bindings;
+  for (const auto& [key, binding] : bindings) {
+    if (binding.section == nullptr) continue;
+    CUfwControl* control = nullptr;
+    {
+      CUfwAutoLock hold(m_layerLock);
+      const auto it = m_controlMap.find(key);
+      if (it != m_controlMap.end()) control = it->second;
+    }
+    if (control != nullptr) UpdateControl(control, binding.section, binding.id, updateEnable);
+  }
+}
+
+bool QESynthLayer::GetParamRange(ParamDef* out, int kind, ParamId id) {
+  ISection* section = ResolveSection(kind, id);
+  return section != nullptr && out != nullptr && section->GetParamInfoById(id, out);
+}
+
+int32_t QESynthLayer::GetParamValue(int kind, ParamId id) {
+  ISection* section = ResolveSection(kind, id);
+  return section != nullptr ? section->GetValue(id) : -1;
+}
+
+int32_t QESynthLayer::SetParamValue(int kind, ParamId id, int32_t value) {
+  ISection* section = ResolveSection(kind, id);
+  return section != nullptr ? section->SetValue(id, value) : 0;
+}
+
+DisplayText QESynthLayer::GetParamText(int kind, ParamId id) {
+  ISection* section = ResolveSection(kind, id);
+  return section != nullptr ? section->GetValueText(id) : DisplayText();
+}
+
+DisplayText QESynthLayer::SetParamText(int kind, ParamId id, const char* text) {
+  ISection* section = ResolveSection(kind, id);
+  return section != nullptr ? section->SetValueText(id, text) : DisplayText();
+}
+
+bool QESynthLayer::AddSectionSink(int kind, ParamId id) {
+  ISection* section = ResolveSection(kind, id);
+  if (section == nullptr) return false;
+  Register(section);
+  m_explicitSinks.insert(section);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Model to control
+
+void QESynthLayer::UpdateControl(CUfwControl* control, ISection* section, ParamId id, bool updateEnable) {
+  ParamDef row{};
+  if (control == nullptr || section == nullptr || id == -1 || !section->GetParamInfoById(id, &row)) return;
+  if (updateEnable) {
+    if ((row.flags & (kParamReadOnly | kParamReadOnly2)) != 0)
+      control->Disable(true);
+    else
+      control->Enable(true);
+  }
+  if (row.converterKind == kConvText) {
+    const std::string text = FullText(section->GetValueText(id));
+    control->SetText(text.c_str(), true);
+  } else {
+    int32_t v = section->GetValue(id);
+    control->SetMin(row.minValue, false);
+    control->SetMax(row.maxValue, false);
+    bool withText = false;
+    switch (ShapeOf(control)) {
+      case ControlShape::TextAndValue: withText = true; break;
+      case ControlShape::SlideSwitch: v = control->GetMax() - v; break;
+      default: break;
+    }
+    if (withText) {
+      const std::string text = ConverterText(row, v);
+      control->SetText(text.c_str(), true);
+    }
+    control->SetValue(v, true);
+  }
+  OnBoundParamChanged(control, section, id);
+}
+
+void QESynthLayer::FillDropdown(QEDropdownList*, const ParamDef&) {}
+
+// ---------------------------------------------------------------------------------
+// Control to model
+
+void QESynthLayer::OnControlValueChanged(CUfwControl* control, int value) {
+  const ParamBinding binding = FindBinding(control);
+  if (binding.section == nullptr) return;
+  int32_t v = value;
+  switch (ShapeOf(control)) {
+    case ControlShape::Switch:
+      if ((static_cast<uint32_t>(value) & kPressBit) != 0)
+        v = (static_cast<uint32_t>(value) & ~kPressBit) == 0 ? 1 : 0;
+      break;
+    case ControlShape::SlideSwitch: v = control->GetMax() - value; break;
+    default: break;
+  }
+  binding.section->SetValue(binding.id, v);
+}
+
+void QESynthLayer::OnControlTextChanged(CUfwControl* control, const void* payload) {
+  if (control == nullptr || payload == nullptr) return;
+  const ParamBinding binding = FindBinding(control);
+  ParamDef row{};
+  if (binding.section == nullptr || !binding.section->GetParamInfoById(binding.id, &row)) return;
+  const char* text = static_cast<const char*>(payload);
+  if (row.converterKind == kConvText)
+    binding.section->SetValueText(binding.id, text);
+  else if (row.converter != nullptr)
+    binding.section->SetValue(binding.id, row.converter->FromText(text));
+}
+
+void QESynthLayer::OnControlKeyFocusKilled(CUfwControl* control) { RefreshControl(control, true); }
+
+// ---------------------------------------------------------------------------------
+// Handlers
+
+void QESynthLayer::HandleDataChanged(IRemoteSynth*, int, const uint8_t[2]) { RefreshAllControls(false); }
+
+void QESynthLayer::HandleAuditionState(IRemoteSynth*, bool) { RefreshAllControls(false); }
+
+void QESynthLayer::HandleSectionChanged(ISection* section) {
+  if (IsVisible()) {
+    RefreshAllControls(true);
+    SetDirty();
+  } else if (std::find(m_changedWhileHidden.begin(), m_changedWhileHidden.end(), section) ==
+             m_changedWhileHidden.end()) {
+    m_changedWhileHidden.push_back(section);
+  }
+}
+
+void QESynthLayer::UpdateMatching(ISection* section, ParamId id, bool updateEnable) {
+  std::vector<ControlKey> keys;
+  for (const auto& [key, binding] : m_bindings)
+    if (binding.section == section && binding.id == id) keys.push_back(key);
+  for (const ControlKey key : keys) {
+    CUfwControl* control = nullptr;
+    {
+      CUfwAutoLock hold(m_layerLock);
+      const auto it = m_controlMap.find(key);
+      if (it != m_controlMap.end()) control = it->second;
+    }
+    if (control != nullptr) UpdateControl(control, section, id, updateEnable);
+  }
+}
+
+void QESynthLayer::HandleParamRefresh(ISection* section, ParamId id) { UpdateMatching(section, id, true); }
+
+void QESynthLayer::HandleParamChanged(ISection* section, ParamId id) { UpdateMatching(section, id, false); }
+
+// ---------------------------------------------------------------------------------
+// Panels
+
+void QESynthLayer::AddPanel(QEControlContainer* panel) {
+  if (panel != nullptr) m_panels.emplace_back(panel);
+}
+
+QEControlContainer* QESynthLayer::GetPanel(int index) const {
+  if (index < 0 || index >= static_cast<int>(m_panels.size())) return nullptr;
+  return m_panels[static_cast<size_t>(index)].get();
+}
+
+void QESynthLayer::SelectPanel(int index) {
+  for (size_t i = 0; i < m_panels.size(); ++i) m_panels[i]->SetSelected(static_cast<int>(i) == index);
+  SetDirty();
+}
+
+int QESynthLayer::GetSelectedPanel() const {
+  for (size_t i = 0; i < m_panels.size(); ++i)
+    if (m_panels[i]->IsSelected()) return static_cast<int>(i);
+  return -1;
+}
