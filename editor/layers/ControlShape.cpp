@@ -3,6 +3,8 @@
 #include <typeinfo>
 
 #include "ui/CUfwControl.h"
+#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/controls/QESoundSelector.h"
 
 namespace {
 template <typename T>
@@ -13,6 +15,7 @@ bool Is(const CUfwControl* control) {
 
 ControlShape ShapeOf(const CUfwControl* control) {
   if (control == nullptr) return ControlShape::Value;
-  (void)Is<CUfwControl>;
+  if (Is<CUfwCtrlCharEditText>(control)) return ControlShape::TextAndValue;
+  if (Is<QESoundSelector>(control)) return ControlShape::SoundSelector;
   return ControlShape::Value;
 }

@@ -26,17 +26,14 @@ void QEControlContainer::Paint(CUfwDrawContext* ctx) {
     ctx->FillRectI(m_x, m_y, m_w, m_h);
   }
   if (m_selectable == 0 || m_selected == 0) return;
-  // Two lines of four pixels at each corner.
-  const int x = m_x, y = m_y, r = m_x + m_w - 1, b = m_y + m_h - 1;
-  const int marks[4][6] = {{x + 3, y, x, y, x, y + 3},
-                           {r - 3, y, r, y, r, y + 3},
-                           {x + 3, b, x, b, x, b - 3},
-                           {r - 3, b, r, b, r, b - 3}};
-  ctx->SetPenColor(kMarkColour);
-  ctx->SetPenWidth(1.0f);
-  for (const auto& m : marks) {
-    ctx->MoveTo(m[0], m[1]);
-    ctx->LineTo(m[2], m[3]);
-    ctx->LineTo(m[4], m[5]);
+  // Two lines of four pixels at each corner, as whole pixels.
+  const int left = m_x, top = m_y, right = m_x + m_w - 1, bottom = m_y + m_h - 1;
+  ctx->SetBrushColor(kMarkColour);
+  for (const bool atRight : {false, true}) {
+    for (const bool atBottom : {false, true}) {
+      const int x = atRight ? right : left, y = atBottom ? bottom : top;
+      ctx->FillRectI(atRight ? x - 3 : x, y, 4, 1);
+      ctx->FillRectI(x, atBottom ? y - 3 : y, 1, 4);
+    }
   }
 }

@@ -232,14 +232,20 @@ void QESynthLayer::UpdateControl(CUfwControl* control, ISection* section, ParamI
     int32_t v = section->GetValue(id);
     control->SetMin(row.minValue, false);
     control->SetMax(row.maxValue, false);
+    const ControlShape shape = ShapeOf(control);
     bool withText = false;
-    switch (ShapeOf(control)) {
+    switch (shape) {
       case ControlShape::TextAndValue: withText = true; break;
       case ControlShape::SlideSwitch: v = control->GetMax() - v; break;
+      case ControlShape::SoundSelector: withText = true; break;
       default: break;
     }
     if (withText) {
-      const std::string text = ConverterText(row, v);
+      std::string text = ConverterText(row, v);
+      if (shape == ControlShape::SoundSelector) {
+        // "000:Name" reads "000 : Name" on the selector.
+        if (const size_t colon = text.find(':'); colon != std::string::npos) text.replace(colon, 1, " : ");
+      }
       control->SetText(text.c_str(), true);
     }
     control->SetValue(v, true);
