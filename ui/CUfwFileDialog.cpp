@@ -147,6 +147,7 @@ bool CUfwFileDialog::RunDialog(bool save) {
   request.owner = m_owner;
 
   const Ufw::FileDialogResult result = backend->Run(request, this);
+  OnDialogEnd();
   if (result.outcome == Ufw::FileDialogOutcome::Failed) {
     UfwTraceHook(failure);
     return false;

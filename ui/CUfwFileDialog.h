@@ -76,6 +76,8 @@ class CUfwFileDialog : protected Ufw::IFileDialogEvents {
   void OnFolderChange(Ufw::IFileDialogView* view) override;
   void OnSelChange(Ufw::IFileDialogView* view) override;
   void OnTypeChange(Ufw::IFileDialogView* view) override;
+  // The running dialog is gone (before the listener hears the outcome).
+  virtual void OnDialogEnd() {}
   // Asks the listener about each entry of the listing, from the last to the first, and
   // removes those it refuses.
   void FilterProc(Ufw::IFileDialogView* view);

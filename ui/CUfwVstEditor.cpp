@@ -10,6 +10,7 @@
 #include "ui/CUfwMouse.h"
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/CUfwWindowLayer.h"
+#include "ui/UfwFileDialogWindow.h"
 #include "ui/UfwMessageBoxWindow.h"
 #include "ui/UfwModal.h"
 #include "ui/UfwNativeSurface.h"
@@ -57,9 +58,11 @@ bool CUfwVstEditor::open(void* parent) {
       reinterpret_cast<uintptr_t>(parent), m_editorRect.left, m_editorRect.top, m_editorRect.right - m_editorRect.left,
       m_editorRect.bottom - m_editorRect.top, this);
   if (!native) return true;
-  // From now on questions, errors and progress can be shown in windows of their own.
+  // From now on questions, errors and progress can be shown in windows of their own, and
+  // files chosen in dialogs of their own.
   Ufw::InstallDrawnMessageBoxes();
   Ufw::InstallDrawnProgressDialog();
+  Ufw::InstallDrawnFileDialogs();
   CUfwUiAutoLock hold(m_uiLock);
   m_native = native.release();
   UfwAddThreadWindow(this);

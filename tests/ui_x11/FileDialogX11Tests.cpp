@@ -1,0 +1,108 @@
+// The drawn file dialog inside a real X server: it shows the folder's listing, takes real
+// clicks and keys, and is photographed.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+
+#include "synth/platform/MessageLoop.h"
+#include "tests/support/x11/XServer.h"
+#include "ui/UfwFileDialogWindow.h"
+
+namespace UfwX11Test {
+namespace {
+
+using Ufw::FileDialogLayout;
+
+// Runs a function on the window thread after a delay, from inside whatever loop pumps it.
+class After final : public Ufw::MessageTarget {
+ public:
+  void Run(uint32_t ms, std::function<void()> f) {
+    f_ = std::move(f);
+    SetTimer(1, ms);
+  }
+
+ private:
+  void OnMessage(uint32_t, uintptr_t, intptr_t) override {}
+  void OnTimer(uint32_t id) override {
+    KillTimer(id);
+    if (f_) f_();
+  }
+  std::function<void()> f_;
+};
+
+// Without a window manager the dialog stands where it asked: in the middle of the
+// 800 x 600 screen.
+constexpr int kLeft = (800 - FileDialogLayout::kWidth) / 2;
+constexpr int kTop = (600 - FileDialogLayout::kHeight) / 2;
+
+class FileDialogX11Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!server.Start(&why)) GTEST_SKIP() << why;
+    char pattern[] = "/tmp/q27-x11dialog-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    for (const char* name : {"Ballad.Qall", "Strings.Qall", "Lead.Q1prog"}) std::ofstream(dir + "/" + name) << "x";
+    std::filesystem::create_directory(dir + "/Live Set");
+  }
+  void TearDown() override {
+    if (!dir.empty()) std::filesystem::remove_all(dir);
+  }
+
+  void Press(uint32_t keysym) { ASSERT_TRUE(server.TypeKey(keysym)); }
+
+  XServer server;
+  std::string dir;
+};
+
+TEST_F(FileDialogX11Test, ShowsTheListingAndTakesRealClicksAndKeys) {
+  Ufw::DrawnFileDialogs dialogs;
+  Ufw::FileDialogRequest request;
+  request.filters = {{"All Data (*.Qall)", "*.Qall"}, {"Program (*.Q1prog)", "*.Q1prog"}};
+  request.folder = dir;
+  request.flags = Ufw::kFileDialogFileMustExist;
+  After later;
+  // Once the dialog shows (its grey face at the top-left): photograph it, click the third
+  // row (Live Set, Ballad.Qall, Strings.Qall) and press Enter.
+  std::function<void()> whenShown = [&] {
+    std::string pixel;
+    if (!server.ReadScreen(kLeft + 4, kTop + 4, 1, 1, &pixel) || pixel != std::string("\xF0\xF0\xF0\xFF", 4)) {
+      later.Run(20, whenShown);
+      return;
+    }
+    std::string shot;
+    if (server.ReadScreen(kLeft, kTop, FileDialogLayout::kWidth, FileDialogLayout::kHeight, &shot)) {
+      const char* folder = std::getenv("Q27_SCREENSHOT_DIR");
+      mkdir("screenshots", 0755);
+      const std::string path = std::string(folder != nullptr ? folder : "screenshots") + "/file-dialog.png";
+      if (WritePng(path, reinterpret_cast<const uint8_t*>(shot.data()), FileDialogLayout::kWidth,
+                   FileDialogLayout::kHeight, FileDialogLayout::kWidth * 4))
+        std::cout << "screenshot: " << path << "\n";
+    }
+    server.MovePointer(kLeft + 60, kTop + FileDialogLayout::RowTop(2) + 8);
+    server.Button(1, true);
+    server.Button(1, false);
+    Press(XKB_KEY_Return);
+  };
+  later.Run(20, whenShown);
+  After watchdog;
+  bool watchdogFired = false;
+  watchdog.Run(20000, [&] {
+    watchdogFired = true;
+    Press(XKB_KEY_Escape);
+  });
+  const Ufw::FileDialogResult result = dialogs.Run(request, nullptr);
+  EXPECT_FALSE(watchdogFired);
+  EXPECT_EQ(result.outcome, Ufw::FileDialogOutcome::Chosen);
+  EXPECT_EQ(result.path, dir + "/Strings.Qall");
+}
+
+}  // namespace
+}  // namespace UfwX11Test
