@@ -155,11 +155,7 @@ class PageMenuFixture : public RemoteTest::RemoteFixture {
     return texts;
   }
   FileDialogScript Choose(const std::string& name, int filter = -1) {
-    FileDialogScript s;
-    s.folder = dir;
-    s.filterIndex = filter;
-    s.name = name;
-    return s;
+    return FileDialogScript::Choosing(dir, name, filter);
   }
   void Menu(int id) {
     owner.pageItems = Records({1003, 1004, 1005, 1006});

@@ -153,11 +153,7 @@ class FileDialogTest : public ::testing::Test {
     return d->GetOneFile();
   }
   FileDialogScript Choose(const std::string& name, int filter = -1) {
-    FileDialogScript s;
-    s.folder = dir;
-    s.filterIndex = filter;
-    s.name = name;
-    return s;
+    return FileDialogScript::Choosing(dir, name, filter);
   }
 
   std::string dir;

@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "synth/platform/MessageLoop.h"
+#include "tests/support/x11/Later.h"
 #include "tests/support/x11/XServer.h"
 #include "ui/UfwFileDialogWindow.h"
 
@@ -19,22 +20,6 @@ namespace {
 
 using Ufw::FileDialogLayout;
 
-// Runs a function on the window thread after a delay, from inside whatever loop pumps it.
-class After final : public Ufw::MessageTarget {
- public:
-  void Run(uint32_t ms, std::function<void()> f) {
-    f_ = std::move(f);
-    SetTimer(1, ms);
-  }
-
- private:
-  void OnMessage(uint32_t, uintptr_t, intptr_t) override {}
-  void OnTimer(uint32_t id) override {
-    KillTimer(id);
-    if (f_) f_();
-  }
-  std::function<void()> f_;
-};
 
 // Without a window manager the dialog stands where it asked: in the middle of the
 // 800 x 600 screen.
@@ -68,7 +53,7 @@ TEST_F(FileDialogX11Test, ShowsTheListingAndTakesRealClicksAndKeys) {
   request.filters = {{"All Data (*.Qall)", "*.Qall"}, {"Program (*.Q1prog)", "*.Q1prog"}};
   request.folder = dir;
   request.flags = Ufw::kFileDialogFileMustExist;
-  After later;
+  Later later;
   // Once the dialog shows (its grey face at the top-left): photograph it, click the third
   // row (Live Set, Ballad.Qall, Strings.Qall) and press Enter.
   std::function<void()> whenShown = [&] {
@@ -92,7 +77,7 @@ TEST_F(FileDialogX11Test, ShowsTheListingAndTakesRealClicksAndKeys) {
     Press(XKB_KEY_Return);
   };
   later.Run(20, whenShown);
-  After watchdog;
+  Later watchdog;
   bool watchdogFired = false;
   watchdog.Run(20000, [&] {
     watchdogFired = true;

@@ -12,6 +12,7 @@
 
 #include "synth/platform/MessageLoop.h"
 #include "tests/ui/EditorFixture.h"
+#include "tests/support/x11/Later.h"
 #include "tests/support/x11/XServer.h"
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwDragData.h"
@@ -35,22 +36,6 @@ constexpr int kWidth = 320, kHeight = 200;
 int ScreenX(int x) { return kHostX + kEditorX + x; }
 int ScreenY(int y) { return kHostY + kEditorY + y; }
 
-// Runs a function on the window thread after a delay, from inside whatever loop pumps it.
-class Later final : public Ufw::MessageTarget {
- public:
-  void Run(uint32_t ms, std::function<void()> f) {
-    f_ = std::move(f);
-    SetTimer(1, ms);
-  }
-
- private:
-  void OnMessage(uint32_t, uintptr_t, intptr_t) override {}
-  void OnTimer(uint32_t id) override {
-    KillTimer(id);
-    if (f_) f_();
-  }
-  std::function<void()> f_;
-};
 
 // Screenshots go to $Q27_SCREENSHOT_DIR, else to "screenshots" in the working directory
 // (the test's build folder); each test writes files of its own names.

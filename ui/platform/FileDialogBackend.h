@@ -186,6 +186,11 @@ struct FileDialogScript {
   std::string folder;    // opened first, when not empty (also before a Cancel)
   int filterIndex = -1;  // chosen next, when not -1 and not already selected
   std::string name;      // typed last and confirmed with OK (Choose)
+
+  // The user opens folder, picks the filter and confirms name.
+  static FileDialogScript Choosing(const std::string& folder, const std::string& name, int filterIndex = -1) {
+    return {Choose, folder, filterIndex, name};
+  }
 };
 
 class ScriptedFileDialogs final : public IFileDialogBackend {
