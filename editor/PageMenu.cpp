@@ -215,8 +215,11 @@ void CPageMenu::Save(bool exportFile) {
 void CPageMenu::OnFileDialogTypeChanged(CUfwFileDialog* dialog, int filterIndex, int) {
   auto* save = dynamic_cast<QESaveFileDialog*>(dialog);
   if (save == nullptr || filterIndex < 0 || filterIndex >= static_cast<int>(m_fileTypes.size())) return;
+  const std::string text = save->GetFileNameBoxText();
+  // An empty name stays empty: an extension alone would name a hidden file.
+  if (text.empty() || text.size() >= static_cast<size_t>(kPathSize)) return;
   char name[kPathSize];
-  snprintf(name, sizeof name, "%s", save->GetFileNameBoxText().c_str());
+  snprintf(name, sizeof name, "%s", text.c_str());
   if (!UfwReplaceExtension(name, sizeof name, ExtensionOf(m_fileTypes[static_cast<size_t>(filterIndex)].pattern).c_str()))
     return;
   save->SetFileNameBoxText(name);

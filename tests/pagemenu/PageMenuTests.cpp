@@ -355,9 +355,14 @@ TEST_F(PageMenuFixture, ExportAndImportGoThroughPcgFiles) {
   Menu(1006);
   dialogs.Script(Choose("For Orvik.PCG"));
   Menu(1005);
+  // Another type chosen while the name is empty leaves it empty; OK then takes nothing.
+  dialogs.Script(Choose("", 3));
+  Menu(1006);
   const auto records = dialogs.Records();
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[2].nameShown, "");
   EXPECT_EQ(records[0].request.title, "Export");
+  EXPECT_EQ(records[0].nameShown, "For Orvik");  // the type was not changed
   EXPECT_TRUE(records[0].request.save);
   EXPECT_EQ(records[0].request.filters.size(), 7u);
   EXPECT_EQ(records[1].request.title, "Import");
