@@ -15,8 +15,8 @@
 
 namespace ControlTest {
 
-using UfwTest::Log;
 using Ufw::NativeEventType;
+using UfwTest::Log;
 
 // Opaque and distinct: frame f of a test strip.
 inline uint32_t FrameColour(int f) { return 0xFF000000u | (0x10u * (f + 1)) << 16 | (0x0Fu * (f + 3)) << 8 | 0x21u; }
@@ -53,8 +53,8 @@ inline bool Near(uint32_t pixel, uint32_t colour, int tolerance = 2) {
 class RecordingListener : public CUfwControlListener {
  public:
   Log log;
-  bool takeAction = false;      // OnControlAction answers true
-  bool haveDefault = false;     // GetDefaultValue supplies defaultValue
+  bool takeAction = false;   // OnControlAction answers true
+  bool haveDefault = false;  // GetDefaultValue supplies defaultValue
   int defaultValue = 0;
   std::vector<EnvelopePoint> points;  // every reported EnvelopePoint
   std::vector<std::string> texts;     // every reported text, when textsAreStrings

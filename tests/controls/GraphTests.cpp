@@ -17,9 +17,9 @@ class EnvelopeTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    RWCtrlEnvelopeGraphParams params{20,         20,         100,        60, nullptr, 0, 0, 6, 11, nullptr, 0, 198,
-                                     0xFFFF0000, 0x7EFF0000, 0,          0,  0xFF990000, 0xFF000000, 1.0f, 10.0f,
-                                     0,          1,          kType0Editable};
+    RWCtrlEnvelopeGraphParams params{20,      20,    100, 60,         nullptr,       0, 0, 6,          11,
+                                     nullptr, 0,     198, 0xFFFF0000, 0x7EFF0000,    0, 0, 0xFF990000, 0xFF000000,
+                                     1.0f,    10.0f, 0,   1,          kType0Editable};
     ASSERT_TRUE(graph.Create(&params, 3, 0));
     for (int i = 0; i < 6; ++i) graph.SetPoint(i, EnvelopePoint{i, 99, i == 4 ? 0 : 198}, false);
     Place(graph);
@@ -111,8 +111,8 @@ TEST_F(EnvelopeTest, HandlesLinesAndFillAreDrawnWhereThePointsAre) {
 
 TEST(EnvelopeCreate, RefusesGraphsThatCannotBeLaidOut) {
   CRWCtrlEnvelopeGraph graph;
-  RWCtrlEnvelopeGraphParams params{0, 0, 100, 60, nullptr, 0, 0, 1, 11, nullptr, 0, 198, 0, 0, 0, 0, 0, 0, 1.0f, 10.0f,
-                                   0, 0, nullptr};
+  RWCtrlEnvelopeGraphParams params{0, 0, 100, 60, nullptr, 0, 0,    1,     11, nullptr, 0,      198,
+                                   0, 0, 0,   0,  0,       0, 1.0f, 10.0f, 0,  0,       nullptr};
   EXPECT_FALSE(graph.Create(&params, 1, 0));  // one point
   params.pointCount = 6;
   params.max = 0;  // an empty range
@@ -130,8 +130,9 @@ class FilterTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    RWCtrlFilterGraphParams params{10, 10, 155, 79, nullptr, 0, 0, 1, 11, nullptr, 0, 198, 0xFFFF0000, 0x10FF0000,
-                                   0,  0,  0xFF990000, 0xFF000000, 1.0f, 10.0f, 0};
+    RWCtrlFilterGraphParams params{10, 10, 155,        79,         nullptr, 0,          0,
+                                   1,  11, nullptr,    0,          198,     0xFFFF0000, 0x10FF0000,
+                                   0,  0,  0xFF990000, 0xFF000000, 1.0f,    10.0f,      0};
     ASSERT_TRUE(graph.Create(&params, 4, 0));
     graph.SetPoint(0, EnvelopePoint{0, 99, 0}, false);
     graph.SetPoint(1, EnvelopePoint{1, 0, 50}, false);
@@ -203,8 +204,10 @@ TEST(FilterResponseTable, MeasuredRowsStandAndTheRestFallsSmoothly) {
   const struct {
     int index;
     float g0, g1, k;
-  } measured[] = {{0, 0.998358f, 0.998358f, -0.0004f},   {50, 0.933621f, 0.933621f, -0.017485f},
-                  {90, 0.298394f, 0.304656f, -0.486097f}, {99, 0.056332f, 0.178479f, -0.954657f}};
+  } measured[] = {{0, 0.998358f, 0.998358f, -0.0004f},
+                  {50, 0.933621f, 0.933621f, -0.017485f},
+                  {90, 0.298394f, 0.304656f, -0.486097f},
+                  {99, 0.056332f, 0.178479f, -0.954657f}};
   for (const auto& m : measured) {
     const auto& row = FilterResponse::FilterCoefficients(m.index);
     EXPECT_EQ(row.g0, m.g0);

@@ -21,7 +21,7 @@ TEST(SwitchFrames, EachStateAndLookDrawsItsFrame) {
   const FrameCase cases[] = {
       {false, false, 0, true, 0}, {false, false, 1, true, 1},  // check box without pressed frames
       {true, false, 0, true, 0},  {true, false, 1, true, 2},   // released frames 0 and 2
-      {true, false, -1, true, 1},                               // pressed look of the minimum
+      {true, false, -1, true, 1},                              // pressed look of the minimum
       {false, true, 1, false, 2}, {true, true, 1, false, 4},   // the disabled frame follows all states
   };
   for (const FrameCase& c : cases) {
@@ -67,7 +67,8 @@ TEST(SwitchFrames, CreateRefusesWhatCannotBeDrawn) {
   EXPECT_FALSE(sw.IsCreated());
   CUfwCtrlTextSwitch text;
   UfwCtrlTextSwitchParams noText{};
-  static_cast<UfwCtrlSwitchParams&>(noText) = UfwCtrlSwitchParams{0, 0, 0, 0, strip.get(), nullptr, 0, 0, 2, true, false};
+  static_cast<UfwCtrlSwitchParams&>(noText) =
+      UfwCtrlSwitchParams{0, 0, 0, 0, strip.get(), nullptr, 0, 0, 2, true, false};
   EXPECT_FALSE(text.Create(&noText, 1, 0));
 }
 
@@ -91,7 +92,8 @@ TEST(TextSwitch, TextTooWideToCentreStartsAtTheLeftEdge) {
   auto strip = MakeStrip(40, 9, 1);
   CUfwCtrlTextSwitch sw;
   UfwCtrlTextSwitchParams params{};
-  static_cast<UfwCtrlSwitchParams&>(params) = UfwCtrlSwitchParams{10, 0, 0, 0, strip.get(), nullptr, 0, 0, 1, true, false};
+  static_cast<UfwCtrlSwitchParams&>(params) =
+      UfwCtrlSwitchParams{10, 0, 0, 0, strip.get(), nullptr, 0, 0, 1, true, false};
   params.font = &block.font;
   params.text = "ABCDEFGH";  // 80 pixels in a 40-pixel switch
   params.textColour = 0xFF0000FF;

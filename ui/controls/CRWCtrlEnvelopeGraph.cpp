@@ -7,11 +7,8 @@
 
 bool CRWCtrlEnvelopeGraph::Create(const RWCtrlEnvelopeGraphParams* params, int id, int userValue) {
   if (params == nullptr || params->pointCount < 2) return false;
-  const RWCtrlGraphLook look{params->container,    params->containerX,   params->containerY,   params->handleSize,
-                             params->pointNames,   params->min,          params->max,          params->lineColour,
-                             params->fillColour,   params->spareColour1, params->spareColour2, params->handleFillColour,
-                             params->handleFrameColour, params->keptFactor, params->dragScale, params->timeStepCut};
-  if (!CreateGraph(params->x, params->y, params->width, params->height, look, params->pointCount, id, userValue))
+  if (!CreateGraph(params->x, params->y, params->width, params->height, GraphLookOf(*params), params->pointCount, id,
+                   userValue))
     return false;
   m_fillMode = params->fillMode;
   if (params->editable != nullptr)

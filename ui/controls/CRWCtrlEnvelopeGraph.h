@@ -19,7 +19,7 @@ struct RWCtrlEnvelopeGraphParams {
   float keptFactor;
   float dragScale;
   int timeStepCut;
-  int fillMode;                  // 0 down to the bottom, 1 to the middle line, other: to the top
+  int fillMode;                   // 0 down to the bottom, 1 to the middle line, other: to the top
   const unsigned char* editable;  // pointCount flags; 1 = a handle that can be dragged
 };
 

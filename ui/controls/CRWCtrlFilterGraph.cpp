@@ -10,11 +10,8 @@
 
 bool CRWCtrlFilterGraph::Create(const RWCtrlFilterGraphParams* params, int id, int userValue) {
   if (params == nullptr) return false;
-  const RWCtrlGraphLook look{params->container,    params->containerX,   params->containerY,   params->handleSize,
-                             params->pointNames,   params->min,          params->max,          params->lineColour,
-                             params->fillColour,   params->spareColour1, params->spareColour2, params->handleFillColour,
-                             params->handleFrameColour, params->keptFactor, params->dragScale, params->timeStepCut};
-  if (!CreateGraph(params->x, params->y, params->width, params->height, look, 2, id, userValue)) return false;
+  if (!CreateGraph(params->x, params->y, params->width, params->height, GraphLookOf(*params), 2, id, userValue))
+    return false;
   m_currentHandle = 0;
   SetFilterType(params->filterType, false);
   return true;
@@ -80,8 +77,9 @@ void CRWCtrlFilterGraph::TraceResponse(const ResponseVisitor& visit) const {
   const bool wide = m_plotWidth > 100;
   const std::pair<Stage, int> fourPole[] = {{Stage::FourPole, 0}};
   const std::pair<Stage, int> twoStages[] = {{Stage::LowPass2, 0}, {Stage::HighPass2, 1}};
-  const std::span<const std::pair<Stage, int>> stages =
-      m_handleCount == 1 ? std::span<const std::pair<Stage, int>>(fourPole) : std::span<const std::pair<Stage, int>>(twoStages);
+  const std::span<const std::pair<Stage, int>> stages = m_handleCount == 1
+                                                            ? std::span<const std::pair<Stage, int>>(fourPole)
+                                                            : std::span<const std::pair<Stage, int>>(twoStages);
   for (const auto& [stage, handle] : stages) {
     const EnvelopePoint& p = m_points[handle];
     // Handle positions beyond the table are taken at its ends.

@@ -123,8 +123,8 @@ bool CRWCtrlGraph::OnMouseMove(CUfwMouse*, int x, int y, UfwKeyModifiers mods) {
   m_levelAccumulator += dLevel;
   const int top = std::max(m_look.min, m_look.max);
   const int time = std::clamp(static_cast<int>(m_timeAccumulator / m_look.dragScale), m_look.min, top);
-  const int level = std::clamp(m_look.max + m_look.handleSize / 2 - static_cast<int>(m_levelAccumulator / m_look.dragScale),
-                               m_look.min, top);
+  const int level = std::clamp(
+      m_look.max + m_look.handleSize / 2 - static_cast<int>(m_levelAccumulator / m_look.dragScale), m_look.min, top);
   if (time != m_lastTime || level != m_lastLevel) Report(m_dragged, level, time);
   m_lastTime = time;
   m_lastLevel = level;
@@ -150,11 +150,20 @@ bool CRWCtrlGraph::HandleKeyDown(UfwFocusKeyCode code, int, UfwKeyModifiers) {
   int level = point.level, time = point.time;
   const int timeStep = 2 - m_look.timeStepCut;
   switch (code) {
-    case kUfwKeyLeft: time -= timeStep; break;
-    case kUfwKeyRight: time += timeStep; break;
-    case kUfwKeyUp: level += 1; break;
-    case kUfwKeyDown: level -= 1; break;
-    default: return false;
+    case kUfwKeyLeft:
+      time -= timeStep;
+      break;
+    case kUfwKeyRight:
+      time += timeStep;
+      break;
+    case kUfwKeyUp:
+      level += 1;
+      break;
+    case kUfwKeyDown:
+      level -= 1;
+      break;
+    default:
+      return false;
   }
   const int top = std::max(m_look.min, m_look.max);
   level = std::clamp(level, m_look.min, top);

@@ -29,6 +29,15 @@ struct RWCtrlGraphLook {
   int timeStepCut;   // the arrow keys move time by 2 - timeStepCut
 };
 
+// The look fields of either graph's create record.
+template <typename Params>
+RWCtrlGraphLook GraphLookOf(const Params& p) {
+  return RWCtrlGraphLook{p.container,         p.containerX,   p.containerY,   p.handleSize,
+                         p.pointNames,        p.min,          p.max,          p.lineColour,
+                         p.fillColour,        p.spareColour1, p.spareColour2, p.handleFillColour,
+                         p.handleFrameColour, p.keptFactor,   p.dragScale,    p.timeStepCut};
+}
+
 class CRWCtrlGraph : public CUfwControl {
  public:
   static constexpr int kNone = -2;
@@ -62,8 +71,7 @@ class CRWCtrlGraph : public CUfwControl {
  protected:
   // The plot (width x height at x, y) grown by 2 pixels left and above and 4 right and
   // below; both graphs need min < max.
-  bool CreateGraph(int x, int y, int width, int height, const RWCtrlGraphLook& look, int points, int id,
-                   int userValue);
+  bool CreateGraph(int x, int y, int width, int height, const RWCtrlGraphLook& look, int points, int id, int userValue);
   virtual void Layout() = 0;
   // The point under a control-relative pointer, or kNone.
   virtual int HitTest(int x, int y) = 0;

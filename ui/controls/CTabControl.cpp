@@ -58,7 +58,8 @@ int CTabControl::TabDrawWidth(int index) const {
 void CTabControl::Draw(CUfwDrawContext* ctx) {
   if (ctx == nullptr || !m_created) return;
   const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
-  if (m_background != nullptr) ctx->DrawBitmap(m_rect.left, m_rect.top, w, h, m_background, m_backgroundX, m_backgroundY);
+  if (m_background != nullptr)
+    ctx->DrawBitmap(m_rect.left, m_rect.top, w, h, m_background, m_backgroundX, m_backgroundY);
   if (!m_visible) return;
   for (int j = 0; j < GetPageCount(); ++j) {
     const int left = TabLeft(j);
