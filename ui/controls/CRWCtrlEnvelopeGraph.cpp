@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "ui/CUfwDrawContext.h"
-#include "ui/controls/UfwControlInput.h"
+#include "ui/controls/UfwControlSupport.h"
 
 bool CRWCtrlEnvelopeGraph::Create(const RWCtrlEnvelopeGraphParams* params, int id, int userValue) {
   if (params == nullptr || params->pointCount < 2) return false;

@@ -7,7 +7,7 @@
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwDrawContext.h"
 #include "ui/controls/UfwColour.h"
-#include "ui/controls/UfwControlInput.h"
+#include "ui/controls/UfwControlSupport.h"
 
 bool CRWCtrlGraph::CreateGraph(int x, int y, int width, int height, const RWCtrlGraphLook& look, int points, int id,
                                int userValue) {
@@ -86,10 +86,7 @@ bool CRWCtrlGraph::Press(int x, int y, UfwKeyModifiers mods, bool doubleClick) {
     OnPressTaken(doubleClick);
     return true;
   }
-  if ((mods & kUfwCtrl) != 0 && m_listener != nullptr) {
-    int value = 0;
-    if (m_listener->GetDefaultValue(this, &value)) SetValue(value, true);
-  }
+  UfwApplyDefaultValue(*this, mods);
   if (hit == kNone) return false;
   m_dragged = hit;
   const EnvelopePoint& point = m_points[hit];

@@ -4,7 +4,7 @@
 
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwDrawContext.h"
-#include "ui/controls/UfwControlInput.h"
+#include "ui/controls/UfwControlSupport.h"
 
 bool CUfwCtrlSlideSwitchBase::Create(const UfwCtrlSlideSwitchParams* params, int id, int userValue) {
   // A strip without positions has no frame to show.
@@ -25,12 +25,7 @@ bool CUfwCtrlSlideSwitchBase::Destroy() {
   return CUfwControl::Destroy();
 }
 
-void CUfwCtrlSlideSwitchBase::SetValue(int value, bool redraw) {
-  const int clamped = std::clamp(value, m_min, std::max(m_min, m_max));
-  if (clamped == m_value) return;
-  m_value = clamped;
-  if (redraw) m_needsRedraw = true;
-}
+void CUfwCtrlSlideSwitchBase::SetValue(int value, bool redraw) { UfwStoreClamped(*this, value, redraw); }
 
 void CUfwCtrlSlideSwitchBase::DrawBackground(CUfwDrawContext* ctx) {
   const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;

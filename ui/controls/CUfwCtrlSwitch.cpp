@@ -4,7 +4,7 @@
 
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwDrawContext.h"
-#include "ui/controls/UfwControlInput.h"
+#include "ui/controls/UfwControlSupport.h"
 
 bool CUfwCtrlSwitch::Create(const UfwCtrlSwitchParams* params, int id, int userValue) {
   if (params == nullptr || params->frames == nullptr || params->states <= 0) return false;

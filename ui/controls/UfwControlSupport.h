@@ -1,7 +1,9 @@
 #pragma once
-// The mouse capture and the keyboard as the controls use them. The capture is taken for
-// the window of the control's layer, so that the whole gesture reaches the control even
-// outside its rectangle.
+// What the controls share: the mouse capture and the keyboard as they use them, and the
+// value setter of the controls that clamp. The capture is taken for the window of the
+// control's layer, so that the whole gesture reaches the control even outside it.
+#include <algorithm>
+
 #include "ui/CUfwControl.h"
 #include "ui/CUfwKey.h"
 #include "ui/CUfwMouse.h"
@@ -36,4 +38,23 @@ inline void UfwFocusOnPress(CUfwControl* control, int order) {
     control->JoinKeyFocusOrder(order);
   else
     control->ReleaseAnyKeyFocus();
+}
+
+// Stores value clamped to the control's range when it differs; needs redraw when redraw.
+// Answers whether it changed.
+inline bool UfwStoreClamped(CUfwControl& control, int value, bool redraw) {
+  const int min = control.GetMin();
+  const int clamped = std::clamp(value, min, std::max(min, control.GetMax()));
+  if (clamped == control.CUfwControl::GetValue()) return false;
+  control.CUfwControl::SetValue(clamped, redraw);
+  if (redraw) control.SetNeedsRedraw();
+  return true;
+}
+
+// A Ctrl-press sets the value the page gives as its default, when it gives one.
+inline void UfwApplyDefaultValue(CUfwControl& control, UfwKeyModifiers mods) {
+  int value = 0;
+  CUfwControlListener* listener = control.GetListener();
+  if ((mods & kUfwCtrl) != 0 && listener != nullptr && listener->GetDefaultValue(&control, &value))
+    control.SetValue(value, true);
 }

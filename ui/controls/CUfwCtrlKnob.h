@@ -1,0 +1,80 @@
+#pragma once
+// The framework's frame-strip knob with the three drag modes a plug-in host can ask for:
+// circular (the knob jumps to the pointer's angle), relative circular (turning adds to the
+// value) and linear (dragging up raises it). Alt swaps circular and linear.
+#include "ui/CUfwControl.h"
+#include "ui/controls/UfwLinearDrag.h"
+
+struct UfwCtrlKnobParams {
+  int x, y;
+  int width, height;  // 0: the strip's width, the strip's height / frameCount
+  CUfwBmp* frames;    // required
+  CUfwBmp* background;
+  int backgroundX, backgroundY;
+  int frameCount;
+  int reserved;
+  int min, max;
+  int step;  // linear mode's step per pixel without Shift
+};
+
+class CUfwCtrlKnob : public CUfwControl {
+ public:
+  static constexpr float kStartAngle = 4.29351f;
+  static constexpr float kSweep = -5.445427f;  // clockwise, 312 degrees
+  static constexpr float kHalfDeadZone = 0.418879f;
+  enum Mode { kCircular = 0, kRelativeCircular = 1, kLinear = 2 };
+
+  bool Create(const UfwCtrlKnobParams* params, int id, int userValue);
+  void SetValue(int value, bool redraw) override;
+  void Draw(CUfwDrawContext* ctx) override;
+  // Replaces the background.
+  void SetOverlayBitmap(CUfwBmp* bitmap, bool redraw) override;
+
+  bool OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnLButtonDblClk(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnMouseMove(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnCaptureLost(CUfwMouse* mouse) override;
+
+  // The place in the sweep (0 at the start, 1 at the end) of a control-relative point.
+  float FractionAt(int x, int y) const;
+  int FrameOf(int value) const;
+  int GetMode() const { return m_mode; }
+
+ private:
+  int ValueOfFraction(float fraction) const;
+
+  UfwCtrlKnobParams m_params{};
+  float m_pivotOffset = 0;
+  int m_mode = kLinear;
+  UfwLinearDrag m_drag;
+  float m_lastFraction = 0;
+};
+
+struct UfwCtrlWheelParams {
+  int x, y;
+  int width, height;  // 0: the strip's width, the strip's height / frameCount
+  CUfwBmp* frames;    // required
+  CUfwBmp* background;
+  int backgroundX, backgroundY;
+  int frameCount;
+  int min, max;
+  int step;
+  int springValue;
+  int springBack;  // non-zero: releasing reports springValue
+};
+
+// A frame-strip wheel dragged up and down, optionally springing back to its rest value.
+class CUfwCtrlWheel : public CUfwControl {
+ public:
+  bool Create(const UfwCtrlWheelParams* params, int id, int userValue);
+  void SetValue(int value, bool redraw) override;
+  void Draw(CUfwDrawContext* ctx) override;
+  bool OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnMouseMove(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  bool OnCaptureLost(CUfwMouse* mouse) override;
+  int FrameOf(int value) const;
+
+ private:
+  UfwCtrlWheelParams m_params{};
+  UfwLinearDrag m_drag;
+};
