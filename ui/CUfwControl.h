@@ -120,6 +120,7 @@ class CUfwControl : public CUfwMouseListener,
   bool GetDragInside() const { return m_dragInside; }
   void SetDragInside(bool inside) { m_dragInside = inside; }
   float GetDisabledAlpha() const { return m_disabledAlpha; }
+  void SetDisabledAlpha(float alpha) { m_disabledAlpha = alpha; }
 
  protected:
   CUfwRect m_rect{0, 0, 0, 0};
