@@ -4,7 +4,7 @@
 
 #include "ui/BitmapFont.h"
 #include "ui/CUfwDrawContext.h"
-#include "ui/controls/UfwColour.h"
+#include "ui/UfwColour.h"
 
 bool CUfwCtrlTextSwitch::Create(const UfwCtrlTextSwitchParams* params, int id, int userValue) {
   if (params == nullptr || params->text == nullptr) return false;

@@ -6,7 +6,7 @@
 #include "synth/platform/Clock.h"
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwDrawContext.h"
-#include "ui/controls/UfwColour.h"
+#include "ui/UfwColour.h"
 #include "ui/controls/UfwControlSupport.h"
 
 bool Q27ZoneSlopeBar::Create(const Q27ZoneSlopeBarParams* params, int id, int userValue) {
