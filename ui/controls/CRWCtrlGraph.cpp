@@ -189,14 +189,5 @@ void CRWCtrlGraph::DrawHandle(CUfwDrawContext* ctx, int index, int cx, int cy, i
 
 void CRWCtrlGraph::DrawCornerMarks(CUfwDrawContext* ctx, int cx, int cy, int half) {
   ctx->SetPenWidth(1.0f);
-  ctx->SetPenColor(m_focusColour);
-  const int l = cx - half, t = cy - half, r = cx + half, b = cy + half;
-  const int strokes[8][4] = {
-      {l, t, l + 2, t}, {l, t, l, t + 2}, {r, t, r - 2, t}, {r, t, r, t + 2},
-      {l, b, l + 2, b}, {l, b, l, b - 2}, {r, b, r - 2, b}, {r, b, r, b - 2},
-  };
-  for (const auto& s : strokes) {
-    ctx->MoveTo(s[0], s[1]);
-    ctx->LineTo(s[2], s[3]);
-  }
+  UfwDrawCornerMarks(ctx, cx - half, cy - half, cx + half, cy + half, 2, m_focusColour);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/CUfwControl.h"
+#include "ui/CUfwDrawContext.h"
 #include "ui/CUfwKey.h"
 #include "ui/CUfwMouse.h"
 #include "ui/CUfwWindowLayer.h"
@@ -57,4 +58,20 @@ inline void UfwApplyDefaultValue(CUfwControl& control, UfwKeyModifiers mods) {
   CUfwControlListener* listener = control.GetListener();
   if ((mods & kUfwCtrl) != 0 && listener != nullptr && listener->GetDefaultValue(&control, &value))
     control.SetValue(value, true);
+}
+
+// Focus marks: at each corner of the box from (left, top) to (right, bottom) inclusive,
+// one stroke along each edge, length pixels on from the corner.
+inline void UfwDrawCornerMarks(CUfwDrawContext* ctx, int left, int top, int right, int bottom, int length,
+                               uint32_t colour) {
+  ctx->SetPenColor(colour);
+  const int l = left, t = top, r = right, b = bottom, n = length;
+  const int strokes[8][4] = {
+      {l, t, l + n, t}, {l, t, l, t + n}, {r, t, r - n, t}, {r, t, r, t + n},
+      {l, b, l + n, b}, {l, b, l, b - n}, {r, b, r - n, b}, {r, b, r, b - n},
+  };
+  for (const auto& s : strokes) {
+    ctx->MoveTo(s[0], s[1]);
+    ctx->LineTo(s[2], s[3]);
+  }
 }
