@@ -220,7 +220,9 @@ TEST(FilterResponseTable, MeasuredRowsStandAndTheRestFallsSmoothly) {
     EXPECT_LT(b.g0, a.g0) << i;
     EXPECT_LT(b.g1, a.g1) << i;
     EXPECT_LT(b.k, a.k) << i;
-    if (i <= 80) EXPECT_EQ(b.g0, b.g1) << i;
+    if (i <= 80) {
+      EXPECT_EQ(b.g0, b.g1) << i;
+    }
   }
   EXPECT_EQ(FilterResponse::CutoffIndex(0, true), 6);
   EXPECT_EQ(FilterResponse::CutoffIndex(99, false), 60);
