@@ -11,6 +11,14 @@
 #include "ui/controls/CUfwCtrlTextSwitch.h"
 #include "ui/controls/Q27ZoneSlopeBar.h"
 #include "ui/controls/QEControlCreater.h"
+#include "ui/controls/CRWCtrlValueBar.h"
+#include "ui/controls/CTlkCtrlFlash.h"
+#include "ui/controls/CTlkCtrlList.h"
+#include "ui/controls/CTlkCtrlScrollBar.h"
+#include "ui/controls/QEKnob.h"
+#include "ui/controls/QESoundSelector.h"
+#include "ui/controls/QEStaticText.h"
+#include "ui/CUfwCtrlCharEditText.h"
 
 namespace ControlTest {
 namespace {
@@ -138,6 +146,131 @@ TEST_F(ControlCreaterTest, FilterGraphsStartWithTwoHandles) {
   EXPECT_EQ(mini->GetRect().left, kOriginX + 477 - 2);
   EXPECT_TRUE(mini->IsDisplayOnly());
   EXPECT_EQ(mini->GetPlotWidth(), 85);
+}
+
+TEST_F(ControlCreaterTest, HorizontalValueBarsGrowFromZeroOnlyForRangesSymmetricAboutIt) {
+  struct Case {
+    int min, max, centre, expected;
+  } cases[] = {
+      {-64, 63, 5, 5},  // asymmetric across zero: the page's centre
+      {-64, 64, 5, 0},  {0, 127, 5, 0}, {10, 20, 15, 10}, {-12, 0, -3, -12}, {-20, -10, -15, -20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
+    EXPECT_EQ(QEControlCreater::HorizontalValueBarCentre(c.min, c.max, c.centre), c.expected);
+    std::unique_ptr<CRWCtrlHorizontalValueBar> bar(creater.CreateHorizontalValueBar96(4, 6, c.min, c.max, c.centre, 2));
+    ASSERT_TRUE(bar->IsCreated());
+    EXPECT_EQ(bar->GetCentre(), c.expected);
+    EXPECT_EQ(bar->IsSymmetric(), c.min < 0 && (c.min == -c.max || c.max == 0));
+  }
+  std::unique_ptr<CRWCtrlHorizontalValueBar> wide(creater.CreateHorizontalValueBar(4, 6, 103, 0, 127, 0, 2));
+  ASSERT_TRUE(wide->IsCreated());
+  EXPECT_EQ(Width(*wide), 103);
+  EXPECT_EQ(wide->GetParams().textChars, 5);
+  EXPECT_EQ(wide->GetRect().left, kOriginX + 4);
+  EXPECT_EQ(wide->GetFocusColour(), 0u);
+  std::unique_ptr<CRWCtrlHorizontalValueBar> odd(creater.CreateHorizontalValueBar(4, 6, 100, 0, 127, 0, 2));
+  EXPECT_FALSE(odd->IsCreated());
+}
+
+TEST_F(ControlCreaterTest, VerticalValueBarsAreNullWithoutTheirSkins) {
+  std::unique_ptr<CRWCtrlVerticalValueBar> bar(creater.CreateVerticalValueBarDefault(5, 7, 1, -64, 63, 0, 9));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(Height(*bar), Skin("VerticalValueBarBack")->GetHeight());
+  EXPECT_EQ(bar->GetParams().barHeight, Skin("VerticalValueBarUnsigned")->GetHeight());
+  EXPECT_EQ(bar->GetParams().fontStrip, Skin("TextW6H9"));
+  EXPECT_EQ(creater.CreateVerticalValueBar(5, 7, 0, 0, 127, 0, "NoSuchBar", "VerticalValueBarBack", 9), nullptr);
+}
+
+TEST_F(ControlCreaterTest, EditFieldsSitInsideTheirSkinsWithAsManyCharactersAsTheSizeHolds) {
+  struct Case {
+    int width, height, chars;
+  } cases[] = {{23, 13, 1}, {37, 13, 5}, {96, 13, 11}, {154, 13, 16}, {164, 16, 16}, {50, 13, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    EXPECT_EQ(QEControlCreater::EditTextSkinChars(c.width, c.height), c.chars);
+    std::unique_ptr<CUfwCtrlCharEditText> field(creater.CreateEditTextAuto(10, 20, c.width, c.height, 3));
+    ASSERT_TRUE(field->IsCreated());
+    EXPECT_EQ(field->GetRect().left, kOriginX + 10 + 2);
+    EXPECT_EQ(field->GetRect().top, kOriginY + 20 + 2);
+    EXPECT_EQ(Width(*field), c.width - 4);
+    EXPECT_EQ(Height(*field), c.height - 4);
+    EXPECT_EQ(field->GetFocusFrameWidth(), 2);
+    EXPECT_EQ(field->GetFocusColour(), QEControlCreater::kEditFocus);
+    EXPECT_EQ(field->GetEngine().GetAlignment(), CUfwEditTextEngine::kAlignRight);
+    field->SetText("abcdefghijklmnopqrstuvwxyz", false);
+    EXPECT_EQ(std::string(static_cast<const char*>(field->GetText())).size(), size_t(c.chars));
+  }
+}
+
+TEST_F(ControlCreaterTest, LabelsAndStaticTextsNeedAKnownFont) {
+  QEControlCreater factory(page.get(), kOriginX, kOriginY);
+  std::unique_ptr<QEStaticText> label(factory.CreateLabel(10, 20, "Level", 40, 12, false, 0, 1, 5));
+  ASSERT_NE(label, nullptr);
+  ASSERT_TRUE(label->IsCreated());
+  EXPECT_TRUE(label->IsEnabled());
+  EXPECT_EQ(label->GetTextColor(), QEControlCreater::kLabelGrey);
+  EXPECT_STREQ(static_cast<const char*>(label->GetText()), "Level");
+  std::unique_ptr<QEStaticText> bold(factory.CreateLabel(10, 20, "Pan", 40, 12, true, 0, 1, 5));
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(bold->GetTextColor(), QEControlCreater::kBoldLabelGrey);
+  EXPECT_EQ(factory.CreateStaticText(0, 0, 10, 10, "x", "NoSuchFont", 0xFFFFFFFF, 0, 0, 1), nullptr);
+}
+
+TEST_F(ControlCreaterTest, LampsAreNamedByTheirColumnCountedFromOne) {
+  struct Case {
+    int number;
+    bool isSwitch;
+    const char* skin;
+  } cases[] = {{0, false, "MidiIndicatorNum01"}, {8, true, "MidiIndicatorNum09Sw"}, {9, false, "MidiIndicatorNum10"}};
+  QEControlCreater factory(page.get(), kOriginX, kOriginY);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skin);
+    std::unique_ptr<CTlkCtrlFlash> lamp(factory.CreateMidiIndicator(3, 4, c.number, 1, c.isSwitch));
+    ASSERT_TRUE(lamp->IsCreated());
+    ASSERT_NE(Skin(c.skin), nullptr);
+    EXPECT_EQ(Width(*lamp), Skin(c.skin)->GetWidth());
+    EXPECT_EQ(Height(*lamp), Skin(c.skin)->GetHeight() / 6);
+  }
+}
+
+TEST_F(ControlCreaterTest, ScrollBarsTakeTheirThicknessFromTheSkinAndTheRedSkinServesBothWays) {
+  std::unique_ptr<CTlkCtrlScrollBar> red(creater.CreateScrollBar(30, 40, 120, 0, 1, 2));
+  ASSERT_TRUE(red->IsCreated());
+  EXPECT_EQ(red->GetRect().left, 30);  // at (x, y) itself
+  EXPECT_EQ(Width(*red), 120);
+  EXPECT_EQ(Height(*red), Skin("Scrollbar_Red_Vertical_IncDec")->GetHeight() / 4);
+  std::unique_ptr<CTlkCtrlScrollBar> blue(creater.CreateScrollBar(30, 40, 90, 1, 0, 2));
+  ASSERT_TRUE(blue->IsCreated());
+  EXPECT_EQ(Width(*blue), Skin("Scrollbar_Blue_Vertical_IncDec")->GetWidth());
+  EXPECT_EQ(Height(*blue), 90);
+  EXPECT_EQ(blue->GetPageSize(), 1);
+}
+
+TEST_F(ControlCreaterTest, KnobsListsAndSelectorsComeReady) {
+  QEControlCreater factory(page.get(), kOriginX, kOriginY);
+  std::unique_ptr<QEKnob> knob(factory.CreateKnob(10, 20, -64, 63, 0, 99, 4, 8));
+  ASSERT_TRUE(knob->IsCreated());
+  EXPECT_EQ(Width(*knob), Skin("Knob_Meter")->GetWidth());
+  EXPECT_EQ(knob->GetLabelX(), 7);
+  EXPECT_EQ(knob->GetLabelY(), 15);
+  EXPECT_EQ(knob->GetCentre(), 0);
+  EXPECT_EQ(knob->GetFocusColour(), 0u);
+  knob->SetText("+63", false);
+  EXPECT_STREQ(static_cast<const char*>(knob->GetText()), "+63");
+
+  std::unique_ptr<CTlkCtrlList> list(factory.CreateList(50, 60, 120, 80, 1, 2, 8, true, 9));
+  ASSERT_TRUE(list->IsCreated());
+  EXPECT_EQ(list->GetRect().left, 50);
+  EXPECT_EQ(list->GetFocusColour(), 0u);
+
+  std::unique_ptr<QESoundSelector> lcd(factory.CreateSoundSelector(5, 6, 3, 1, 10));
+  ASSERT_TRUE(lcd->IsCreated());
+  EXPECT_EQ(lcd->GetBrowserKind(), 3);
+  EXPECT_EQ(Width(*lcd), Skin("SoundSelector_LCD_180X25")->GetWidth());
+  std::unique_ptr<QEMiniProgramSelector> mini(factory.CreateMiniProgramSelector(5, 6, 11));
+  ASSERT_TRUE(mini->IsCreated());
+  EXPECT_EQ(mini->GetFocusColour(), 0u);
 }
 
 }  // namespace

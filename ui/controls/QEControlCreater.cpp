@@ -1,14 +1,24 @@
 #include "ui/controls/QEControlCreater.h"
 
+#include <cstdio>
+
 #include "ui/CBitmapCache.h"
 #include "ui/CFontTable.h"
 #include "ui/CUfwBmp.h"
+#include "ui/CUfwCtrlCharEditText.h"
 #include "ui/controls/CRWCtrlEnvelopeGraph.h"
 #include "ui/controls/CRWCtrlFilterGraph.h"
+#include "ui/controls/CRWCtrlValueBar.h"
+#include "ui/controls/CTlkCtrlFlash.h"
+#include "ui/controls/CTlkCtrlList.h"
+#include "ui/controls/CTlkCtrlScrollBar.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/CUfwCtrlTextSwitch.h"
 #include "ui/controls/Q27ZoneSlopeBar.h"
+#include "ui/controls/QEKnob.h"
+#include "ui/controls/QESoundSelector.h"
+#include "ui/controls/QEStaticText.h"
 
 namespace {
 
@@ -33,6 +43,34 @@ constexpr unsigned char kEditableType0[kEnvelopePoints] = {1, 1, 1, 0, 0, 1};
 constexpr unsigned char kEditableTypes12[kEnvelopePoints] = {1, 1, 1, 1, 0, 1};
 constexpr int kGraphMin = 0, kGraphMax = 198, kHandleSize = 11;
 constexpr float kGraphDisabledAlpha = 0.4f;
+
+// The edit fields' skins by size, and how many characters each holds.
+struct EditTextSkin {
+  int width, height;
+  const char* skin;
+  int chars;
+};
+constexpr EditTextSkin kEditTextSkins[] = {
+    {23, 13, "EditText_23X13", 1},   {37, 13, "EditText_37X13", 5},   {40, 13, "EditText_40X13", 6},
+    {96, 13, "EditText_96X13", 11},  {114, 13, "EditText_114X13", 14}, {154, 13, "EditText_154X13", 16},
+    {164, 16, "EditText_164X16", 16},
+};
+const EditTextSkin* EditTextSkinOf(int width, int height) {
+  for (const EditTextSkin& row : kEditTextSkins)
+    if (row.width == width && row.height == height) return &row;
+  return nullptr;
+}
+// The edit field stands 2 pixels inside its skin, where its focus frame goes.
+constexpr int kEditFrame = 2;
+
+// The knob's ring in meter pixels and radians.
+constexpr float kKnobCentreX = 17.5f, kKnobCentreY = 18.0f, kKnobRadius = 17.0f;
+constexpr float kKnobStartAngle = 4.00553f, kKnobEndAngle = -0.8203f, kKnobMinHalfSpan = 0.05f;
+
+// The MIDI lamps: five levels fading one per 50 ms.
+constexpr int kLampLevels = 5;
+constexpr int kLampStepMs = 50;
+constexpr int kLampLevelTable[kLampLevels] = {0, 1, 2, 3, 4};
 
 int HeightOf(const CUfwBmp* skin, int divisor) { return skin != nullptr && divisor > 0 ? skin->GetHeight() / divisor : 0; }
 
@@ -224,4 +262,332 @@ CRWCtrlFilterGraph* QEControlCreater::CreateFilterGraph(int x, int y, int id) { 
 
 CRWCtrlFilterGraph* QEControlCreater::CreateMiniFilterGraph(int x, int y, int id) {
   return MakeFilterGraph(x, y, id, true);
+}
+
+// ---------------------------------------------------------------------------------
+// Knob
+
+QEKnob* QEControlCreater::CreateKnob(int x, int y, int min, int max, int centre, int, int labelChars, int id) {
+  auto* control = new QEKnob();
+  CUfwBmp* meter = Skin("Knob_Meter");
+  const BitmapFont* font = Font("FontGeneva9ForControls");
+  QEKnobParams params;
+  params.x = m_originX + x;
+  params.y = m_originY + y;
+  params.width = meter != nullptr ? meter->GetWidth() : 0;
+  params.height = meter != nullptr ? meter->GetHeight() : 0;
+  params.background = m_background;
+  params.backgroundX = x;
+  params.backgroundY = y;
+  params.min = min;
+  params.max = max;
+  params.centre = centre;
+  params.meterCentreX = kKnobCentreX;
+  params.meterCentreY = kKnobCentreY;
+  params.meterRadius = kKnobRadius;
+  params.startAngle = kKnobStartAngle;
+  params.endAngle = kKnobEndAngle;
+  params.minHalfSpan = kKnobMinHalfSpan;
+  params.backColour = kKnobBack;
+  params.arcColour = kKnobArc;
+  params.changeColour = kKnobChange;
+  params.originalColour = kKnobOriginal;
+  params.meter = meter;
+  params.meterBack = Skin("Knob_MeterBack");
+  params.fontStrip = font != nullptr ? font->strip : nullptr;
+  params.labelX = (24 - 6 * labelChars) / 2 + 7;
+  params.labelY = 15;
+  params.labelChars = labelChars;
+  params.dragStep = 1.0f;
+  params.fineDragStep = 0.1f;
+  params.keyStep = 1;
+  params.proportional = 1;
+  params.font = font;
+  params.labelColour = kWhite;
+  if (control->Create(&params, id, 0)) {
+    control->GetEngine().SetSelectionColour(kBlue);
+    control->SetFocusColour(0);
+  }
+  return control;
+}
+
+// ---------------------------------------------------------------------------------
+// Edit fields and static texts
+
+int QEControlCreater::EditTextSkinChars(int width, int height) {
+  const EditTextSkin* row = EditTextSkinOf(width, height);
+  return row != nullptr ? row->chars : 1;
+}
+
+CUfwCtrlCharEditText* QEControlCreater::CreateEditText(int x, int y, int width, int height, int maxChars, int id) {
+  auto* control = new CUfwCtrlCharEditText();
+  const EditTextSkin* row = EditTextSkinOf(width, height);
+  CUfwBmp* skin = row != nullptr ? Skin(row->skin) : nullptr;
+  const BitmapFont* font = Font(width == 164 && height == 16 ? "FontHelvB11" : "FontGeneva9");
+  UfwCtrlCharEditTextParams params;
+  params.x = m_originX + x;
+  params.y = m_originY + y;
+  params.width = width;
+  params.height = skin != nullptr ? skin->GetHeight() : height;
+  params.strip = font != nullptr ? font->strip : nullptr;
+  params.background = skin;
+  params.sourceX = params.sourceY = kEditFrame;
+  params.rows = 1;
+  params.columns = maxChars;
+  params.selectionColour = kEditSelection;
+  params.caretColour = kWhite;
+  params.dragStep = 1.0;
+  params.fineDragStep = 0.1;
+  params.proportional = 1;
+  params.font = font;
+  params.textColour = kWhite;
+  if (control->Create(&params, id, 0)) {
+    control->SetFocusColour(kEditFocus);
+    control->GetEngine().SetAlignment(CUfwEditTextEngine::kAlignRight);
+    control->SetFocusFrameWidth(kEditFrame);
+    control->Move(params.x + kEditFrame, params.y + kEditFrame, false);
+    control->Resize(width - 2 * kEditFrame, height - 2 * kEditFrame, false);
+  }
+  return control;
+}
+
+CUfwCtrlCharEditText* QEControlCreater::CreateEditTextAuto(int x, int y, int width, int height, int id) {
+  return CreateEditText(x, y, width, height, EditTextSkinChars(width, height), id);
+}
+
+QEStaticText* QEControlCreater::CreateStaticTextWithFont(int x, int y, int width, int height, const char* text,
+                                                         const BitmapFont* font, uint32_t textColour, int hAlign,
+                                                         int vAlign, int id) {
+  auto* control = new QEStaticText();
+  QEStaticTextParams params;
+  params.x = m_originX + x;
+  params.y = m_originY + y;
+  params.width = width;
+  params.height = height;
+  params.background = m_background;
+  params.backgroundX = x;
+  params.backgroundY = y;
+  params.font = font;
+  params.text = text;
+  params.textColour = textColour;
+  params.hAlign = hAlign;
+  params.hMargin = 0;
+  params.vAlign = vAlign;
+  params.vMargin = 0;
+  if (control->Create(&params, id, 0)) control->Enable(true);
+  return control;
+}
+
+QEStaticText* QEControlCreater::CreateStaticText(int x, int y, int width, int height, const char* text,
+                                                 const char* fontName, uint32_t textColour, int hAlign, int vAlign,
+                                                 int id) {
+  const BitmapFont* font = Font(fontName);
+  if (font == nullptr) return nullptr;
+  return CreateStaticTextWithFont(x, y, width, height, text, font, textColour, hAlign, vAlign, id);
+}
+
+QEStaticText* QEControlCreater::CreateLabel(int x, int y, const char* text, int width, int height, bool bold,
+                                            int hAlign, int vAlign, int id) {
+  return CreateStaticText(x, y, width, height, text, bold ? "FontHelvB11_Shadow" : "FontGeneva10",
+                          bold ? kBoldLabelGrey : kLabelGrey, hAlign, vAlign, id);
+}
+
+// ---------------------------------------------------------------------------------
+// Selectors and lamps
+
+QEMiniProgramSelector* QEControlCreater::CreateMiniProgramSelector(int x, int y, int id) {
+  auto* control = new QEMiniProgramSelector();
+  QEMiniProgramSelectorParams params;
+  params.x = m_originX + x;
+  params.y = m_originY + y;
+  params.background = m_background;
+  params.backgroundX = x;
+  params.backgroundY = y;
+  params.font = nullptr;
+  params.textColour = kWhite;
+  if (control->Create(&params, id, 0)) control->SetFocusColour(0);
+  return control;
+}
+
+QESoundSelector* QEControlCreater::CreateSoundSelector(int x, int y, int browserKind, int size, int id) {
+  auto* control = new QESoundSelector();
+  QESoundSelectorParams params;
+  params.browserKind = browserKind;
+  params.x = m_originX + x;
+  params.y = m_originY + y;
+  params.lcd = Skin(size == 0 ? "SoundSelector_LCD_139X25" : size == 1 ? "SoundSelector_LCD_180X25" : nullptr);
+  params.background = m_background;
+  params.backgroundX = x;
+  params.backgroundY = y;
+  params.font = Font("FontHelvB11");
+  params.textInset = 8;
+  params.textColour = kWhite;
+  control->Create(&params, id, 0);
+  return control;
+}
+
+CTlkCtrlFlash* QEControlCreater::CreateMidiIndicator(int x, int y, int number, int id, bool isSwitch) {
+  auto* control = new CTlkCtrlFlash();
+  char name[40];
+  std::snprintf(name, sizeof name, "MidiIndicatorNum%02d%s", number + 1, isSwitch ? "Sw" : "");
+  CUfwBmp* skin = Skin(name);
+  TlkCtrlFlashParams params;
+  params.x = m_originX + x;
+  params.y = m_originY + y;
+  params.width = skin != nullptr ? skin->GetWidth() : 0;
+  params.height = HeightOf(skin, kLampLevels + 1);
+  params.frames = skin;
+  params.background = m_background;
+  params.backgroundX = x;
+  params.backgroundY = y;
+  params.levels = kLampLevels;
+  params.tableSize = kLampLevels;
+  params.stepMs = kLampStepMs;
+  params.levelTable = kLampLevelTable;
+  control->Create(&params, id, 0);
+  return control;
+}
+
+// ---------------------------------------------------------------------------------
+// Value bars
+
+int QEControlCreater::HorizontalValueBarCentre(int min, int max, int centre) {
+  if (min >= 0 || max <= 0) return min;
+  if (-min == max) return 0;
+  return centre;
+}
+
+CRWCtrlHorizontalValueBar* QEControlCreater::CreateHorizontalValueBar(int x, int y, int width, int min, int max,
+                                                                      int centre, int id) {
+  auto* control = new CRWCtrlHorizontalValueBar();
+  const char* backName = width == 96 ? "HorizontalValueBarBack_96X13_4C"
+                         : width == 103 ? "HorizontalValueBarBack_103X13"
+                                        : nullptr;
+  const BitmapFont* font = Font("FontGeneva9");
+  RWCtrlHorizontalValueBarParams params;
+  params.x = m_originX + x;
+  params.y = m_originY + y;
+  params.back = Skin(backName);
+  params.barX = params.barY = 2;
+  params.barWidth = 63;
+  params.bar = Skin("HorizontalValueBar");
+  params.textX = 71;
+  params.textY = 2;
+  params.textChars = width == 96 ? 4 : 5;
+  params.signedRange = min < 0 && (-min == max || max == 0) ? 1 : 0;
+  params.fontStrip = font != nullptr ? font->strip : nullptr;
+  params.min = min;
+  params.max = max;
+  params.centre = HorizontalValueBarCentre(min, max, centre);
+  params.textDragFactor = 1.0f;
+  params.dragScale = 10.0f;
+  params.fineTextDragFactor = 1.0f;
+  params.proportional = 1;
+  params.font = font;
+  params.textColour = kWhite;
+  if (control->Create(&params, id, 0)) {
+    control->GetEngine().SetSelectionColour(kBlue);
+    control->SetFocusColour(0);
+  }
+  return control;
+}
+
+CRWCtrlHorizontalValueBar* QEControlCreater::CreateHorizontalValueBar96(int x, int y, int min, int max, int centre,
+                                                                        int id) {
+  return CreateHorizontalValueBar(x, y, 96, min, max, centre, id);
+}
+
+CRWCtrlVerticalValueBar* QEControlCreater::CreateVerticalValueBar(int x, int y, int isSigned, int min, int max,
+                                                                  int centre, const char* barSkinName,
+                                                                  const char* backSkinName, int id) {
+  auto* control = new CRWCtrlVerticalValueBar();
+  RWCtrlVerticalValueBarParams params;
+  params.x = m_originX + x;
+  params.y = m_originY + y;
+  params.back = Skin(backSkinName);
+  params.barX = params.barY = 2;
+  params.bar = Skin(barSkinName);
+  params.signedRange = isSigned != 0 ? 1 : 0;
+  params.fontStrip = Skin("TextW6H9");
+  params.min = min;
+  params.max = max;
+  params.centre = centre;
+  params.textChars = 0;
+  params.textDragFactor = 1.0f;
+  params.dragScale = 10.0f;
+  params.fineTextDragFactor = 1.0f;
+  if (!control->Create(&params, id, 0)) {
+    delete control;
+    return nullptr;
+  }
+  return control;
+}
+
+CRWCtrlVerticalValueBar* QEControlCreater::CreateVerticalValueBarDefault(int x, int y, int isSigned, int min, int max,
+                                                                         int centre, int id) {
+  return CreateVerticalValueBar(x, y, isSigned, min, max, centre, "VerticalValueBarUnsigned", "VerticalValueBarBack",
+                                id);
+}
+
+// ---------------------------------------------------------------------------------
+// Scroll bars and lists
+
+CTlkCtrlScrollBar* QEControlCreater::CreateScrollBar(int x, int y, int length, int orientation, int scheme, int id) {
+  auto* control = new CTlkCtrlScrollBar();
+  const bool vertical = orientation == 1;
+  const bool red = scheme == 1;
+  CUfwBmp* skin = Skin(red        ? "Scrollbar_Red_Vertical_IncDec"
+                       : vertical ? "Scrollbar_Blue_Vertical_IncDec"
+                                  : "Scrollbar_Blue_Horizontal_IncDec");
+  TlkCtrlScrollBarParams params;
+  params.x = x;
+  params.y = y;
+  params.background = m_background;
+  params.backgroundX = x;
+  params.backgroundY = y;
+  params.buttons = skin;
+  params.vertical = vertical;
+  params.thumbColour = red ? kRed : kBlue;
+  params.trackColour = red ? kRedTrack : kBlueTrack;
+  if (vertical) {
+    params.width = skin != nullptr ? skin->GetWidth() : 0;
+    params.height = length;
+    params.marginLeft = params.marginRight = 2;
+  } else {
+    params.width = length;
+    params.height = HeightOf(skin, 4);
+    params.marginTop = params.marginBottom = 2;
+  }
+  params.min = 0;
+  params.max = 1;
+  params.pageSize = 1;
+  control->Create(&params, id, 0);
+  return control;
+}
+
+CTlkCtrlList* QEControlCreater::CreateList(int x, int y, int width, int height, int scheme, int columns, int rows,
+                                           bool columnMajor, int id) {
+  auto* control = new CTlkCtrlList();
+  const BitmapFont* font = Font("FontGeneva9ForControls");
+  TlkCtrlListParams params;
+  params.x = x;
+  params.y = y;
+  params.width = width;
+  params.height = height;
+  params.background = m_background;
+  params.backgroundX = x;
+  params.backgroundY = y;
+  params.fontStrip = font != nullptr ? font->strip : nullptr;
+  params.columns = columns;
+  params.rows = rows;
+  params.columnMajor = columnMajor;
+  params.textX = 1;
+  params.textY = 0;
+  params.selectedColour = scheme == 1 ? kRed : kBlue;
+  params.highlightColour = params.frameColour = kWhite;
+  params.proportional = 1;
+  params.font = font;
+  params.textColour = kWhite;
+  if (control->Create(&params, id, 0)) control->SetFocusColour(0);
+  return control;
 }

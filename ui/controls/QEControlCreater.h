@@ -13,7 +13,17 @@
 
 class CBitmapCache;
 class CFontTable;
+class CRWCtrlHorizontalValueBar;
+class CRWCtrlVerticalValueBar;
+class CTlkCtrlFlash;
+class CTlkCtrlList;
+class CTlkCtrlScrollBar;
 class CUfwBmp;
+class CUfwCtrlCharEditText;
+class QEKnob;
+class QEMiniProgramSelector;
+class QESoundSelector;
+class QEStaticText;
 class CUfwCtrlHorizontalSlideSwitch;
 class CUfwCtrlSlideSwitch;
 class CUfwCtrlSwitch;
@@ -49,6 +59,10 @@ class QEControlCreater {
   static constexpr uint32_t kHandleFrame = 0xFF000000;
   static constexpr uint32_t kBlueTrack = 0xFF07080F;
   static constexpr uint32_t kRedTrack = 0xFF220000;
+  static constexpr uint32_t kWhite = 0xFFFFFFFF;
+  static constexpr uint32_t kKnobBack = 0xFF000000, kKnobArc = 0xFFFFFFFF;
+  static constexpr uint32_t kKnobChange = 0xFF00FFFF, kKnobOriginal = 0xFFFFFF00;
+  static constexpr uint32_t kEditFocus = 0xFFFF0000;
   static constexpr int kDropdownStyles = 12;
 
   QEControlCreater(CUfwBmp* background, int originX, int originY);
@@ -65,6 +79,51 @@ class QEControlCreater {
   CUfwCtrlSlideSwitch* CreateSlideSwitch(int x, int y, const char* skinName, int positions, int id);
   CUfwCtrlHorizontalSlideSwitch* CreateHorizontalSlideSwitch(int x, int y, const char* skinName, int positions,
                                                              int id);
+  // The sixth argument is reserved and not read.
+  QEKnob* CreateKnob(int x, int y, int min, int max, int centre, int reserved, int labelChars, int id);
+
+  // The skin follows the size (13 high and 23, 37, 40, 96, 114 or 154 wide, or 164 x 16);
+  // another size gets no skin. The field sits 2 pixels inside the skin so that its focus
+  // frame does too.
+  CUfwCtrlCharEditText* CreateEditText(int x, int y, int width, int height, int maxChars, int id);
+  // As many characters as the size holds.
+  CUfwCtrlCharEditText* CreateEditTextAuto(int x, int y, int width, int height, int id);
+  static int EditTextSkinChars(int width, int height);
+
+  QEStaticText* CreateStaticTextWithFont(int x, int y, int width, int height, const char* text,
+                                         const BitmapFont* font, uint32_t textColour, int hAlign, int vAlign, int id);
+  // Null when the font table has no such font.
+  QEStaticText* CreateStaticText(int x, int y, int width, int height, const char* text, const char* fontName,
+                                 uint32_t textColour, int hAlign, int vAlign, int id);
+  QEStaticText* CreateLabel(int x, int y, const char* text, int width, int height, bool bold, int hAlign, int vAlign,
+                            int id);
+
+  QEMiniProgramSelector* CreateMiniProgramSelector(int x, int y, int id);
+  // size 0: the 139-pixel LCD, 1: the 180-pixel one.
+  QESoundSelector* CreateSoundSelector(int x, int y, int browserKind, int size, int id);
+  // The lamp of column number (0-based); isSwitch picks the wide lamp that is also a switch.
+  CTlkCtrlFlash* CreateMidiIndicator(int x, int y, int number, int id, bool isSwitch);
+
+  // Widths 96 (4 text characters) and 103 (5) have a back skin; another width leaves the
+  // bar uncreated.
+  CRWCtrlHorizontalValueBar* CreateHorizontalValueBar(int x, int y, int width, int min, int max, int centre, int id);
+  CRWCtrlHorizontalValueBar* CreateHorizontalValueBar96(int x, int y, int min, int max, int centre, int id);
+  // The centre a horizontal bar grows from: min for unipolar ranges, 0 for ranges
+  // symmetric about zero, else the given centre.
+  static int HorizontalValueBarCentre(int min, int max, int centre);
+  // Null when the bar cannot be created.
+  CRWCtrlVerticalValueBar* CreateVerticalValueBar(int x, int y, int isSigned, int min, int max, int centre,
+                                                  const char* barSkinName, const char* backSkinName, int id);
+  CRWCtrlVerticalValueBar* CreateVerticalValueBarDefault(int x, int y, int isSigned, int min, int max, int centre,
+                                                         int id);
+
+  // At (x, y) itself over the page background from (x, y). orientation 1 vertical, 0
+  // horizontal; scheme 0 blue, 1 red (whose one skin serves both orientations).
+  CTlkCtrlScrollBar* CreateScrollBar(int x, int y, int length, int orientation, int scheme, int id);
+  // At (x, y) itself over the page background from (x, y); scheme 0 blue, 1 red.
+  CTlkCtrlList* CreateList(int x, int y, int width, int height, int scheme, int columns, int rows, bool columnMajor,
+                           int id);
+
   // At (x, y) itself, without page background.
   Q27ZoneSlopeBar* CreateZoneSlopeBar(int x, int y, int id);
   // Types 0 and 1 centred on the middle line, type 2 filled from the bottom; any other
