@@ -29,7 +29,9 @@ bool CUfwControl::Create(int x, int y, int width, int height, int id) {
 }
 
 bool CUfwControl::Destroy() {
-  if (m_created) LeaveKeyFocusOrder();
+  // Also when a derived Destroy has already marked the control not created: a window must
+  // never keep the key focus on a control that is gone.
+  LeaveKeyFocusOrder();
   if (CUfwKey* key = CUfwKey::Instance(); key != nullptr && key->GetFocus() == this) key->DropFocus();
   if (CUfwMouse* mouse = CUfwMouse::Instance(); mouse != nullptr && mouse->GetCaptureHolder() == this)
     mouse->ReleaseCapture();
@@ -171,7 +173,7 @@ void CUfwControl::JoinKeyFocusOrder(int order) {
 }
 
 void CUfwControl::LeaveKeyFocusOrder() {
-  if (!m_created || m_owner == nullptr) return;
+  if (m_owner == nullptr) return;
   if (CUfwWindow* window = m_owner->GetWindow()) window->ReleaseKeyFocus(this);
   m_keyFocusOrder = -1;
   m_needsRedraw = true;

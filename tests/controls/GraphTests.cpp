@@ -59,6 +59,16 @@ TEST_F(EnvelopeTest, APressAndReleaseWithoutMovementReportsThePointTwice) {
   EXPECT_EQ(graph.GetKeyboardPoint(), 1);
 }
 
+TEST_F(EnvelopeTest, ADestroyedGraphKeepsTheKeyboardNoLonger) {
+  graph.SetFocusable(true);
+  const CUfwPoint p = Drawn(1);
+  Press(p.x, p.y);
+  Release(p.x, p.y);
+  ASSERT_TRUE(graph.HasKeyFocus());
+  graph.Destroy();
+  EXPECT_FALSE(editor->HasKeyFocus(&graph));
+}
+
 TEST_F(EnvelopeTest, APointWithoutHandleTakesNoPress) {
   const CUfwPoint p = Drawn(3);  // shares its place with point 4; neither has a handle
   EXPECT_FALSE(graph.OnLButtonDown(nullptr, p.x - 18, p.y - 18, 0));

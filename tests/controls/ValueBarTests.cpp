@@ -151,6 +151,10 @@ TEST_F(ValueBarTest, ArrowKeysStepAFocusedBarByOne) {
   Key(kVkUp);  // at the maximum already
   Key(kVkLeft);
   EXPECT_EQ(listener.Take(), (Log{"value 126"}));
+  // Destroyed, it keeps the keyboard no longer.
+  hbar.Destroy();
+  Key(kVkLeft);
+  EXPECT_EQ(listener.Take(), Log{});
 }
 
 TEST_F(ValueBarTest, ADoubleClickOnTheTextTypesAndEnterReportsIt) {

@@ -89,8 +89,8 @@ bool CRWCtrlValueBar::CreateBar(const RWCtrlValueBarParams& params, int id, int 
 bool CRWCtrlValueBar::Destroy() {
   m_gesture = kNoGesture;
   if (m_editing) EndTyping();
-  m_created = false;
   m_enabled = false;
+  // The base gives up the key focus and the capture while the bar still counts as created.
   return CUfwControl::Destroy();
 }
 

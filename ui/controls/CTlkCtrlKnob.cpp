@@ -25,7 +25,7 @@ bool CTlkCtrlKnob::Destroy() {
   if (m_editing) EndTyping();
   m_dragArea = kNoDrag;
   m_label.clear();
-  m_created = false;
+  // The base gives up the key focus and the capture while the knob still counts as created.
   return CUfwControl::Destroy();
 }
 
