@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kEngineSelection = 0x7F7F7F7F;
-constexpr uint32_t kEngineText = 0xFFFFFFFF;
 // Focus marks: margins around the text box and the bar box, what they add to the box,
 // and the length of each corner stroke.
 constexpr int kTextMarkMargin = 2, kTextMarkExtra = 2;
@@ -50,8 +48,7 @@ ValueBarSpan ValueBarFill(int value, int min, int max, int centre, int length) {
   return ValueBarSpan{static_cast<int>(start), static_cast<int>(lit)};
 }
 
-CRWCtrlValueBar::CRWCtrlValueBar(bool vertical)
-    : m_engine(this, CUfwEditTextEngine::kMinCapacity), m_vertical(vertical) {}
+CRWCtrlValueBar::CRWCtrlValueBar(bool vertical) : m_vertical(vertical) {}
 
 CRWCtrlValueBar::~CRWCtrlValueBar() {
   if (m_created) Destroy();
@@ -95,11 +92,6 @@ bool CRWCtrlValueBar::Destroy() {
 }
 
 void CRWCtrlValueBar::SetValue(int value, bool redraw) { UfwStoreClamped(*this, value, redraw); }
-
-void CRWCtrlValueBar::Redraw(int) {
-  if (m_editing) m_engine.BlinkStep();
-  Update(false, false);
-}
 
 // ---------------------------------------------------------------------------------
 // Drawing
@@ -231,7 +223,7 @@ bool CRWCtrlValueBar::OnLButtonDblClk(CUfwMouse*, int x, int y, UfwKeyModifiers 
   }
   if (!InTextBox(x, y)) return false;
   if (m_listener != nullptr) m_listener->OnControlLButtonDblClk(this, x, y, mods);
-  if (m_typingAllowed) StartTyping();
+  if (m_typingAllowed) StartTyping(TypingText(), kTextOrder);
   return true;
 }
 
@@ -283,11 +275,7 @@ bool CRWCtrlValueBar::OnCaptureLost(CUfwMouse*) {
 // Keys and typing
 
 bool CRWCtrlValueBar::HandleKeyDown(UfwFocusKeyCode code, int, UfwKeyModifiers mods) {
-  if (UfwHoldsCapture(this)) return false;
-  if (m_editing) {
-    if (code < 32 || code == kUfwKeyDelete) m_engine.HandleKey(code, mods);
-    return false;
-  }
+  if (UfwHoldsCapture(this) || TypingKey(code, mods)) return false;
   int step = 0;
   if (code == kUfwKeyLeft || code == kUfwKeyDown) step = -1;
   if (code == kUfwKeyRight || code == kUfwKeyUp) step = 1;
@@ -295,43 +283,6 @@ bool CRWCtrlValueBar::HandleKeyDown(UfwFocusKeyCode code, int, UfwKeyModifiers m
   const int value = std::clamp(m_value + step, m_min, std::max(m_min, m_max));
   if (value != m_value) Report(value);
   return true;
-}
-
-bool CRWCtrlValueBar::HandleChar(int character) {
-  if (!m_editing) return false;
-  m_engine.HandleChar(character);
-  return true;
-}
-
-void CRWCtrlValueBar::HandleKeyFocusKilled() {
-  if (m_editing) EndTyping();
-}
-
-void CRWCtrlValueBar::StartTyping() {
-  if (m_keyFocusOrder != kTextOrder || !HasKeyFocus()) JoinKeyFocusOrder(kTextOrder);
-  m_editing = true;
-  m_engine.SetText(TypingText().c_str());
-  m_engine.SetSelection(0, m_engine.GetLength());
-  m_needsRedraw = true;
-}
-
-void CRWCtrlValueBar::EndTyping() {
-  // Cleared first: leaving the order kills the key focus, which ends typing again.
-  m_editing = false;
-  m_engine.EndDrag();
-  LeaveKeyFocusOrder();
-  m_needsRedraw = true;
-}
-
-void CRWCtrlValueBar::OnEnter(CUfwEditTextEngine*) {
-  if (!m_editing) return;
-  const std::string typed = m_engine.GetText();
-  if (m_listener != nullptr) m_listener->OnControlTextChanged(this, typed.c_str());
-  if (m_editing) EndTyping();
-}
-
-void CRWCtrlValueBar::OnEscape(CUfwEditTextEngine*) {
-  if (m_editing) EndTyping();
 }
 
 // ---------------------------------------------------------------------------------

@@ -7,8 +7,7 @@
 #include <string>
 
 #include "ui/BitmapFont.h"
-#include "ui/CUfwControl.h"
-#include "ui/CUfwEditTextEngine.h"
+#include "ui/controls/CUfwTypedEntryControl.h"
 
 // The fields both bars share, in this order.
 struct RWCtrlValueBarParams {
@@ -57,7 +56,7 @@ struct ValueBarSpan {
 // keep a 1-pixel line at the centre and grow either way from it.
 ValueBarSpan ValueBarFill(int value, int min, int max, int centre, int length);
 
-class CRWCtrlValueBar : public CUfwControl, public CUfwEditTextEngineListener {
+class CRWCtrlValueBar : public CUfwTypedEntryControl {
  public:
   enum Gesture { kNoGesture = 0, kBarGesture = 1, kTextGesture = 2 };
   // Key-focus orders: the text while typing, the bar after a press on it.
@@ -70,8 +69,6 @@ class CRWCtrlValueBar : public CUfwControl, public CUfwEditTextEngineListener {
   bool Destroy() override;
   void SetValue(int value, bool redraw) override;
   void Draw(CUfwDrawContext* ctx) override;
-  // Advances the caret's blink while typing.
-  void Redraw(int elapsedMs) override;
 
   bool OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
   bool OnLButtonDblClk(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
@@ -83,16 +80,6 @@ class CRWCtrlValueBar : public CUfwControl, public CUfwEditTextEngineListener {
   bool HandleKeyRepeat(UfwFocusKeyCode code, int data, UfwKeyModifiers mods) override {
     return HandleKeyDown(code, data, mods);
   }
-  bool HandleChar(int character) override;
-  void HandleKeyFocusKilled() override;
-
-  // CUfwEditTextEngineListener
-  void OnRedrawNeeded(CUfwEditTextEngine*) override { m_needsRedraw = true; }
-  void OnEnter(CUfwEditTextEngine*) override;
-  void OnEscape(CUfwEditTextEngine*) override;
-
-  CUfwEditTextEngine& GetEngine() { return m_engine; }
-  bool IsTyping() const { return m_editing; }
   int GetGesture() const { return m_gesture; }
   void SetTypingAllowed(bool on) { m_typingAllowed = on; }
   int GetCentre() const { return m_params.centre; }
@@ -119,19 +106,15 @@ class CRWCtrlValueBar : public CUfwControl, public CUfwEditTextEngineListener {
   int ValueAtBar(int x, int y) const;
   void PressBar(int x, int y);
   void PressText(int x, int y);
-  void StartTyping();
-  void EndTyping();
   void Report(int value);
   void DrawFocusMarks(CUfwDrawContext* ctx);
 
-  CUfwEditTextEngine m_engine;
   bool m_vertical;
   int m_gesture = kNoGesture;
   int m_lastX = 0, m_lastY = 0;
   double m_accumulator = 0;
   int m_lastValue = 0;
   uint32_t m_pressTime = 0;
-  bool m_editing = false;
   bool m_typingAllowed = true;
 };
 

@@ -15,8 +15,6 @@ constexpr uint32_t kSlowestMoveMs = 1600;
 constexpr double kSlowMoveScale = 50.0;
 }  // namespace
 
-CTlkCtrlKnob::CTlkCtrlKnob() : m_engine(this, CUfwEditTextEngine::kMinCapacity) {}
-
 CTlkCtrlKnob::~CTlkCtrlKnob() {
   if (m_created) Destroy();
 }
@@ -49,11 +47,6 @@ void CTlkCtrlKnob::SetText(const void* text, bool redraw) {
 void CTlkCtrlKnob::SetOverlayBitmap(CUfwBmp* bitmap, bool redraw) {
   m_overlay = bitmap;
   m_needsRedraw = redraw;
-}
-
-void CTlkCtrlKnob::Redraw(int) {
-  if (m_editing) m_engine.BlinkStep();
-  Update(false, false);
 }
 
 void CTlkCtrlKnob::Report(int value) {
@@ -145,7 +138,7 @@ bool CTlkCtrlKnob::OnCaptureLost(CUfwMouse*) {
 bool CTlkCtrlKnob::OnLButtonDblClk(CUfwMouse*, int x, int y, UfwKeyModifiers mods) {
   if (m_listener != nullptr && m_listener->OnControlLButtonDblClk(this, x, y, mods)) return true;
   if (!m_clickToType || (m_labelOnly && !InLabel(x, y)) || m_label.empty()) return false;
-  StartTyping();
+  StartTyping(m_label.data(), kLabelOrder);
   return true;
 }
 
@@ -153,11 +146,7 @@ bool CTlkCtrlKnob::OnLButtonDblClk(CUfwMouse*, int x, int y, UfwKeyModifiers mod
 // Keys and typing
 
 bool CTlkCtrlKnob::HandleKeyDown(UfwFocusKeyCode code, int, UfwKeyModifiers mods) {
-  if (UfwHoldsCapture(this)) return false;
-  if (m_editing) {
-    if (code < 32 || code == kUfwKeyDelete) m_engine.HandleKey(code, mods);
-    return false;
-  }
+  if (UfwHoldsCapture(this) || TypingKey(code, mods)) return false;
   const int step = m_accelerated ? m_keyStep : 1;
   int delta = 0;
   if (code == kUfwKeyLeft || code == kUfwKeyDown) delta = -step;
@@ -168,45 +157,11 @@ bool CTlkCtrlKnob::HandleKeyDown(UfwFocusKeyCode code, int, UfwKeyModifiers mods
   return true;
 }
 
-bool CTlkCtrlKnob::HandleChar(int character) {
-  if (!m_editing) return false;
-  m_engine.HandleChar(character);
-  return true;
-}
-
-void CTlkCtrlKnob::HandleKeyFocusKilled() {
-  if (m_editing) EndTyping();
-}
-
-void CTlkCtrlKnob::StartTyping() {
-  JoinKeyFocusOrder(kLabelOrder);
-  m_editing = true;
-  m_engine.SetText(m_label.data());
-  m_engine.SetSelection(0, m_engine.GetLength());
-  m_needsRedraw = true;
-}
-
-void CTlkCtrlKnob::EndTyping() {
-  // Cleared first: leaving the order kills the key focus, which ends typing again.
-  m_editing = false;
-  m_engine.EndDrag();
-  LeaveKeyFocusOrder();
-  m_needsRedraw = true;
-}
-
-void CTlkCtrlKnob::OnEnter(CUfwEditTextEngine*) {
-  if (!m_editing) return;
+std::string CTlkCtrlKnob::TypedText() {
   std::string typed = m_engine.GetText();
-  // Display texts carry their plus and minus glyphs as codes 2 and 4; the page parses
-  // plain signs.
   if (!typed.empty() && typed[0] == 2) typed[0] = '+';
   if (!typed.empty() && typed[0] == 4) typed[0] = '-';
-  if (m_listener != nullptr) m_listener->OnControlTextChanged(this, typed.c_str());
-  if (m_editing) EndTyping();
-}
-
-void CTlkCtrlKnob::OnEscape(CUfwEditTextEngine*) {
-  if (m_editing) EndTyping();
+  return typed;
 }
 
 void CTlkCtrlKnob::DrawFocusFrame(CUfwDrawContext* ctx) {

@@ -3,13 +3,13 @@
 // bigger steps), stepped by the arrow keys, and typed into after a double click on its
 // value label. It reports; the page writes the parameter and its echo sets the knob.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ui/BitmapFont.h"
-#include "ui/CUfwControl.h"
-#include "ui/CUfwEditTextEngine.h"
+#include "ui/controls/CUfwTypedEntryControl.h"
 
-class CTlkCtrlKnob : public CUfwControl, public CUfwEditTextEngineListener {
+class CTlkCtrlKnob : public CUfwTypedEntryControl {
  public:
   enum DragArea { kNoDrag = 0, kMeterDrag = 1, kLabelDrag = 2 };
   static constexpr int kLabelOrder = 1;
@@ -17,7 +17,6 @@ class CTlkCtrlKnob : public CUfwControl, public CUfwEditTextEngineListener {
   // Typed text runs across the knob, inside this margin.
   static constexpr int kTypingInset = 5;
 
-  CTlkCtrlKnob();
   ~CTlkCtrlKnob() override;
 
   bool Destroy() override;
@@ -27,8 +26,6 @@ class CTlkCtrlKnob : public CUfwControl, public CUfwEditTextEngineListener {
   void SetText(const void* text, bool redraw) override;
   const void* GetText() override { return m_label.data(); }
   void SetOverlayBitmap(CUfwBmp* bitmap, bool redraw) override;
-  // Advances the caret's blink while typing.
-  void Redraw(int elapsedMs) override;
 
   bool OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
   bool OnLButtonDblClk(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
@@ -40,18 +37,9 @@ class CTlkCtrlKnob : public CUfwControl, public CUfwEditTextEngineListener {
   bool HandleKeyRepeat(UfwFocusKeyCode code, int data, UfwKeyModifiers mods) override {
     return HandleKeyDown(code, data, mods);
   }
-  bool HandleChar(int character) override;
-  void HandleKeyFocusKilled() override;
   // Corner marks around the label box while typing, else around the knob.
   void DrawFocusFrame(CUfwDrawContext* ctx) override;
 
-  // CUfwEditTextEngineListener
-  void OnRedrawNeeded(CUfwEditTextEngine*) override { m_needsRedraw = true; }
-  void OnEnter(CUfwEditTextEngine*) override;
-  void OnEscape(CUfwEditTextEngine*) override;
-
-  CUfwEditTextEngine& GetEngine() { return m_engine; }
-  bool IsTyping() const { return m_editing; }
   int GetDragArea() const { return m_dragArea; }
   int GetCentre() const { return m_centre; }
   void SetAccelerated(bool on) { m_accelerated = on; }
@@ -65,8 +53,9 @@ class CTlkCtrlKnob : public CUfwControl, public CUfwEditTextEngineListener {
  protected:
   bool InMeter(int x, int y) const;
   bool InLabel(int x, int y) const;
-  void StartTyping();
-  void EndTyping();
+  // Display texts carry their plus and minus glyphs as codes 2 and 4; the page parses
+  // plain signs.
+  std::string TypedText() override;
   // A label buffer of chars + 1 zeroed bytes.
   void AllocateLabel(int chars);
 
@@ -94,14 +83,12 @@ class CTlkCtrlKnob : public CUfwControl, public CUfwEditTextEngineListener {
   float m_angleOfCentre = 0;
   int m_originalValue = 0;
   std::vector<char> m_label;
-  bool m_editing = false;
   bool m_clickToType = true;
   bool m_labelOnly = false;
 
  private:
   void Report(int value);
 
-  CUfwEditTextEngine m_engine;
   int m_intAccumulator = 0;
   int m_lastValue = 0;
   double m_accumulator = 0;

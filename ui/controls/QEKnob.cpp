@@ -6,11 +6,6 @@
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwOffscreenContext.h"
 
-namespace {
-constexpr uint32_t kEngineSelection = 0x7F7F7F7F;
-constexpr uint32_t kEngineText = 0xFFFFFFFF;
-}  // namespace
-
 bool QEKnob::Create(const QEKnobParams* p, int id, int userValue) {
   if (p == nullptr) return false;
   m_background = p->background;
