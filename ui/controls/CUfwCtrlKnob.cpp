@@ -14,20 +14,27 @@ constexpr float kTwoPi = 6.2831853f;
 // One full turn in relative mode is 1.2 times the range.
 constexpr double kTurnToRange = 0.19098593;
 
+// Knob and wheel alike: a strip of frames stacked vertically, sized from one frame unless
+// the create record gives a size, and ranged by the record.
+template <class Params>
+void CreateFrameStrip(CUfwControl& control, const Params& params, int id, int userValue) {
+  const int width = params.width != 0 ? params.width : params.frames->GetWidth();
+  const int height = params.height != 0 ? params.height : params.frames->GetHeight() / params.frameCount;
+  control.Create(params.x, params.y, width, height, id);
+  control.SetMin(params.min, false);
+  control.SetMax(params.max, false);
+  control.SetUserValue(userValue);
+  control.SetNeedsRedraw();
+}
+
 }  // namespace
 
 bool CUfwCtrlKnob::Create(const UfwCtrlKnobParams* params, int id, int userValue) {
   if (params == nullptr || params->frames == nullptr || params->frameCount <= 0) return false;
   m_params = *params;
   m_pivotOffset = params->width / 2.0f;
-  const int width = params->width != 0 ? params->width : params->frames->GetWidth();
-  const int height = params->height != 0 ? params->height : params->frames->GetHeight() / params->frameCount;
-  CUfwControl::Create(params->x, params->y, width, height, id);
-  SetMin(params->min, false);
-  SetMax(params->max, false);
-  m_userValue = userValue;
+  CreateFrameStrip(*this, *params, id, userValue);
   m_enabled = true;
-  m_needsRedraw = true;
   return true;
 }
 
@@ -148,14 +155,8 @@ bool CUfwCtrlKnob::OnCaptureLost(CUfwMouse*) {
 bool CUfwCtrlWheel::Create(const UfwCtrlWheelParams* params, int id, int userValue) {
   if (params == nullptr || params->frames == nullptr || params->frameCount <= 0) return false;
   m_params = *params;
-  const int width = params->width != 0 ? params->width : params->frames->GetWidth();
-  const int height = params->height != 0 ? params->height : params->frames->GetHeight() / params->frameCount;
-  CUfwControl::Create(params->x, params->y, width, height, id);
-  SetMin(params->min, false);
-  SetMax(params->max, false);
-  m_userValue = userValue;
+  CreateFrameStrip(*this, *params, id, userValue);
   m_enabled = true;
-  m_needsRedraw = true;
   return true;
 }
 
