@@ -98,18 +98,18 @@ endfunction()
 
 # q27_add_vst_plugin(<name> OUTPUT_NAME <file name> SOURCES ... LIBS ... [NO_ENTRY]): a VST 2
 # plug-in library "<file name>.so" that exports nothing but its entry points "main" and
-# "VSTPluginMain" (from editor/vst/entry unless NO_ENTRY), so that none of its symbols can
+# "VSTPluginMain" (from vst/entry unless NO_ENTRY), so that none of its symbols can
 # meet the host's. Every symbol it needs must be resolved inside it or its libraries.
 function(q27_add_vst_plugin name)
   cmake_parse_arguments(ARG "NO_ENTRY" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   if(NOT ARG_NO_ENTRY)
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/editor/vst/entry/VstPluginEntry.cpp)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/vst/entry/VstPluginEntry.cpp)
   endif()
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" OUTPUT_NAME "${ARG_OUTPUT_NAME}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  set(exports ${CMAKE_SOURCE_DIR}/editor/vst/entry/exports.map)
+  set(exports ${CMAKE_SOURCE_DIR}/vst/entry/exports.map)
   target_link_options(${name} PRIVATE -Wl,--version-script=${exports})
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
   # clang leaves the sanitizer runtimes to the executable, so their symbols stay open here.

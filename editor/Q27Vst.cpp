@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "editor/Q27VstEditor.h"
-#include "editor/vst/PluginEntry.h"
+#include "vst/PluginEntry.h"
 #include "synth/Banks.h"
 #include "synth/ISection.h"
 #include "synth/RemoteSynth.h"

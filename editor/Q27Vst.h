@@ -31,8 +31,8 @@
 
 #include "editor/MidiFifo.h"
 #include "editor/Q27VstRecords.h"
-#include "editor/vst/AudioEffectX.h"
-#include "editor/vst/InstanceMutex.h"
+#include "vst/AudioEffectX.h"
+#include "vst/InstanceMutex.h"
 #include "synth/IRemoteSynth.h"
 #include "synth/ParamDef.h"
 #include "synth/platform/AsyncDispatch.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "editor/MidiFifo.h"
-#include "editor/vst/AEffEditor.h"
+#include "vst/AEffEditor.h"
 #include "synth/IRemoteSynth.h"
 
 class Q27Vst;

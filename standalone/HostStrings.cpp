@@ -1,6 +1,6 @@
 #include "standalone/HostStrings.h"
 
-#include "rtas/PlugInPath.h"
+#include "vsthost/PlugInPath.h"
 
 const char* LoadHostString(int id) {
   switch (id) {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "rtas/PlugInPath.h"
+#include "vsthost/PlugInPath.h"
 #include "standalone/FrameIcon.h"
 #include "standalone/HostStrings.h"
 #include "standalone/SingleInstance.h"

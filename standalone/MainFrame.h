@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "rtas/VSTHostImpl.h"
-#include "rtas/VstChildWindow.h"
-#include "rtas/VstPlugInModule.h"
+#include "vsthost/VSTHostImpl.h"
+#include "vsthost/VstChildWindow.h"
+#include "vsthost/VstPlugInModule.h"
 #include "standalone/AudioTimer.h"
 #include "standalone/XDisplay.h"
 #include "synth/platform/MessageLoop.h"

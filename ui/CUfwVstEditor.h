@@ -9,7 +9,7 @@
 
 #include "synth/platform/AutoResetEvent.h"
 #include "synth/platform/Thread.h"
-#include "editor/vst/AEffEditor.h"
+#include "vst/AEffEditor.h"
 #include "ui/CUfwUiLock.h"
 #include "ui/CUfwWindow.h"
 #include "ui/platform/NativeWindow.h"

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "editor/vst/InstanceMutex.h"
-#include "rtas/PlugInPath.h"
+#include "vst/InstanceMutex.h"
+#include "vsthost/PlugInPath.h"
 #include "synth/DataImageLayout.h"
 #include "synth/SetupSection.h"
 #include "synth/SysExMessages.h"

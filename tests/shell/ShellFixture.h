@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/vst/VstAbi.h"
+#include "vst/VstAbi.h"
 #include "tests/support/SimulatedInstrument.h"
 #include "tests/support/VstTestHost.h"
 

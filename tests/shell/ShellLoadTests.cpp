@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "editor/vst/InstanceMutex.h"
+#include "vst/InstanceMutex.h"
 #include "synth/SysExMessages.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/ElfSymbols.h"

@@ -1,7 +1,7 @@
 // The editor's child window that the hosts make inside their own window.
 #include <xcb/xcb.h>
 
-#include "rtas/VstChildWindow.h"
+#include "vsthost/VstChildWindow.h"
 #include "tests/standalone/StandaloneFixture.h"
 
 namespace StandaloneTests {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "editor/vst/VstAbi.h"
+#include "vst/VstAbi.h"
 
 namespace TestSupport {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/vst/AudioEffectX.h"
+#include "vst/AudioEffectX.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <string>
 
-#include "editor/vst/InstanceMutex.h"
+#include "vst/InstanceMutex.h"
 
 namespace {
 

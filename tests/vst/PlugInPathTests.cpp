@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "rtas/PlugInPath.h"
+#include "vsthost/PlugInPath.h"
 
 namespace {
 

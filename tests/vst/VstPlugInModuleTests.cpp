@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "rtas/VSTHostImpl.h"
-#include "rtas/VstPlugInModule.h"
+#include "vsthost/VSTHostImpl.h"
+#include "vsthost/VstPlugInModule.h"
 #include "synth/platform/Clock.h"
 #include "tests/vst/TestPlugins.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
-#include "editor/vst/AEffEditor.h"
-#include "editor/vst/AudioEffectX.h"
-#include "editor/vst/PluginEntry.h"
+#include "vst/AEffEditor.h"
+#include "vst/AudioEffectX.h"
+#include "vst/PluginEntry.h"
 #include "tests/standalone/plugin/ProbeReport.h"
 
 namespace {

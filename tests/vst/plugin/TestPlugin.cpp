@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/vst/AudioEffectX.h"
-#include "editor/vst/PluginEntry.h"
+#include "vst/AudioEffectX.h"
+#include "vst/PluginEntry.h"
 #include "synth/platform/ModuleInstance.h"
 #include "synth/platform/Trace.h"
 #include "tests/vst/plugin/TestPluginQueries.h"

@@ -1,4 +1,4 @@
-#include "editor/vst/AudioEffectX.h"
+#include "vst/AudioEffectX.h"
 
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   switch (opcode) {

@@ -8,7 +8,7 @@
 // object takes it, a second gets none and must not load a plug-in.
 #include <atomic>
 
-#include "editor/vst/VstAbi.h"
+#include "vst/VstAbi.h"
 
 class CVSTHostImpl;
 

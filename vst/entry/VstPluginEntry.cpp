@@ -2,7 +2,7 @@
 // program carries a symbol named main).
 #include <dlfcn.h>
 
-#include "editor/vst/PluginEntry.h"
+#include "vst/PluginEntry.h"
 #include "synth/platform/ModuleInstance.h"
 
 #define Q27_VST_EXPORT extern "C" __attribute__((visibility("default"), used))

@@ -1,4 +1,4 @@
-#include "editor/vst/InstanceMutex.h"
+#include "vst/InstanceMutex.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

@@ -4,8 +4,8 @@
 // offers the host calls a plug-in makes. Subclasses override what they answer.
 //
 // effClose deletes the object (after close()); the object deletes its editor.
-#include "editor/vst/AEffEditor.h"
-#include "editor/vst/VstAbi.h"
+#include "vst/AEffEditor.h"
+#include "vst/VstAbi.h"
 
 class AudioEffect {
  public:

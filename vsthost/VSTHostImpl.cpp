@@ -1,4 +1,4 @@
-#include "rtas/VSTHostImpl.h"
+#include "vsthost/VSTHostImpl.h"
 
 HostSlot CVSTHostImpl::s_hostSlots[1] = {{&CVSTHostImpl::AudioMasterCallback, nullptr}};
 

@@ -1,4 +1,4 @@
-#include "rtas/VstChildWindow.h"
+#include "vsthost/VstChildWindow.h"
 
 #include <xcb/xcb.h>
 

@@ -1,4 +1,4 @@
-#include "editor/vst/AudioEffect.h"
+#include "vst/AudioEffect.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "rtas/PlugInPath.h"
+#include "vsthost/PlugInPath.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,11 +1,11 @@
-#include "rtas/VstPlugInModule.h"
+#include "vsthost/VstPlugInModule.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "rtas/GenericError.h"
+#include "vsthost/GenericError.h"
 #include "synth/platform/Clock.h"
 
 bool CVstPlugInModule::Load(audioMasterCallback callback, const char* path, const char* entryName, float sampleRate,

@@ -2,7 +2,7 @@
 // The plug-in's editor as the effect's dispatcher sees it: the host asks its size, opens
 // it inside a parent window of its own, gives it idle time and closes it. The defaults do
 // nothing and refuse what they cannot do; the plug-in's editor overrides what it offers.
-#include "editor/vst/VstAbi.h"
+#include "vst/VstAbi.h"
 
 class AudioEffect;
 

@@ -4,7 +4,7 @@
 // and opened. From then on everything goes through the effect's dispatcher.
 #include <string>
 
-#include "editor/vst/VstAbi.h"
+#include "vst/VstAbi.h"
 
 class CVstPlugInModule {
  public:

@@ -4,7 +4,7 @@
 // host for its interface version and, when it answers one, call VstPluginCreate, which
 // the plug-in defines. Loading the library records its module handle (UfwSetInstance) for
 // resources and the trace switch beside it.
-#include "editor/vst/VstAbi.h"
+#include "vst/VstAbi.h"
 
 // Makes the plug-in's effect; null when it cannot be made.
 AEffect* VstPluginCreate(audioMasterCallback audioMaster);

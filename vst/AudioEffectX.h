@@ -1,7 +1,7 @@
 #pragma once
 // The extended plug-in object: events, bypass, names and strings, vendor calls, the
 // capability query, and the host calls of a plug-in that takes MIDI and automates.
-#include "editor/vst/AudioEffect.h"
+#include "vst/AudioEffect.h"
 
 class AudioEffectX : public AudioEffect {
  public:
