@@ -119,6 +119,7 @@ bool Q27Vst::Init() {
     if (!synth_) return false;
     synth_->AddSink(this);
     synth_->SetRTMIDISink(this);
+    StartForwarder();
 
     dispatcher_.reset(AsyncDispatchLinux::CreateAsyncDispatch());
     if (!dispatcher_) return false;
@@ -136,6 +137,8 @@ bool Q27Vst::Init() {
 
 void Q27Vst::Shutdown() {
   try {
+    // Nothing reaches the synth or the editor from here on.
+    StopForwarder();
     if (synth_) {
       synth_->Disconnect();
       synth_->SetRTMIDISink(nullptr);
@@ -189,6 +192,7 @@ WrapperBindingBlock* Q27Vst::GetWrapperBlock() {
 void Q27Vst::PumpWindowThread() {
   if (pumping_ || std::this_thread::get_id() != windowThread_) return;
   pumping_ = true;
+  AwaitForwarder();
   Ufw::MessageLoop::Current().PumpPending();
   pumping_ = false;
 }
@@ -216,8 +220,26 @@ bool Q27Vst::ParamRow(VstInt32 index, Q27Q0::ParamDef* row) {
 }
 
 void Q27Vst::setParameter(VstInt32 index, float value) {
+  if (std::this_thread::get_id() != windowThread_ && forwarder_.Joinable()) {
+    // A host's automation on its audio thread: the forwarder applies it, so that this
+    // thread never waits for the synth's locks.
+    if (index < 0 || index >= kParamCount) return;
+    pendingValue_[index].store(value, std::memory_order_relaxed);
+    pendingParams_.fetch_or(1u << index, std::memory_order_release);
+    WakeForwarder();
+    return;
+  }
   Q27Q0::ParamDef row;
   if (ParamRow(index, &row)) synth_->GetRTCSection()->SetValue(row.id, FloatToValue(row, value));
+}
+
+void Q27Vst::ApplyPendingParameters() {
+  const uint32_t pending = pendingParams_.exchange(0, std::memory_order_acquire);
+  for (VstInt32 index = 0; index < kParamCount; ++index) {
+    Q27Q0::ParamDef row;
+    if ((pending & (1u << index)) && ParamRow(index, &row))
+      synth_->GetRTCSection()->SetValue(row.id, FloatToValue(row, pendingValue_[index].load(std::memory_order_relaxed)));
+  }
 }
 
 float Q27Vst::getParameter(VstInt32 index) {

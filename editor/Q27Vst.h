@@ -20,8 +20,14 @@
 //     never calls the plug-in on that thread again after loading gets a plug-in that
 //     never connects: it forwards nothing, and its chunks hold only what the host gave.
 //   - The host's audio thread runs processEvents, processReplacing and process; they
-//     touch only the FIFOs, the remembered bank selects and the block time, and hand
-//     messages to the remote synth, which takes selections over to the window thread.
+//     touch only the lock-free FIFOs and the block time: each block stamps what the host
+//     and the editor queued with its time and hands it to the forwarder. They take no
+//     lock, allocate nothing and never wait for another thread.
+//   - The plug-in's forwarder thread hands the stamped messages to the remote synth (the
+//     bank and program mapping, the echo to the screen) and applies the parameter
+//     changes a host makes off the window thread; the remote synth takes selections over
+//     to the window thread. Before the window thread serves its messages it lets the
+//     forwarder finish what it was handed, so that a block's selections are posted first.
 //   - The MIDI input thread runs OnRTMIDIMessage.
 #include <atomic>
 #include <cstdint>
@@ -36,6 +42,7 @@
 #include "synth/IRemoteSynth.h"
 #include "synth/ParamDef.h"
 #include "synth/platform/AsyncDispatch.h"
+#include "synth/platform/Thread.h"
 
 class Q27VstEditor;
 
@@ -115,10 +122,29 @@ class Q27Vst : public AudioEffectX,
   // Serves the window thread's posted calls and timers (see the top of the file).
   void PumpWindowThread();
 
+  // A message on its way from the audio thread to the forwarder.
+  struct StampedMIDI {
+    uint64_t timeUs;  // microseconds of the process clock
+    MidiFifoEntry entry;
+    bool fromHost;  // else from the editor
+  };
+
   // ---- MIDI paths (audio thread) ----
-  void ForwardHostMIDI(VstInt32 frames);
-  void ForwardEditorMIDI();
+  // Each stamps its FIFO's messages and hands them over, as far as the forwarder has room.
+  void StampHostMIDI(VstInt32 frames);
+  void StampEditorMIDI();
+  // Wakes the forwarder after a handover (any thread).
+  void WakeForwarder();
+
+  // ---- The forwarder (its own thread) ----
+  void StartForwarder();
+  void StopForwarder();
+  void RunForwarder();
+  void ApplyPendingParameters();
+  void ForwardStamped(const StampedMIDI& message);
   void Forward(const MidiFifoEntry& entry, uint64_t timeUs);
+  // Window thread: waits (briefly) until the forwarder has done what it was handed.
+  void AwaitForwarder();
   // Each answers whether the message goes on to the instrument.
   bool HostControlChange(const MidiFifoEntry& entry, int mode);
   bool HostProgramChange(const MidiFifoEntry& entry, int mode);
@@ -145,6 +171,17 @@ class Q27Vst : public AudioEffectX,
   uint64_t blockTime_ = 0;  // microseconds of the current audio block
   std::unique_ptr<CMidiFifo> hostFifo_;
   std::unique_ptr<CMidiFifo> editorFifo_;
+  // Audio thread to forwarder: room for both FIFOs drained at once.
+  std::unique_ptr<CSpscRing<StampedMIDI>> stamped_;
+  // Parameter values set off the window thread, newest wins; a bit per parameter.
+  std::atomic<float> pendingValue_[kParamCount];
+  std::atomic<uint32_t> pendingParams_{0};
+  // Counts handovers; the forwarder sleeps on it and publishes in forwarded_ how far it
+  // has done them.
+  std::atomic<uint32_t> handovers_{0};
+  std::atomic<uint32_t> forwarded_{0};
+  std::atomic<bool> stopForwarder_{false};
+  Ufw::Thread forwarder_;
   // Bank select per multi track (entry 0: the global channel in the other modes); the
   // audio thread uses them, the window thread forgets them on a change of mode.
   std::atomic<uint8_t> bankMSB_[16];

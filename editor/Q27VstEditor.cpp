@@ -28,6 +28,7 @@ bool Q27VstEditor::Init() {
   GetBackgroundSize(&width, &height);
   rect_ = {0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)};
   screenFifo_ = std::make_unique<CMidiFifo>(kScreenFifoSize);
+  inputFifo_ = std::make_unique<CMidiFifo>(kScreenFifoSize);
   if (synth_) sinkAdded_ = synth_->AddSink(this);
   vst_->setEditor(this);
   char product[kVstMaxProductStrLen] = {};
@@ -41,6 +42,7 @@ bool Q27VstEditor::Exit() {
   if (sinkAdded_ && synth_) synth_->RemoveSink(this);
   sinkAdded_ = false;
   screenFifo_.reset();
+  inputFifo_.reset();
   return true;
 }
 
@@ -61,11 +63,17 @@ void Q27VstEditor::PushMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
   if (screenFifo_) screenFifo_->Push(status, data1, data2, 0);
 }
 
+void Q27VstEditor::PushInputMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
+  if (inputFifo_) inputFifo_->Push(status, data1, data2, 0);
+}
+
 void Q27VstEditor::OnIdle() {
   // Without a window nothing is shown; what arrived while closed waits in the FIFO.
-  if (!isOpen() || !screenFifo_) return;
+  if (!isOpen() || !screenFifo_ || !inputFifo_) return;
   MidiFifoEntry entry;
   while (screenFifo_->Pop(&entry)) {
+  }
+  while (inputFifo_->Pop(&entry)) {
   }
   lastIdleTime_ = Ufw::TimeGetTime();
 }

@@ -32,8 +32,11 @@ class Q27VstEditor : public AEffEditor, public Q27Q0::IRemoteSynthSink {
   virtual bool Exit();
   virtual void GetBackgroundSize(int* width, int* height);
 
-  // Any thread. Dropped when the FIFO is full or gone.
+  // Each FIFO has exactly one pushing thread: PushMIDI the plug-in's forwarder (echoes
+  // of what went to the instrument), PushInputMIDI the MIDI input thread. Dropped when
+  // the FIFO is full or gone.
   void PushMIDI(uint8_t status, uint8_t data1, uint8_t data2);
+  void PushInputMIDI(uint8_t status, uint8_t data1, uint8_t data2);
   // The repaint side's work: what reached the screen FIFO, the pages' idle work.
   virtual void OnIdle();
 
@@ -57,6 +60,7 @@ class Q27VstEditor : public AEffEditor, public Q27Q0::IRemoteSynthSink {
   Q27Vst* vst_;
   Q27Q0::IRemoteSynth* synth_;
   std::unique_ptr<CMidiFifo> screenFifo_;
+  std::unique_ptr<CMidiFifo> inputFifo_;
   ERect rect_{0, 0, 0, 0};
   uint32_t lastIdleTime_;
   VstInt32 knobMode_ = 2;  // linear until the host says otherwise

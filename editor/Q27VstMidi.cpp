@@ -1,8 +1,10 @@
 // The plug-in's MIDI paths: from the host's track and from the editor to the instrument,
 // and from the instrument to the editor's screen. The host's audio callback serves only
-// as a clock: each block drains both outgoing FIFOs and hands every message to the remote
-// synth with a time stamp in microseconds of the process clock.
+// as a clock: each block drains both outgoing FIFOs and stamps every message with a time
+// in microseconds of the process clock; the forwarder thread hands them to the remote
+// synth, whose locks the audio thread never touches.
 #include <algorithm>
+#include <thread>
 
 #include "editor/Q27Vst.h"
 #include "editor/Q27VstEditor.h"
@@ -39,49 +41,106 @@ void Q27Vst::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
 
 void Q27Vst::process(float**, float**, VstInt32 sampleFrames) {
   blockTime_ = MIDIIO::NowMicros();
-  ForwardHostMIDI(sampleFrames);
-  ForwardEditorMIDI();
+  StampHostMIDI(sampleFrames);
+  StampEditorMIDI();
 }
 
 void Q27Vst::QueueEditorMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
   if (!bypass_ && editorFifo_) editorFifo_->Push(status, data1, data2, 0);
 }
 
+void Q27Vst::StampHostMIDI(VstInt32 frames) {
+  if (!hostFifo_ || !stamped_) return;
+  const float rate = getSampleRate();
+  // A host that never set a rate gets every message at the block's start.
+  const float usPerFrame = rate > 0.0f ? 1000000.0f / rate : 0.0f;
+  bool handed = false;
+  MidiFifoEntry entry;
+  // What the forwarder has no room for yet waits in the FIFO for the next block.
+  while (!stamped_->Full() && hostFifo_->Pop(&entry)) {
+    uint32_t frame = static_cast<uint32_t>(std::max(entry.time, 0));
+    if (frames > 0) frame = std::min(frame, static_cast<uint32_t>(frames));
+    const uint64_t timeUs = blockTime_ + static_cast<uint64_t>(static_cast<float>(frame) * usPerFrame);
+    handed |= stamped_->Push({timeUs, entry, true});
+  }
+  if (handed) WakeForwarder();
+}
+
+void Q27Vst::StampEditorMIDI() {
+  if (!editorFifo_ || !stamped_) return;
+  bool handed = false;
+  MidiFifoEntry entry;
+  while (!stamped_->Full() && editorFifo_->Pop(&entry)) handed |= stamped_->Push({blockTime_, entry, false});
+  if (handed) WakeForwarder();
+}
+
+void Q27Vst::WakeForwarder() {
+  handovers_.fetch_add(1, std::memory_order_release);
+  // A futex wake only while the forwarder sleeps; it never blocks.
+  handovers_.notify_one();
+}
+
+void Q27Vst::StartForwarder() {
+  stamped_ = std::make_unique<CSpscRing<StampedMIDI>>(2 * kFifoSize);
+  stopForwarder_.store(false);
+  forwarder_.Start([this] { RunForwarder(); }, Ufw::ThreadPriority::TimeCritical, "MIDI forwarder");
+}
+
+void Q27Vst::StopForwarder() {
+  if (!forwarder_.Joinable()) return;
+  stopForwarder_.store(true);
+  WakeForwarder();
+  forwarder_.Join();
+}
+
+void Q27Vst::RunForwarder() {
+  for (;;) {
+    const uint32_t seen = handovers_.load(std::memory_order_acquire);
+    ApplyPendingParameters();
+    StampedMIDI message;
+    while (stamped_->Pop(&message)) ForwardStamped(message);
+    forwarded_.store(seen, std::memory_order_release);
+    if (stopForwarder_.load()) return;
+    handovers_.wait(seen, std::memory_order_acquire);
+  }
+}
+
+void Q27Vst::AwaitForwarder() {
+  if (!forwarder_.Joinable()) return;
+  const uint32_t target = handovers_.load(std::memory_order_acquire);
+  // Bounded: a forwarder held up by the instrument's link never stalls the window.
+  const uint64_t deadline = MIDIIO::NowMicros() + 200000;
+  while (static_cast<int32_t>(forwarded_.load(std::memory_order_acquire) - target) < 0) {
+    if (MIDIIO::NowMicros() > deadline) return;
+    std::this_thread::yield();
+  }
+}
+
+void Q27Vst::ForwardStamped(const StampedMIDI& message) {
+  if (!synth_) return;
+  const MidiFifoEntry& entry = message.entry;
+  if (!message.fromHost) {
+    Forward(entry, message.timeUs);
+    return;
+  }
+  const int mode = synth_->GetMode();
+  switch (entry.status & 0xF0) {
+    case 0xB0:
+      if (HostControlChange(entry, mode)) Forward(entry, message.timeUs);
+      break;
+    case 0xC0:
+      if (HostProgramChange(entry, mode)) Forward(entry, message.timeUs);
+      break;
+    default:
+      Forward(entry, message.timeUs);
+      break;
+  }
+}
+
 void Q27Vst::Forward(const MidiFifoEntry& entry, uint64_t timeUs) {
   const uint8_t bytes[3] = {entry.status, entry.data1, entry.data2};
   synth_->SendMIDIMessageAt(timeUs, bytes, MIDIMessageLength(entry.status));
   if (qeditor_) qeditor_->PushMIDI(entry.status, entry.data1, entry.data2);
-}
-
-void Q27Vst::ForwardEditorMIDI() {
-  if (!editorFifo_ || !synth_) return;
-  MidiFifoEntry entry;
-  while (editorFifo_->Pop(&entry)) Forward(entry, blockTime_);
-}
-
-void Q27Vst::ForwardHostMIDI(VstInt32 frames) {
-  if (!hostFifo_ || !synth_) return;
-  const float rate = getSampleRate();
-  // A host that never set a rate gets every message at the block's start.
-  const float usPerFrame = rate > 0.0f ? 1000000.0f / rate : 0.0f;
-  MidiFifoEntry entry;
-  while (hostFifo_->Pop(&entry)) {
-    uint32_t frame = static_cast<uint32_t>(std::max(entry.time, 0));
-    if (frames > 0) frame = std::min(frame, static_cast<uint32_t>(frames));
-    const uint64_t timeUs = blockTime_ + static_cast<uint64_t>(static_cast<float>(frame) * usPerFrame);
-    const int mode = synth_->GetMode();
-    switch (entry.status & 0xF0) {
-      case 0xB0:
-        if (HostControlChange(entry, mode)) Forward(entry, timeUs);
-        break;
-      case 0xC0:
-        if (HostProgramChange(entry, mode)) Forward(entry, timeUs);
-        break;
-      default:
-        Forward(entry, timeUs);
-        break;
-    }
-  }
 }
 
 bool Q27Vst::HostControlChange(const MidiFifoEntry& entry, int mode) {
@@ -160,5 +219,5 @@ void Q27Vst::OnRTMIDIMessage(uint32_t, uint32_t, const uint8_t* bytes, int lengt
   // The instrument's own keys sound and show only while its Local Control is on.
   Q27Q0::ModeData mode;
   synth_->GetConnectionInfo(nullptr, nullptr, nullptr, &mode, nullptr);
-  if (mode.LocalControl() && qeditor_) qeditor_->PushMIDI(status, data1, data2);
+  if (mode.LocalControl() && qeditor_) qeditor_->PushInputMIDI(status, data1, data2);
 }
