@@ -1,6 +1,7 @@
 #include "synth/SysExMessages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,35 @@ int Get14(uint8_t high, uint8_t low) {
 }
 
 // ---- packing ----
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "the group codecs read bytes as little-endian words");
+
+constexpr uint64_t kLow7 = 0x007F7F7F7F7F7F7Full;  // the seven data bytes, top bits cleared
+
+// Seven bytes to one group: the top bits gathered into the first byte (bit i of byte i),
+// the seven bytes behind it without them. Whole words, one multiply to gather.
+inline void PackGroup(const uint8_t* in, uint8_t* out) {
+  uint64_t w = 0;
+  memcpy(&w, in, 7);
+  const uint64_t tops = (w >> 7) & 0x0001010101010101ull;
+  const uint64_t top = (tops * 0x0102040810204080ull) >> 56;
+  const uint64_t group = ((w & kLow7) << 8) | top;
+  memcpy(out, &group, 8);
+}
+
+// One group back to seven bytes; the multiply spreads bit i of the first byte to bit 7
+// of byte i (no two of its terms meet, so nothing carries).
+inline void UnpackGroup(const uint8_t* in, uint8_t* out) {
+  uint64_t w;
+  memcpy(&w, in, 8);
+  const uint64_t tops = ((w & 0x7F) * 0x0002040810204080ull) & 0x0080808080808080ull;
+  const uint64_t bytes = ((w >> 8) & kLow7) | tops;
+  memcpy(out, &bytes, 7);
+}
+
+}  // namespace
 
 void C7BitPackStream::NextGroup() {
   const size_t n = std::min<size_t>(7, size_ - pos_);
@@ -40,14 +70,7 @@ size_t C7BitPackStream::Read(uint8_t* out, size_t room) {
       if (pos_ == size_) break;
       // Whole groups that fit go straight into the caller's room.
       while (room - written >= 8 && size_ - pos_ >= 7) {
-        const uint8_t* in = data_ + pos_;
-        uint8_t* o = out + written;
-        uint8_t top = 0;
-        for (int i = 0; i < 7; ++i) {
-          top |= static_cast<uint8_t>((in[i] >> 7) << i);
-          o[1 + i] = in[i] & 0x7F;
-        }
-        o[0] = top;
+        PackGroup(data_ + pos_, out + written);
         pos_ += 7;
         written += 8;
       }
@@ -84,10 +107,7 @@ void C7BitUnpacker::Feed(const uint8_t* packed, size_t n) {
         const size_t at = out_.size();
         out_.resize(at + 7 * groups);
         uint8_t* o = out_.data() + at;
-        for (size_t k = 0; k < groups; ++k, i += 8, o += 7) {
-          const uint8_t top = packed[i];
-          for (int b = 0; b < 7; ++b) o[b] = static_cast<uint8_t>((packed[i + 1 + b] & 0x7F) | ((top >> b) & 1) << 7);
-        }
+        for (size_t k = 0; k < groups; ++k, i += 8, o += 7) UnpackGroup(packed + i, o);
         continue;
       }
     }
