@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ui/CUfwBmp.h"
+#include "ui/UfwBlend.h"
 #include "ui/UfwTrace.h"
 
 CUfwOffscreenContext::CUfwOffscreenContext(int width, int height) : CUfwDrawContext(nullptr) {
@@ -70,26 +71,15 @@ void CUfwOffscreenContext::Blend(int x, int y, int w, int h, CUfwBmp* bmp, int s
                                  bool scaled) {
   CopyArea a;
   if (!BeginCopy(x, y, w, h, bmp, srcX, srcY, &a)) return;
-  // The factor can only weaken the source's alpha.
+  // The factor can only weaken the source's alpha: its effect on every alpha, once.
   const float factor = std::isnan(alpha) ? 0.0f : std::clamp(alpha, 0.0f, 1.0f);
-  for (int row = 0; row < a.h; ++row) {
-    const uint8_t* s = a.src + row * a.srcStride;
-    uint8_t* d = a.dst + row * a.dstStride;
-    for (int col = 0; col < a.w; ++col, s += 4, d += 4) {
-      const uint32_t sa = scaled ? uint32_t(std::trunc(factor * s[3])) : s[3];
-      if (sa == 255) {
-        // The fixed-point formula gives exactly the source for an opaque pixel.
-        d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
-        continue;
-      }
-      const uint32_t a16 = 256 * sa + 255;
-      const uint32_t inv = 65535 - a16;
-      d[0] = uint8_t(((256u * s[0] + 255) * a16 + (256u * d[0] + 255) * inv) >> 24);
-      d[1] = uint8_t(((256u * s[1] + 255) * a16 + (256u * d[1] + 255) * inv) >> 24);
-      d[2] = uint8_t(((256u * s[2] + 255) * a16 + (256u * d[2] + 255) * inv) >> 24);
-      d[3] = uint8_t(std::min(255u, (a16 + 256u * d[3] + 255) >> 8));
-    }
-  }
+  uint8_t effective[256];
+  if (scaled)
+    for (int v = 0; v < 256; ++v) effective[v] = uint8_t(std::trunc(factor * v));
+  // A copy within the bitmap itself may overlap: pixel by pixel, in order.
+  const auto blendRow = bmp == m_bitmap ? UfwBlendRowPlain : UfwBlendRow;
+  for (int row = 0; row < a.h; ++row)
+    blendRow(a.dst + row * a.dstStride, a.src + row * a.srcStride, a.w, scaled ? effective : nullptr);
   EndCopy(bmp);
 }
 
