@@ -4,9 +4,17 @@
 
 #include "ui/CUfwControl.h"
 #include "ui/CUfwCtrlCharEditText.h"
+#include "ui/controls/CRWCtrlEnvelopeGraph.h"
+#include "ui/controls/CRWCtrlValueBar.h"
+#include "ui/controls/CUfwCtrlSlideSwitch.h"
+#include "ui/controls/CUfwCtrlSwitch.h"
+#include "ui/controls/CUfwCtrlTextSwitch.h"
+#include "ui/controls/QEKnob.h"
 #include "ui/controls/QESoundSelector.h"
 
 namespace {
+// The exact class decides: a class derived from one of these keeps the plain rules unless
+// it is named here itself.
 template <typename T>
 bool Is(const CUfwControl* control) {
   return typeid(*control) == typeid(T);
@@ -16,6 +24,13 @@ bool Is(const CUfwControl* control) {
 ControlShape ShapeOf(const CUfwControl* control) {
   if (control == nullptr) return ControlShape::Value;
   if (Is<CUfwCtrlCharEditText>(control)) return ControlShape::TextAndValue;
+  if (Is<CUfwCtrlTextSwitch>(control)) return ControlShape::TextSwitch;
+  if (Is<CRWCtrlHorizontalValueBar>(control)) return ControlShape::ValueBar;
+  if (Is<CUfwCtrlSlideSwitch>(control) || Is<CUfwCtrlHorizontalSlideSwitch>(control))
+    return ControlShape::SlideSwitch;
   if (Is<QESoundSelector>(control)) return ControlShape::SoundSelector;
+  if (Is<QEKnob>(control)) return ControlShape::Knob;
+  if (Is<CUfwCtrlSwitch>(control)) return ControlShape::Switch;
+  if (Is<CRWCtrlEnvelopeGraph>(control)) return ControlShape::EnvelopeGraph;
   return ControlShape::Value;
 }

@@ -6,6 +6,7 @@ class CUfwControl;
 enum class ControlShape {
   Value,          // the value only
   TextAndValue,   // the converter's text, then the value
+  TextSwitch,     // the converter's text, then the value; its press report writes nothing
   ValueBar,       // centre and sign from the row, text, value
   SlideSwitch,    // shows max - v and reports max - position
   SoundSelector,  // text with " : " after the number, value

@@ -4,11 +4,16 @@
 #include <string>
 
 #include "editor/layers/ControlShape.h"
+#include "editor/layers/EnvelopeGraphBinding.h"
 #include "editor/layers/QEControlContainer.h"
 #include "synth/StringConverters.h"
+#include "ui/CFontTable.h"
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwControl.h"
 #include "ui/CUfwDrawContext.h"
+#include "ui/controls/CRWCtrlEnvelopeGraph.h"
+#include "ui/controls/CRWCtrlValueBar.h"
+#include "ui/controls/QEKnob.h"
 
 using namespace Q27Q0;
 
@@ -22,11 +27,28 @@ std::string ConverterText(const ParamDef& row, int32_t value) {
   return row.converter != nullptr ? FullText(row.converter->ToText(value)) : std::string();
 }
 
+// A knob's label holds the longest text of the row's range: the texts of the minimum and
+// of the value below the maximum decide. Up to four characters take the knob's own font.
+void LayOutKnobLabel(QEKnob* knob, const ParamDef& row) {
+  int chars = 0;
+  if (row.minValue != row.maxValue)
+    chars = static_cast<int>(std::max(ConverterText(row, row.minValue).size(), ConverterText(row, row.maxValue - 1).size()));
+  knob->SetLabelLayout((24 - 6 * chars) / 2 + 7, 15, chars);
+  knob->SetOriginalValue(row.defaultValue);
+  const CFontTable* fonts = CFontTable::Instance();
+  const BitmapFont* font = fonts != nullptr ? fonts->FindFont(chars <= 4 ? "FontGeneva9ForControls" : "TextW4H9") : nullptr;
+  if (font != nullptr) knob->SetLabelFont(true, font, font->strip);
+}
+
+bool SignedField(const ParamDef& row) { return row.accessorKind == kAccSBF8 || row.accessorKind == kAccSBF16; }
+
 }  // namespace
 
 QESynthLayer::QESynthLayer(IRemoteSynth* synth) : m_synth(synth) {}
 
 QESynthLayer::~QESynthLayer() {
+  // Their proxies leave the page while it is still whole.
+  m_envelopes.clear();
   // A page deleted without teardown must not stay anybody's sink.
   ReleaseAllSections();
   if (m_synthSink && m_synth != nullptr) m_synth->RemoveSink(this);
@@ -47,6 +69,7 @@ bool QESynthLayer::TearDownLayers() {
   ReleaseAllSections();
   m_changedWhileHidden.clear();
   m_panels.clear();
+  m_envelopes.clear();
   return true;
 }
 
@@ -235,10 +258,28 @@ void QESynthLayer::UpdateControl(CUfwControl* control, ISection* section, ParamI
     const ControlShape shape = ShapeOf(control);
     bool withText = false;
     switch (shape) {
-      case ControlShape::TextAndValue: withText = true; break;
-      case ControlShape::SlideSwitch: v = control->GetMax() - v; break;
-      case ControlShape::SoundSelector: withText = true; break;
-      default: break;
+      case ControlShape::TextAndValue:
+      case ControlShape::TextSwitch:
+      case ControlShape::SoundSelector:
+        withText = true;
+        break;
+      case ControlShape::ValueBar:
+        if (updateEnable) {
+          auto* bar = static_cast<CRWCtrlHorizontalValueBar*>(control);
+          bar->SetCentre(row.defaultValue);
+          bar->SetSymmetric(SignedField(row));
+        }
+        withText = true;
+        break;
+      case ControlShape::SlideSwitch:
+        v = control->GetMax() - v;
+        break;
+      case ControlShape::Knob:
+        if (updateEnable) LayOutKnobLabel(static_cast<QEKnob*>(control), row);
+        withText = true;
+        break;
+      default:
+        break;
     }
     if (withText) {
       std::string text = ConverterText(row, v);
@@ -250,6 +291,8 @@ void QESynthLayer::UpdateControl(CUfwControl* control, ISection* section, ParamI
     }
     control->SetValue(v, true);
   }
+  for (const auto& envelope : m_envelopes)
+    if (envelope->OnParamUpdated(control, id)) break;
   OnBoundParamChanged(control, section, id);
 }
 
@@ -261,20 +304,36 @@ void QESynthLayer::FillDropdown(QEDropdownList*, const ParamDef&) {}
 void QESynthLayer::OnControlValueChanged(CUfwControl* control, int value) {
   const ParamBinding binding = FindBinding(control);
   if (binding.section == nullptr) return;
+  const bool press = (static_cast<uint32_t>(value) & kPressBit) != 0;
   int32_t v = value;
   switch (ShapeOf(control)) {
     case ControlShape::Switch:
-      if ((static_cast<uint32_t>(value) & kPressBit) != 0)
-        v = (static_cast<uint32_t>(value) & ~kPressBit) == 0 ? 1 : 0;
+      // A press toggles what the box shows. Its release reports the value it still shows
+      // (the model's echo comes at the next idle), which must not undo the toggle.
+      if (!press) return;
+      v = (static_cast<uint32_t>(value) & ~kPressBit) == 0 ? 1 : 0;
       break;
-    case ControlShape::SlideSwitch: v = control->GetMax() - value; break;
-    default: break;
+    case ControlShape::TextSwitch:
+      // Its press carries the switch's flag, not a value of the parameter.
+      if (press) return;
+      break;
+    case ControlShape::SlideSwitch:
+      v = control->GetMax() - value;
+      break;
+    default:
+      break;
   }
   binding.section->SetValue(binding.id, v);
 }
 
 void QESynthLayer::OnControlTextChanged(CUfwControl* control, const void* payload) {
   if (control == nullptr || payload == nullptr) return;
+  if (ShapeOf(control) == ControlShape::EnvelopeGraph) {
+    const auto& point = *static_cast<const EnvelopePoint*>(payload);
+    for (const auto& envelope : m_envelopes)
+      if (envelope->OnEnvelopeChanged(control, point)) return;
+    return;
+  }
   const ParamBinding binding = FindBinding(control);
   ParamDef row{};
   if (binding.section == nullptr || !binding.section->GetParamInfoById(binding.id, &row)) return;
@@ -324,7 +383,11 @@ void QESynthLayer::HandleParamRefresh(ISection* section, ParamId id) { UpdateMat
 void QESynthLayer::HandleParamChanged(ISection* section, ParamId id) { UpdateMatching(section, id, false); }
 
 // ---------------------------------------------------------------------------------
-// Panels
+// Envelope bindings and panels
+
+void QESynthLayer::AddEnvelopeBinding(EnvelopeGraphBinding* binding) {
+  if (binding != nullptr) m_envelopes.emplace_back(binding);
+}
 
 void QESynthLayer::AddPanel(QEControlContainer* panel) {
   if (panel != nullptr) m_panels.emplace_back(panel);

@@ -13,6 +13,7 @@
 #include "synth/DisplayText.h"
 #include "synth/ParamDef.h"
 
+class EnvelopeGraphBinding;
 class QEDropdownList;
 class QEControlContainer;
 struct EnvelopePoint;
@@ -89,6 +90,11 @@ class QESynthLayer : public QELayerBase, public QERemoteSynthEventHandler {
   void HandleParamRefresh(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
   void HandleParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
 
+  // The binding belongs to the page from here on; it is offered every refreshed control
+  // and every moved point of a graph.
+  void AddEnvelopeBinding(EnvelopeGraphBinding* binding);
+  int GetEnvelopeBindingCount() const { return static_cast<int>(m_envelopes.size()); }
+
   // Control panels belong to the page from here on.
   void AddPanel(QEControlContainer* panel);
   QEControlContainer* GetPanel(int index) const;
@@ -107,6 +113,7 @@ class QESynthLayer : public QELayerBase, public QERemoteSynthEventHandler {
   std::map<ControlKey, ParamBinding> m_bindings;
   std::vector<Q27Q0::ISection*> m_changedWhileHidden;
   std::vector<std::unique_ptr<QEControlContainer>> m_panels;
+  std::vector<std::unique_ptr<EnvelopeGraphBinding>> m_envelopes;
 
  private:
   void Register(Q27Q0::ISection* section);

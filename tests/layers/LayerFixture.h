@@ -17,6 +17,8 @@
 #include "synth/platform/MIDIIO_Virtual.h"
 #include "synth/platform/MessageLoop.h"
 #include "tests/ui/EditorFixture.h"
+#include "ui/CBitmapCache.h"
+#include "ui/CFontTable.h"
 
 namespace LayerTest {
 
@@ -93,6 +95,21 @@ class LayerFixture : public UfwTest::EditorTest {
   std::string home;
   std::unique_ptr<IRemoteSynth> synth;
   std::unique_ptr<TestPage> page;
+};
+
+// The same with the editor's skins and fonts, for pages of real controls.
+class SkinnedLayerFixture : public LayerFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CBitmapCache::Acquire());
+    ASSERT_TRUE(CFontTable::Acquire());
+    LayerFixture::SetUp();
+  }
+  void TearDown() override {
+    LayerFixture::TearDown();
+    CFontTable::Release();
+    CBitmapCache::Release();
+  }
 };
 
 }  // namespace LayerTest

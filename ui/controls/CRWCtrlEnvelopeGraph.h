@@ -32,6 +32,8 @@ class CRWCtrlEnvelopeGraph : public CRWCtrlGraph {
   bool IsEditable(int index) const;
   // Horizontal distance between points of the largest time.
   int GetSlot() const;
+  // Filled to the middle line: level 99 is the graph's zero.
+  bool IsCentred() const { return m_fillMode == 1; }
 
  protected:
   void Layout() override;

@@ -83,6 +83,11 @@ class CRWCtrlValueBar : public CUfwTypedEntryControl {
   int GetGesture() const { return m_gesture; }
   void SetTypingAllowed(bool on) { m_typingAllowed = on; }
   int GetCentre() const { return m_params.centre; }
+  // The value the bar grows from, as the bound parameter's default says.
+  void SetCentre(int centre) {
+    m_params.centre = centre;
+    m_needsRedraw = true;
+  }
   const RWCtrlValueBarParams& GetParams() const { return m_params; }
 
  protected:
@@ -129,6 +134,7 @@ class CRWCtrlHorizontalValueBar : public CRWCtrlValueBar {
   void SetText(const void* text, bool redraw) override;
   const void* GetText() override { return m_text.c_str(); }
   bool IsSymmetric() const { return m_params.signedRange != 0; }
+  void SetSymmetric(bool on) { m_params.signedRange = on ? 1 : 0; }
 
  protected:
   void DrawValueText(CUfwDrawContext* ctx) override;

@@ -42,6 +42,9 @@ class CTlkCtrlKnob : public CUfwTypedEntryControl {
 
   int GetDragArea() const { return m_dragArea; }
   int GetCentre() const { return m_centre; }
+  // The parameter's default, marked by the knob.
+  int GetOriginalValue() const { return m_originalValue; }
+  void SetOriginalValue(int value) { m_originalValue = value; }
   void SetAccelerated(bool on) { m_accelerated = on; }
   void SetClickToType(bool on) { m_clickToType = on; }
   void SetLabelOnly(bool on) { m_labelOnly = on; }
@@ -49,6 +52,7 @@ class CTlkCtrlKnob : public CUfwTypedEntryControl {
   int GetLabelX() const { return m_labelX; }
   int GetLabelY() const { return m_labelY; }
   int GetLabelChars() const { return m_labelChars; }
+  const BitmapFont* GetLabelFont() const { return m_fontSource; }
 
  protected:
   bool InMeter(int x, int y) const;
