@@ -53,8 +53,8 @@ void ComposeThreeLayers(benchmark::State& state) {
   const double perCompose =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
   state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 4 * 3);
-  // How many memcpy's of the same pixels one composition costs.
-  state.counters["memcpy_ratio"] = perCompose / MemcpySeconds();
+  // How many memcpy's of the same pixels one composition costs (the goal is at most 5).
+  state.counters["x_memcpy"] = perCompose / MemcpySeconds();
 }
 BENCHMARK(ComposeThreeLayers)->Unit(benchmark::kMillisecond);
 

@@ -41,9 +41,20 @@ double MemcpyNs(const uint8_t* from, size_t n) {
   return best;
 }
 
+// The counters: memcpy_ns, one memcpy of the unpacked bytes, and x_memcpy, the time of
+// one run over it (the goal for a whole image is at most 4).
+void ReportAgainstMemcpy(benchmark::State& state, Clock::time_point start, const std::vector<uint8_t>& data) {
+  const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / double(state.iterations());
+  const double memcpyNs = MemcpyNs(data.data(), data.size());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+  state.counters["memcpy_ns"] = memcpyNs;
+  state.counters["x_memcpy"] = ns / memcpyNs;
+}
+
 void BM_Pack7(benchmark::State& state) {
   const auto data = Data(static_cast<size_t>(state.range(0)));
   std::vector<uint8_t> out(PackedSize(data.size()));
+  const auto start = Clock::now();
   for (auto _ : state) {
     // In 1024-byte pieces, as the transmit thread packs.
     C7BitPackStream stream(data.data(), data.size());
@@ -51,8 +62,7 @@ void BM_Pack7(benchmark::State& state) {
     while (!stream.Done()) at += stream.Read(out.data() + at, std::min<size_t>(1024, out.size() - at));
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-  state.counters["memcpy_ns"] = MemcpyNs(data.data(), data.size());
+  ReportAgainstMemcpy(state, start, data);
 }
 
 void BM_Unpack7(benchmark::State& state) {
@@ -60,6 +70,7 @@ void BM_Unpack7(benchmark::State& state) {
   const auto packed = Pack7(data.data(), data.size());
   C7BitUnpacker unpacker;
   unpacker.Reserve(data.size());
+  const auto start = Clock::now();
   for (auto _ : state) {
     unpacker.Reset(data.size());
     // In 2048-byte pieces, as the input delivers them.
@@ -68,12 +79,10 @@ void BM_Unpack7(benchmark::State& state) {
     unpacker.Finish();
     benchmark::DoNotOptimize(unpacker.Data().data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
-  state.counters["memcpy_ns"] = MemcpyNs(data.data(), data.size());
+  ReportAgainstMemcpy(state, start, data);
 }
 
-// Time per run as a multiple of memcpy of the same bytes is time/memcpy_ns in the
-// report; the all-data size of the Q60 is the case that matters.
+// The all-data size of the Q60 is the case that matters.
 BENCHMARK(BM_Pack7)->Arg(AllDataSize(kModelQ60))->Arg(kProgramSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Unpack7)->Arg(AllDataSize(kModelQ60))->Arg(kProgramSize)->Unit(benchmark::kMicrosecond);
 

@@ -1,8 +1,10 @@
 // A whole connection of the remote synth to a simulated Q60 over the in-process port
 // pair: the identity search of the stored ports, the mode request, the reception of all
-// data and the three edit buffers, and the disconnection. Run with the pauses between
-// the steps as the editor makes them (argument 100, in percent) and without (0), with
-// the process's peak memory as a counter.
+// data and the three edit buffers, and the disconnection, with the process's peak memory
+// as a counter. The argument scales the six pauses between the steps of connecting:
+// 100 % as the editor makes them, 0 % as short as they go. A pause runs the progress
+// dialog's modal loop, which looks at the time once per 100 ms tick, so even at 0 %
+// each pause lasts one tick: about 0.6 s of that case is waiting, not work.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -23,7 +25,7 @@ using namespace Q27Q0;
 
 const char kPorts[] = "remote synth bench";
 
-void BM_ConnectAndSynchronise(benchmark::State& state) {
+void BM_ConnectWithPausesAndSynchronise(benchmark::State& state) {
   TestSupport::CSimulatedInstrument sim(kPorts, kModelQ60, 3);
   char pattern[] = "/tmp/q27-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
@@ -59,7 +61,7 @@ void BM_ConnectAndSynchronise(benchmark::State& state) {
   std::filesystem::remove_all(home);
 }
 
-BENCHMARK(BM_ConnectAndSynchronise)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConnectWithPausesAndSynchronise)->ArgName("pause_percent")->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

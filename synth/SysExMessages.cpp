@@ -28,9 +28,11 @@ constexpr uint64_t kLow7 = 0x007F7F7F7F7F7F7Full;  // the seven data bytes, top 
 
 // Seven bytes to one group: the top bits gathered into the first byte (bit i of byte i),
 // the seven bytes behind it without them. Whole words, one multiply to gather.
-inline void PackGroup(const uint8_t* in, uint8_t* out) {
+inline void PackGroup(const uint8_t* in, uint8_t* out, bool wholeWord) {
   uint64_t w = 0;
-  memcpy(&w, in, 7);
+  // Eight bytes at once where the eighth may be read (a narrower load stalls the word).
+  if (wholeWord) memcpy(&w, in, 8);
+  else memcpy(&w, in, 7);
   const uint64_t tops = (w >> 7) & 0x0001010101010101ull;
   const uint64_t top = (tops * 0x0102040810204080ull) >> 56;
   const uint64_t group = ((w & kLow7) << 8) | top;
@@ -69,11 +71,12 @@ size_t C7BitPackStream::Read(uint8_t* out, size_t room) {
     if (groupPos_ == groupLen_) {
       if (pos_ == size_) break;
       // Whole groups that fit go straight into the caller's room.
-      while (room - written >= 8 && size_ - pos_ >= 7) {
-        PackGroup(data_ + pos_, out + written);
-        pos_ += 7;
-        written += 8;
-      }
+      const size_t groups = std::min((room - written) / 8, (size_ - pos_) / 7);
+      const uint8_t* in = data_ + pos_;
+      uint8_t* o = out + written;
+      for (size_t k = 0; k < groups; ++k, in += 7, o += 8) PackGroup(in, o, data_ + size_ - in >= 8);
+      pos_ += 7 * groups;
+      written += 8 * groups;
       if (written == room || pos_ == size_) break;
       NextGroup();
     }
