@@ -6,6 +6,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 void UfwBlendRowPlain(uint8_t* d, const uint8_t* s, int n, const uint8_t* saTable) {
   for (int col = 0; col < n; ++col, s += 4, d += 4) {
@@ -46,10 +49,61 @@ inline __m128i Blend2(__m128i s, __m128i d, __m128i alphaLanes) {
 }
 #endif
 
+#if defined(__x86_64__)
+// The same lanes twice as wide, for processors that have them: eight pixels a step.
+__attribute__((target("avx2"))) inline __m256i Blend4(__m256i s, __m256i d, __m256i alphaLanes) {
+  const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  const __m256i k = _mm256_add_epi16(sa, _mm256_set1_epi16(1));
+  const __m256i diff = _mm256_sub_epi16(s, d);
+  const __m256i high = _mm256_mulhi_epi16(_mm256_slli_epi16(diff, 7), _mm256_slli_epi16(k, 1));
+  const __m256i lowByte = _mm256_and_si256(_mm256_mullo_epi16(diff, k), _mm256_set1_epi16(0xFF));
+  const __m256i carry = _mm256_cmpgt_epi16(lowByte, _mm256_set1_epi16(1));
+  const __m256i colour = _mm256_sub_epi16(_mm256_add_epi16(d, high), carry);
+  const __m256i alpha = _mm256_min_epi16(_mm256_add_epi16(d, k), _mm256_set1_epi16(255));
+  return _mm256_blendv_epi8(colour, alpha, alphaLanes);
+}
+
+// Blends whole steps of eight pixels; answers how many pixels it did.
+__attribute__((target("avx2"))) int BlendRowAvx2(uint8_t* d, const uint8_t* s, int n, const uint8_t* saTable) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaLanes = _mm256_set1_epi64x(int64_t(0xFFFF000000000000ull));
+  const __m256i alphaBytes = _mm256_set1_epi32(int32_t(0xFF000000u));
+  alignas(32) uint8_t scaled[32];
+  int col = 0;
+  for (; col + 8 <= n; col += 8, s += 32, d += 32) {
+    __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    if (saTable) {
+      std::memcpy(scaled, s, 32);
+      for (int i = 3; i < 32; i += 4) scaled[i] = saTable[scaled[i]];
+      src = _mm256_load_si256(reinterpret_cast<const __m256i*>(scaled));
+    }
+    if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(src, alphaBytes), alphaBytes))) ==
+        0xFFFFFFFFu) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
+      continue;
+    }
+    const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+    // Within each half: pixels 0-1 and 4-5 low, 2-3 and 6-7 high; the pack puts them back.
+    const __m256i low = Blend4(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero), alphaLanes);
+    const __m256i high = Blend4(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero), alphaLanes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_packus_epi16(low, high));
+  }
+  return col;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 }  // namespace
 
 void UfwBlendRow(uint8_t* d, const uint8_t* s, int n, const uint8_t* saTable) {
   int col = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2) {
+    col = BlendRowAvx2(d, s, n, saTable);
+    s += 4 * col, d += 4 * col;
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
