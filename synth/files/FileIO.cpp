@@ -134,9 +134,10 @@ bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileR
     const int64_t size = BytesFrom(is, start);
     // Refused before it is read: no export is anywhere near this size.
     if (size < 0 || uint64_t(size) > kPcgMaxFileSize) throw fileioerror("conversion failed");
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    is.read(reinterpret_cast<char*>(bytes.data()), size);
-    if (!PcgImport(bytes.data(), bytes.size(), work.image, modelIndex)) throw fileioerror("conversion failed");
+    // Read over in full (a short stream raises), so left uninitialised.
+    const std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(size)]);
+    is.read(reinterpret_cast<char*>(bytes.get()), size);
+    if (!PcgImport(bytes.get(), static_cast<size_t>(size), work.image, modelIndex)) throw fileioerror("conversion failed");
     work.type = FileTypeOfPcgKind(kind);
     Rewind(is, start);
     return true;
@@ -174,18 +175,19 @@ bool Save(std::ostream& os, uint8_t editorModel, FileRequest* request) {
 
 bool Load(std::istream& is, uint8_t editorModel, FileRequest* request) {
   ExceptionMaskScope mask(is);
+  std::unique_ptr<uint8_t[]> backup;
   try {
     if (!request || !request->image) throw fileioerror("invalid argument");
     is.clear();
     const std::streampos start = is.tellg();
     if (start < 0) throw fileioerror("unknown format");
-    // Everything is loaded into copies and taken over only when the whole file loaded.
-    std::unique_ptr<uint8_t[]> image(new uint8_t[kImageSize]);
-    std::memcpy(image.get(), request->image, kImageSize);
+    // The image is loaded in place over a kept copy that a failure puts back (one copy
+    // of the image instead of two); the rest is taken over only when the whole file loaded.
+    backup.reset(new uint8_t[kImageSize]);
+    std::memcpy(backup.get(), request->image, kImageSize);
     FileRequest work = *request;
-    work.image = image.get();
     if (!LoadInto(is, start, editorModel, work)) throw fileioerror("unknown format");
-    std::memcpy(request->image, image.get(), kImageSize);
+    backup.reset();
     request->type = work.type;
     request->selection = work.selection;
     request->editorState = work.editorState;
@@ -195,6 +197,7 @@ bool Load(std::istream& is, uint8_t editorModel, FileRequest* request) {
   } catch (...) {
     TracePrintf("FileIO: Load failed, unknown error\n");
   }
+  if (backup) std::memcpy(request->image, backup.get(), kImageSize);
   return false;
 }
 

@@ -88,16 +88,34 @@ namespace {
 uint32_t Key(uint32_t first, uint32_t second) { return first << 16 | second; }
 }  // namespace
 
+namespace {
+// Fibonacci hashing: the top bits of the product spread neighbouring pairs.
+uint32_t Slot(uint32_t key, uint32_t shift) { return shift >= 32 ? 0 : (key * 0x9E3779B1u) >> shift; }
+}  // namespace
+
 SamplePairTable::SamplePairTable(std::vector<SamplePair> entries) : entries_(std::move(entries)) {
-  for (uint32_t i = 0; i < entries_.size(); ++i)
-    firstMatch_.emplace(Key(entries_[i].sourceFirst, entries_[i].sourceSecond), i);  // keeps the first
+  uint32_t size = 2;
+  for (shift_ = 31; size < 2 * entries_.size(); size *= 2) --shift_;
+  keys_.assign(size, 0);
+  slots_.assign(size, 0);
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    const uint32_t key = Key(entries_[i].sourceFirst, entries_[i].sourceSecond);
+    uint32_t at = Slot(key, shift_);
+    while (slots_[at] != 0 && keys_[at] != key) at = (at + 1) & (size - 1);
+    if (slots_[at] != 0) continue;  // keeps the first
+    keys_[at] = key;
+    slots_[at] = i + 1;
+  }
 }
 
 void SamplePairTable::Translate(uint32_t& first, uint32_t& second) const {
   if (first > 0xFFFF || second > 0xFFFF) return;
-  auto it = firstMatch_.find(Key(first, second));
-  if (it == firstMatch_.end()) return;
-  const SamplePair& p = entries_[it->second];
+  const uint32_t key = Key(first, second);
+  const uint32_t mask = uint32_t(keys_.size()) - 1;
+  uint32_t at = Slot(key, shift_);
+  while (slots_[at] != 0 && keys_[at] != key) at = (at + 1) & mask;
+  if (slots_[at] == 0) return;
+  const SamplePair& p = entries_[slots_[at] - 1];
   if (p.targetFirst != 0) {
     first = second = 0;
   } else {

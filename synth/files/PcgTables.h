@@ -3,7 +3,6 @@
 // multisample and drum-sample references between a generation and a model, and the
 // fixed bytes of the ']' exports that the editor's elements have no counterpart for.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace Q27Q0 {
@@ -27,8 +26,12 @@ class SamplePairTable {
 
  private:
   std::vector<SamplePair> entries_;
-  // Source pair -> index of its first entry; every element's references go through it.
-  std::unordered_map<uint32_t, uint32_t> firstMatch_;
+  // Source pair -> index of its first entry; every element's references go through it,
+  // so it is a flat open-addressed table (at most half full) of keys and index + 1
+  // (0: empty slot).
+  std::vector<uint32_t> keys_;
+  std::vector<uint32_t> slots_;
+  uint32_t shift_ = 32;
 };
 
 // Import: a generation's references to the model's numbers ('P' and ']' 425 entries,
