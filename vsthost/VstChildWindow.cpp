@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -57,6 +58,58 @@ bool CVstChildWindow::Create(uint32_t parent, int x, int y, int width, int heigh
   xcb_flush(connection_);
   window_ = window;
   return true;
+}
+
+void CVstChildWindow::SetConnection(xcb_connection_t* connection) {
+  if (connection == connection_) return;
+  Destroy();
+  connection_ = connection;
+}
+
+void CVstChildWindow::Move(int x, int y, int width, int height) {
+  if (window_ == 0 || !connection_ || xcb_connection_has_error(connection_)) return;
+  if (!FitsWindowSize(width) || !FitsWindowSize(height) || !FitsPosition(x) || !FitsPosition(y)) return;
+  // Configure requests take signed positions in unsigned words.
+  const uint32_t values[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y), static_cast<uint32_t>(width),
+                             static_cast<uint32_t>(height)};
+  xcb_configure_window(connection_, window_,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                       values);
+  xcb_flush(connection_);
+}
+
+namespace {
+
+// Clears the area of window and of every window inside it, each in its own coordinates,
+// with exposures, so that whoever draws them hears of it.
+void ClearTree(xcb_connection_t* connection, xcb_window_t window, int x, int y, int width, int height, int depth) {
+  // An area of 0 would mean "to the edge" to the server.
+  if (width <= 0 || height <= 0 || !FitsPosition(x) || !FitsPosition(y)) return;
+  xcb_clear_area(connection, 1, window, static_cast<int16_t>(x), static_cast<int16_t>(y),
+                 static_cast<uint16_t>(std::min(width, 0xFFFF)), static_cast<uint16_t>(std::min(height, 0xFFFF)));
+  // Editors nest a few windows at most; the bound keeps a hostile tree from recursing away.
+  constexpr int kMaxDepth = 16;
+  if (depth >= kMaxDepth) return;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+  if (!tree) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  const std::vector<xcb_window_t> list(children, children + xcb_query_tree_children_length(tree));
+  free(tree);
+  for (xcb_window_t child : list) {
+    xcb_get_geometry_reply_t* place = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, child), nullptr);
+    if (!place) continue;  // gone meanwhile
+    const int cx = place->x + place->border_width, cy = place->y + place->border_width;
+    free(place);
+    ClearTree(connection, child, x - cx, y - cy, width, height, depth + 1);
+  }
+}
+
+}  // namespace
+
+void CVstChildWindow::Redraw(int x, int y, int width, int height) {
+  if (window_ == 0 || !connection_ || xcb_connection_has_error(connection_)) return;
+  ClearTree(connection_, window_, x, y, width, height, 0);
+  xcb_flush(connection_);
 }
 
 void CVstChildWindow::Destroy() {

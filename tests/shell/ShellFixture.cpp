@@ -12,21 +12,8 @@
 #include "synth/DataImageLayout.h"
 #include "synth/SetupSection.h"
 #include "synth/SysExMessages.h"
-#include "synth/platform/MIDIIOCommon.h"
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "synth/platform/MIDIPortHook.h"
 #include "synth/platform/Preferences.h"
-
-// This program's virtual ports, lent to the plug-in it loads: its link finds them here
-// and meets the simulated instruments of the tests.
-extern "C" __attribute__((visibility("default"), used)) const HostMIDIPorts* Q27Q0HostMIDIPorts() {
-  static const HostMIDIPorts ports = {
-      [] { return MIDIIO_Virtual::CreateMIDIOut(); },
-      [] { return MIDIIO_Virtual::CreateMIDIIn(); },
-      &MIDIIO::ReturnInputBuffer,
-  };
-  return &ports;
-}
+#include "tests/support/LentMIDIPorts.h"
 
 namespace ShellTest {
 

@@ -53,7 +53,9 @@ class TestPlugin : public AudioEffectX {
     canProcessReplacing();
     programsAreChunks();
     setUniqueID(VstFourCC('Q', 'T', 's', 't'));
+#ifndef TEST_PLUGIN_VARIANT_NoEditor
     setEditor(new TestEditor(this));
+#endif
   }
   ~TestPlugin() override;
 
@@ -157,7 +159,7 @@ class TestPlugin : public AudioEffectX {
         PutText(text, midiLog_, kQueryTextSize);
         return 1;
       case kQueryEditorIdles:
-        return static_cast<TestEditor*>(editor)->idles;
+        return editor ? static_cast<TestEditor*>(editor)->idles : 0;
       case kQuerySampleRate:
         return static_cast<VstIntPtr>(getSampleRate());
       case kQueryBlockSize:
