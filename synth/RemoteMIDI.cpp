@@ -452,14 +452,23 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
       // Short messages sent before this one (a program change before the dump of its
       // edit buffer) reach the instrument first.
       out->SendDue();
+      const uint32_t timeoutMs = options_.timing.sendLongTimeoutMs;
+      const uint8_t f7 = 0xF7;
+      // A message cut short on a port that did not drain is closed before the next one.
+      if (closeOwed_ && out->Port()->SendLong(&f7, 1, timeoutMs)) closeOwed_ = false;
+      if (closeOwed_) r = QE_FAIL;
       uint8_t piece[kPiece];
       size_t fill = 0;
       uint32_t sent = 0;
+      bool portFailed = closeOwed_;
       const auto flush = [&]() -> RemoteResult {
         if (fill == 0) return QS_OK;
         const RemoteResult check = session_.TransferCheck();
         if (check < 0) return check;
-        if (!out->Port()->SendLong(piece, static_cast<uint32_t>(fill), options_.timing.sendLongTimeoutMs)) return QE_FAIL;
+        if (!out->Port()->SendLong(piece, static_cast<uint32_t>(fill), timeoutMs)) {
+          portFailed = true;
+          return QE_FAIL;
+        }
         sent += static_cast<uint32_t>(fill);
         fill = 0;
         session_.ReportTransmitted(sent, t.transmitTotal, t.txProgress);
@@ -482,10 +491,10 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
         if (r >= 0) piece[fill++] = 0xF7;
       }
       if (r >= 0) r = flush();
-      if (r != QS_OK) {
-        // The instrument's receiver must not stay inside a message.
-        const uint8_t f7 = 0xF7;
-        out->Port()->SendLong(&f7, 1, options_.timing.sendLongTimeoutMs);
+      if (r != QS_OK && !closeOwed_) {
+        // The instrument's receiver must not stay inside a message. A port that just
+        // failed is not waited for a second time: the F7 is owed to the next transfer.
+        closeOwed_ = !out->Port()->SendLong(&f7, 1, portFailed ? 0 : timeoutMs);
       }
     }
     out->Wake();
@@ -496,6 +505,7 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
     Disconnect();
     receiver_.SetCallback(receiver);
     receiver_.ReserveBuffers(true);
+    closeOwed_ = false;
     session_.SetStandalone(standalone);
     txRunning_ = true;
     txThread_.Start([this] { TransmitLoop(); }, Ufw::ThreadPriority::TimeCritical, "SysEx transmit");
@@ -586,6 +596,7 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
   Ufw::Thread txThread_;
   Ufw::AutoResetEvent txWake_;
   std::atomic<bool> txRunning_{false};
+  bool closeOwed_ = false;  // transmit thread: a lone F7 still to send
 };
 
 }  // namespace

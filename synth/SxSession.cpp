@@ -262,19 +262,28 @@ void CSxSession::ReportTransmitted(uint32_t sent, uint32_t total, bool txProgres
 }
 
 void CSxSession::TransferFinished(RemoteResult result) {
-  {
-    std::lock_guard txLock(txMutex_);
-    tx_ = Tx::Done;
-    txResult_ = result;
-  }
-  txChanged_.notify_all();
   bool sendOnly = false;
   {
     CUfwAutoLock lock(lock_);
     sendOnly = active_ && (flags_ & SX_WAIT) == 0;
   }
-  // A message that did not go out whole gets no answer: no point waiting for one.
+  // A message that did not go out whole gets no answer: no point waiting for one. Ended
+  // before Release is woken, so the end can only reach this session, never the next.
   if (sendOnly || result < 0) End(result);
+  std::function<void()> hook;
+  {
+    std::lock_guard txLock(txMutex_);
+    tx_ = Tx::Done;
+    txResult_ = result;
+    hook = transferDoneHook_;
+  }
+  txChanged_.notify_all();
+  if (hook) hook();
+}
+
+void CSxSession::SetTransferDoneHook(std::function<void()> hook) {
+  std::lock_guard txLock(txMutex_);
+  transferDoneHook_ = std::move(hook);
 }
 
 // ---- input thread ----

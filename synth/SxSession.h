@@ -6,6 +6,7 @@
 // while its transfer still reads the caller's data.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,6 +80,8 @@ class CSxSession final : public IAsyncDispatchHandler, public IAsyncProgressHand
   RemoteResult TransferCheck();
   void ReportTransmitted(uint32_t sent, uint32_t total, bool txProgress);
   void TransferFinished(RemoteResult result);
+  // Tests hold the transmit thread here, after Release may have returned.
+  void SetTransferDoneHook(std::function<void()> hook);
 
   // ---- input thread ----
   void OnReplyProgress(const uint8_t* header, size_t length, uint32_t received);
@@ -127,6 +130,7 @@ class CSxSession final : public IAsyncDispatchHandler, public IAsyncProgressHand
   bool txAbort_ = false;
   RemoteResult txResult_ = QS_OK;
   SxTransfer transfer_;
+  std::function<void()> transferDoneHook_;
 };
 
 }  // namespace Q27Q0

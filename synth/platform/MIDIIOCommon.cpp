@@ -281,9 +281,9 @@ bool CMIDIOutBase::SendLong(const uint8_t* data, uint32_t length, uint32_t timeo
     ++inFlight_;
   }
   const LongResult r = TransmitLong(data, length, timeoutMs);
-  // A buffer whose wait timed out may still be held by the backend: it stays counted
-  // until the port is closed.
-  if (r != LongResult::TimedOut) {
+  // Backends take a piece whole or not at all, so a piece whose wait timed out is not
+  // held either: its buffer is free again, and the port works as soon as it drains.
+  {
     std::lock_guard lock(mutex_);
     if (inFlight_ > 0) --inFlight_;
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "synth/SysExMessages.h"
 #include "synth/platform/MIDIIO_Virtual.h"
@@ -137,6 +139,45 @@ TEST_F(LinkFixture, AWedgedPortFailsTheTransferAndNeverHangsDisconnect) {
   link_->Disconnect();
   EXPECT_FALSE(link_->GetConnectionInfo(nullptr, nullptr, nullptr, nullptr));
   EXPECT_EQ(link_->RequestCurProgDump(), QE_FAIL);
+}
+
+// An output port that counts the sends that waited for the port in vain.
+class CCountingOut final : public IMIDIOut {
+ public:
+  CCountingOut(std::atomic<int>* waitedInVain) : port_(MIDIIO_Virtual::CreateMIDIOut()), waited_(waitedInVain) {}
+  void EnumPorts(std::vector<MIDIPortDesc>& ports) override { port_->EnumPorts(ports); }
+  bool Open(const MIDIPortDesc& d, uint32_t count, uint32_t size) override { return port_->Open(d, count, size); }
+  void Close() override { port_->Close(); }
+  bool IsOpen() override { return port_->IsOpen(); }
+  bool SendShort(const uint8_t* bytes, uint32_t length) override { return port_->SendShort(bytes, length); }
+  bool SendLong(const uint8_t* data, uint32_t length, uint32_t timeoutMs) override {
+    const bool sent = port_->SendLong(data, length, timeoutMs);
+    if (!sent && timeoutMs > 0) ++*waited_;
+    return sent;
+  }
+
+ private:
+  std::unique_ptr<IMIDIOut> port_;
+  std::atomic<int>* waited_;
+};
+
+TEST_F(LinkFixture, AWedgedPortCostsOneTimeOutPerCallAndWorksAgainOnceItDrains) {
+  SxTiming t = FastTiming();
+  t.sendLongTimeoutMs = 50;
+  std::atomic<int> waited{0};
+  LinkOptions o = VirtualOptions(t, &ui_);
+  o.createOut = [&waited] { return new CCountingOut(&waited); };
+  link_.reset(CreateRemoteMIDI(model_, o));
+  ASSERT_TRUE(link_->ConnectToPorts(&rec_, false, sim_->Name().substr(0, 31), sim_->Name().substr(0, 31)));
+  sim_->Pair().SetOutputStalled(MIDIIO_Virtual::Side::Host, true);
+  Bytes data(kAllMultisSize, 1);
+  EXPECT_EQ(link_->SendMultiDump(-1, data.data(), kAllMultisSize), QE_FAIL);
+  EXPECT_EQ(waited, 1);  // the closing F7 does not wait again
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(link_->RequestCurProgDump(), QE_FAIL);
+  EXPECT_EQ(waited, 5);
+  sim_->Pair().SetOutputStalled(MIDIIO_Virtual::Side::Host, false);
+  EXPECT_EQ(link_->RequestCurProgDump(), QS_OK);
+  EXPECT_EQ(link_->RequestGlobalDump(), QS_OK);
 }
 
 TEST_F(LinkFixture, AnIdentityReplyOutsideASessionChangesNothing) {

@@ -199,16 +199,12 @@ TEST_F(VirtualFixture, LongSendsAreRefusedWhenTooLongStalledOrUnplugged) {
   for (const auto& p : ports) EXPECT_NE(p.name, name);
 }
 
-TEST_F(VirtualFixture, ATimedOutBufferIsNotReusedUntilThePortCloses) {
-  TestSupport::TraceLevelScope trace(2);
+// A wedged port fails each send once; when it drains, it works again without reopening.
+TEST_F(VirtualFixture, TimedOutSendsLeaveNoBufferBehind) {
   pair->SetOutputStalled(Side::Host, true);
   const uint8_t piece[] = {0xF0, 1, 0xF7};
-  for (int i = 0; i < 4; ++i) EXPECT_FALSE(hostOut->SendLong(piece, 3, 1));
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(hostOut->SendLong(piece, 3, 1));
   pair->SetOutputStalled(Side::Host, false);
-  TestSupport::CaptureFd out(1);
-  EXPECT_FALSE(hostOut->SendLong(piece, 3, 1000));
-  EXPECT_NE(out.Text().find("MIDIOutVirtual: buffer count limit (4)"), std::string::npos);
-  ASSERT_TRUE(hostOut->Open(DescOf(hostOut.get(), name), 4, 1024));
   EXPECT_TRUE(hostOut->SendLong(piece, 3, 1000));
 }
 

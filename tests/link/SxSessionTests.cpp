@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <semaphore>
 #include <thread>
 
 #include "synth/SxSession.h"
@@ -79,6 +80,34 @@ TEST_F(SessionFixture, ReleaseWaitsForTheTransferAndACutTransferIsNoSuccess) {
   EXPECT_EQ(session.Release(QS_OK), QE_FAIL);
   EXPECT_TRUE(finished);
   transmit.join();
+}
+
+// The transmit thread is held right after its transfer is marked done, while the window
+// thread releases the session and begins the next one: the old transfer's end must not
+// reach the new session, whatever it was.
+TEST_F(SessionFixture, AFinishedTransfersLateEndNeverEndsTheNextSession) {
+  for (const RemoteResult code : {QE_FAIL, QE_CANCEL}) {
+    SCOPED_TRACE(ResultTraceName(code));
+    std::binary_semaphore nextBegun(0);
+    session.SetTransferDoneHook([&] { nextBegun.acquire(); });
+    const SxRequest r = Request(SX_SEND | SX_WAIT);
+    ASSERT_EQ(session.Begin(&r, r.flags), QS_OK);
+    SxTransfer t;
+    ASSERT_TRUE(session.TakeTransfer(&t));
+    session.End(code);  // Cancel, or a reply that came before the transfer failed
+    std::thread transmit([&] { session.TransferFinished(code); });
+    EXPECT_EQ(session.Wait(60000, false), code);
+    EXPECT_EQ(session.Release(code), code);
+
+    const SxRequest next = Request(SX_WAIT);
+    ASSERT_EQ(session.Begin(&next, next.flags), QS_OK);
+    nextBegun.release();
+    transmit.join();
+    session.SetTransferDoneHook(nullptr);
+    session.End(QS_OK);  // the next reply
+    EXPECT_EQ(session.Wait(60000, false), QS_OK);
+    EXPECT_EQ(session.Release(QS_OK), QS_OK);
+  }
 }
 
 TEST_F(SessionFixture, ProgressIsOneBarSplitByRangeScaleAndOffset) {
