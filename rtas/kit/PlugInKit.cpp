@@ -5,15 +5,18 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace rtk {
 
-std::recursive_mutex& KitLock() {
-  // Never destroyed: a module's unload at process exit still takes it after the
-  // program's static objects are gone.
-  static auto* lock = new std::recursive_mutex;
-  return *lock;
-}
+namespace {
+// Made before anything of the module runs and never torn down, so that the module's
+// load and unload (at process exit too) can always take it.
+constinit std::recursive_mutex g_kitLock;
+static_assert(std::is_trivially_destructible_v<std::recursive_mutex>);
+}  // namespace
+
+std::recursive_mutex& KitLock() { return g_kitLock; }
 
 int32_t LinearToControlValue(double x, double min, double max) {
   const double unit = max > min ? (std::clamp(x, min, max) - min) / (max - min) : 0.0;
