@@ -39,3 +39,24 @@ class MidiParse {
   uint8_t message_[1 + kMaxData] = {};
   uint16_t count_ = 0;
 };
+
+// Every message of every kind through one call, with its length: for those who look
+// at all messages alike.
+class MidiMessageReader : public MidiParse {
+ public:
+  virtual bool OnMessage(const uint8_t* message, size_t length) = 0;
+
+  bool OnRealTime(const uint8_t* m) override { return OnMessage(m, 1); }
+  bool OnSysEx(const uint8_t* m, size_t n) override { return OnMessage(m, n); }
+  bool OnNoteOff(const uint8_t* m) override { return OnMessage(m, 3); }
+  bool OnNoteOn(const uint8_t* m) override { return OnMessage(m, 3); }
+  bool OnPolyPressure(const uint8_t* m) override { return OnMessage(m, 3); }
+  bool OnControlChange(const uint8_t* m) override { return OnMessage(m, 3); }
+  bool OnProgramChange(const uint8_t* m) override { return OnMessage(m, 2); }
+  bool OnChannelPressure(const uint8_t* m) override { return OnMessage(m, 2); }
+  bool OnPitchBend(const uint8_t* m) override { return OnMessage(m, 3); }
+  bool OnTimeCodeQuarterFrame(const uint8_t* m) override { return OnMessage(m, 2); }
+  bool OnSongPosition(const uint8_t* m) override { return OnMessage(m, 3); }
+  bool OnSongSelect(const uint8_t* m) override { return OnMessage(m, 2); }
+  bool OnTuneRequest(const uint8_t* m) override { return OnMessage(m, 1); }
+};

@@ -12,6 +12,7 @@
 #include "rtas/PluginControl_QEditor.h"
 #include "rtas/Q27Q0View.h"
 #include "rtas/kit/HostLibraries.h"
+#include "rtas/kit/MidiPackets.h"
 
 namespace {
 
@@ -128,17 +129,10 @@ void CQ27Q0Process::RenderAudio(float* const* inputs, int32_t inputCount, float*
   }
   if (!HasPlugIn()) return;
 
-  const uint8_t* packets = MidiPackets();
-  for (int32_t p = 0; p < MidiPacketCount(); ++p) {
-    const uint8_t* packet = packets + static_cast<size_t>(p) * rtk::kMidiPacketSize;
-    uint32_t time = 0;
-    uint16_t length = 0;
-    std::memcpy(&time, packet + rtk::kMidiPacketTimeOffset, sizeof time);
-    std::memcpy(&length, packet + rtk::kMidiPacketLengthOffset, sizeof length);
+  rtk::ForEachMidiPacket(MidiPackets(), MidiPacketCount(), [this](uint32_t time, const uint8_t* bytes, size_t n) {
     packetDeltaFrames_ = static_cast<int32_t>(std::min<uint32_t>(time, std::numeric_limits<int32_t>::max()));
-    // A packet holds six bytes whatever its length says.
-    Parse(packet + rtk::kMidiPacketDataOffset, std::min<size_t>(length, rtk::kMidiPacketMaxData));
-  }
+    Parse(bytes, n);
+  });
 
   const auto fromHost = [](std::vector<float*>& array, float* const* host, int32_t count) {
     for (int32_t k = 0; k < count && static_cast<size_t>(k) < array.size(); ++k)

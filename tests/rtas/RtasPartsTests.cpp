@@ -14,32 +14,19 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Records every message as "<hex bytes>".
-class RecordingParse : public MidiParse {
+// Records every message as "<hex bytes>", System Exclusive as its length and whether
+// it came whole.
+class RecordingParse : public MidiMessageReader {
  public:
   std::vector<std::string> seen;
-  bool OnRealTime(const uint8_t* m) override { return Take(m, 1); }
-  bool OnSysEx(const uint8_t* m, size_t n) override {
-    seen.push_back("sysex " + std::to_string(n) + (m[0] == 0xF0 && m[n - 1] == 0xF7 ? " whole" : " broken"));
-    return true;
-  }
-  bool OnNoteOff(const uint8_t* m) override { return Take(m, 3); }
-  bool OnNoteOn(const uint8_t* m) override { return Take(m, 3); }
-  bool OnPolyPressure(const uint8_t* m) override { return Take(m, 3); }
-  bool OnControlChange(const uint8_t* m) override { return Take(m, 3); }
-  bool OnProgramChange(const uint8_t* m) override { return Take(m, 2); }
-  bool OnChannelPressure(const uint8_t* m) override { return Take(m, 2); }
-  bool OnPitchBend(const uint8_t* m) override { return Take(m, 3); }
-  bool OnTimeCodeQuarterFrame(const uint8_t* m) override { return Take(m, 2); }
-  bool OnSongPosition(const uint8_t* m) override { return Take(m, 3); }
-  bool OnSongSelect(const uint8_t* m) override { return Take(m, 2); }
-  bool OnTuneRequest(const uint8_t* m) override { return Take(m, 1); }
-
- private:
-  bool Take(const uint8_t* m, int n) {
+  bool OnMessage(const uint8_t* m, size_t n) override {
+    if (m[0] == 0xF0) {
+      seen.push_back("sysex " + std::to_string(n) + (m[n - 1] == 0xF7 ? " whole" : " broken"));
+      return true;
+    }
     std::string text;
     char hex[4];
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
       std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "", m[i]);
       text += hex;
     }
