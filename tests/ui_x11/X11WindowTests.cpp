@@ -368,7 +368,9 @@ TEST_F(X11Test, FilesDraggedFromAnotherProgramAreDroppedOnTheControlUnderThePoin
     ASSERT_TRUE(editor->RegisterDropTarget());
   }
   const auto target = static_cast<xcb_window_t>(editor->GetNativeWindow()->Id());
-  ASSERT_EQ(server.Cardinals(target, "XdndAware"), std::vector<uint32_t>{5});
+  // The property is set on the editor's own connection: another connection sees it only
+  // once the server has got that far, so wait for it rather than read it once.
+  ASSERT_TRUE(PumpUntil([&] { return server.Cardinals(target, "XdndAware") == std::vector<uint32_t>{5}; }));
   green.dragEffect = kUfwDragEffectCopy;
   DragSource source(server, "file:///home/me/Bank%20A.q70\r\nfile:///tmp/b.pcg\r\n");
 
@@ -416,7 +418,7 @@ TEST_F(X11Test, FilesDraggedFromAnotherProgramAreDroppedOnTheControlUnderThePoin
     CUfwUiAutoLock hold(*editor->GetUiLock());
     editor->ReleaseDropTarget();
   }
-  EXPECT_TRUE(server.Cardinals(target, "XdndAware").empty());
+  EXPECT_TRUE(PumpUntil([&] { return server.Cardinals(target, "XdndAware").empty(); }));
   UfwOleRelease();
 }
 
