@@ -180,8 +180,11 @@ void CQ27Q0Process::MidiLogOut() {
 }
 
 void CQ27Q0Process::Idle() {
+  if (inIdle_) return;
+  inIdle_ = true;
   CEffectProcessRTAS::Idle();
   if (HasViewPort()) module_.EditIdle();
+  inIdle_ = false;
 }
 
 rtk::Rect CQ27Q0Process::GetViewRect() {
@@ -306,18 +309,22 @@ int32_t CQ27Q0Process::GetPageControl(uint32_t tableType, int32_t rows, int32_t 
 
 // --- Session chunk ---
 
+void CQ27Q0Process::CopyPlugInChunk() {
+  chunkBytes_.clear();
+  chunkCopied_ = true;
+  if (!HasPlugIn()) return;
+  void* data = nullptr;
+  const VstIntPtr length = module_.Dispatch(effGetChunk, 0, 0, &data);
+  constexpr VstIntPtr kMaxLength = std::numeric_limits<int32_t>::max() - rtk::kChunkHeaderSize;
+  if (data && length > 0 && length <= kMaxLength)
+    chunkBytes_.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
+}
+
 int32_t CQ27Q0Process::GetChunkSize(uint32_t id) {
   if (id != SessionChunkId()) return CEffectProcessRTAS::GetChunkSize(id);
   DebugPrint("CQ27Q0Process: GetChunkSize()\n");
-  chunkBytes_.clear();
-  if (HasPlugIn()) {
-    // The bytes are kept: the plug-in's state may change before the host asks for them.
-    void* data = nullptr;
-    const VstIntPtr length = module_.Dispatch(effGetChunk, 0, 0, &data);
-    constexpr VstIntPtr kMaxLength = std::numeric_limits<int32_t>::max() - rtk::kChunkHeaderSize;
-    if (data && length > 0 && length <= kMaxLength)
-      chunkBytes_.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + length);
-  }
+  // The bytes are kept: the plug-in's state may change before the host asks for them.
+  CopyPlugInChunk();
   return static_cast<int32_t>(rtk::kChunkHeaderSize + chunkBytes_.size());
 }
 
@@ -325,11 +332,16 @@ bool CQ27Q0Process::GetChunk(uint32_t id, uint8_t* buffer, int32_t size) {
   if (id != SessionChunkId()) return CEffectProcessRTAS::GetChunk(id, buffer, size);
   DebugPrint("CQ27Q0Process: GetChunk()\n");
   if (!buffer || size < static_cast<int32_t>(rtk::kChunkHeaderSize)) return false;
+  // A host that did not ask the size first gets the plug-in's state of now.
+  if (!chunkCopied_) CopyPlugInChunk();
   const size_t length = std::min(chunkBytes_.size(), static_cast<size_t>(size) - rtk::kChunkHeaderSize);
   std::memset(buffer, 0, rtk::kChunkHeaderSize);
   const auto total = static_cast<uint32_t>(rtk::kChunkHeaderSize + length);
   std::memcpy(buffer, &total, sizeof total);
   if (length > 0) std::memcpy(buffer + rtk::kChunkHeaderSize, chunkBytes_.data(), length);
+  chunkBytes_.clear();
+  chunkBytes_.shrink_to_fit();
+  chunkCopied_ = false;
   return true;
 }
 

@@ -109,9 +109,13 @@ class CQ27Q0Process : public rtk::CEffectProcessRTAS,
   bool firstBlockRendered_ = false;
   int32_t packetDeltaFrames_ = 0;
   bool midiLoggedIn_ = false;
+  // The plug-in may ask for idle time from inside its own.
+  bool inIdle_ = false;
 
-  // The plug-in's chunk as GetChunkSize saw it, written by GetChunk.
+  // The plug-in's chunk as GetChunkSize saw it, written by the GetChunk that follows.
+  void CopyPlugInChunk();
   std::vector<uint8_t> chunkBytes_;
+  bool chunkCopied_ = false;
 };
 
 // The factory the effect type hands the kit.

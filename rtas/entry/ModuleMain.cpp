@@ -101,8 +101,9 @@ extern "C" int16_t ClosePlugIn() {
 
 Q27_RTAS_EXPORT int16_t NewPlugIn() {
   std::lock_guard<std::recursive_mutex> hold(rtk::KitLock());
+  // The one group stays while the module is open: instances may be running.
+  if (g_group) return rtk::kRtkNoError;
   try {
-    ReleasePlugInGroup();
     g_group = CreateQ27Q0Group();
     if (!g_group) return rtk::kRtkCannotMakeGroup;
     g_group->Initialize();

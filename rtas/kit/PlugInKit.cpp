@@ -182,8 +182,8 @@ void CEffectProcessRTAS::DefineChunk(uint32_t id, std::string name) { chunks_.pu
 // --- CEffectProcessMIDI ---
 
 bool CEffectProcessMIDI::RegisterMidiNode(const ProcessContext& context) {
-  if (!context.host || !context.type || channelMask_ == 0) return false;
-  const std::string name = context.type->MidiNodeText() + " " + std::to_string(context.instanceNumber);
+  if (!context.host || channelMask_ == 0) return false;
+  const std::string name = context.midiNodeText + " " + std::to_string(context.instanceNumber);
   return context.host->RegisterMidiNode(name.c_str(), channelMask_);
 }
 
@@ -240,7 +240,7 @@ IProcess* CEffectGroup::CreateProcess(int32_t type, IInstanceHost* host) {
   try {
     process = t->Factory()();
     if (!process) return nullptr;
-    process->Attach(ProcessContext{host, t, ++instances_});
+    process->Attach(ProcessContext{host, t->MidiNodeText(), ++instances_});
     process->EffectInit();
     return process;
   } catch (...) {

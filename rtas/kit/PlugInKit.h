@@ -85,7 +85,9 @@ class CEffectTypeRTAS;
 // What the kit hands a new process before initialising it.
 struct ProcessContext {
   IInstanceHost* host = nullptr;
-  const CEffectTypeRTAS* type = nullptr;
+  // The effect type's text for MIDI node names (kept here: the instance may outlive the
+  // group that made it).
+  std::string midiNodeText;
   int32_t instanceNumber = 0;
 };
 

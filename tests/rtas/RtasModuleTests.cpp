@@ -252,6 +252,10 @@ TEST_F(RtasModule, TheSessionChunkRestoresThePlugInExactly) {
   EXPECT_EQ(instance_->SaveChunk(kSessionChunk), saved);
   EXPECT_EQ(sim_->Block(kProgramOffset, kAllPrograms), programs) << "the session's sounds are back in the instrument";
   EXPECT_EQ(instance_->ControlChanges().size(), static_cast<size_t>(kPlugInControls)) << "the controls follow";
+  // A host that does not ask the size first still gets the whole state.
+  Bytes direct(saved.size());
+  ASSERT_TRUE(Process().GetChunk(kSessionChunk, direct.data(), static_cast<int32_t>(direct.size())));
+  EXPECT_EQ(direct, saved);
 
   // A chunk of no more than its header leaves the plug-in alone.
   const Bytes header(saved.begin(), saved.begin() + rtk::kChunkHeaderSize);
