@@ -74,6 +74,25 @@ TEST(SevenBitPacking, RoundTripsWhateverThePiecesAre) {
   }
 }
 
+TEST(SevenBitPacking, EveryLengthFollowsTheDefinition) {
+  // Byte by byte as the format defines it: each group's first byte holds the top bits of
+  // the (up to) seven bytes behind it, bit i for byte i. Lengths around every step of the
+  // wide and the word codecs.
+  for (size_t n = 0; n < 120; ++n) {
+    const Bytes data = RandomBytes(n, static_cast<unsigned>(1000 + n));
+    Bytes expected;
+    for (size_t at = 0; at < n; at += 7) {
+      const size_t count = std::min<size_t>(7, n - at);
+      uint8_t top = 0;
+      for (size_t i = 0; i < count; ++i) top |= static_cast<uint8_t>((data[at + i] >> 7) << i);
+      expected.push_back(top);
+      for (size_t i = 0; i < count; ++i) expected.push_back(data[at + i] & 0x7F);
+    }
+    ASSERT_EQ(Pack7(data.data(), n), expected) << n;
+    ASSERT_EQ(Unpack7(expected.data(), expected.size()), data) << n;
+  }
+}
+
 TEST(SevenBitPacking, UnpackingStopsAtTheCap) {
   const Bytes data = RandomBytes(100, 1);
   const Bytes packed = Pack7(data.data(), data.size());
