@@ -118,6 +118,46 @@ TEST_F(RtasView, TheEditorOpensInThePortMovesWithItAndGoesWithIt) {
   view->Release();
 }
 
+TEST_F(RtasView, AnEditorThatDrawsIsSeenInThePortAndFollowsIt) {
+  // The probe draws a blue panel with an orange square at (40, 30).
+  constexpr uint32_t kPanel = 0x2060C0, kMark = 0xF09020;
+  UsePlugIn(PROBE_PLUGIN_PATH);
+  ASSERT_TRUE(LoadModule());
+  ASSERT_TRUE(CreateInstance());
+  const rtk::Rect rect = Process().GetViewRect();
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  ASSERT_EQ(width, 520);
+  ASSERT_EQ(height, 360);
+  rtk::IView* view = Process().CreateView();
+  ASSERT_NE(view, nullptr);
+  const xcb_window_t hostWindow = x_.MakeHostWindow(0, 0, 700, 500);
+  rtk::ViewPort port{x_.Connection(), hostWindow, 0, 0};
+  Process().SetViewPort(&port);
+  port.offsetX = -100;
+  port.offsetY = -60;
+  Process().SetViewPort(&port);
+  view->RedrawArea(rtk::Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)});
+  std::string bgra;
+  const auto at = [&](int x, int y) { return UfwX11Test::PixelRgb(bgra, 700, x, y); };
+  EXPECT_TRUE(UfwX11Test::WaitUntil(
+      [&] {
+        Process().Idle();
+        return x_.ReadScreen(0, 0, 700, 500, &bgra) && at(100 + 5, 60 + 5) == kPanel && at(100 + 40 + 30, 60 + 30 + 30) == kMark;
+      },
+      10.0))
+      << std::hex << at(105, 65);
+  EXPECT_EQ(at(95, 55), 0xFFFFFFu) << "the host's window around the moved editor";
+  EXPECT_EQ(at(100 + width + 5, 60 + 5), 0xFFFFFFu);
+  const std::filesystem::path shots(SCREENSHOT_DIR);
+  std::filesystem::create_directories(shots);
+  EXPECT_TRUE(UfwX11Test::WritePng((shots / "rtas-view-probe-moved.png").string(),
+                                   reinterpret_cast<const uint8_t*>(bgra.data()), 700, 500, 700 * 4));
+  Process().SetViewPort(nullptr);
+  x_.Sync();
+  EXPECT_TRUE(x_.Children(hostWindow).empty());
+  view->Release();
+}
+
 TEST_F(RtasView, APlugInWithoutAnEditorGetsNoWindowAndTheTraceSaysSo) {
   const std::string traced = TracedModuleCopy();
   UsePlugIn(NO_EDITOR_PLUGIN_PATH);
