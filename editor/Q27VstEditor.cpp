@@ -1,37 +1,47 @@
 #include "editor/Q27VstEditor.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "editor/BackgroundLayer.h"
 #include "editor/Q27Vst.h"
+#include "editor/layers/QELayerBase.h"
 #include "synth/platform/Clock.h"
 #include "synth/platform/Trace.h"
 #include "ui/CBitmapCache.h"
 #include "ui/CUfwBmp.h"
+#include "ui/CUfwDragData.h"
 
 std::string ProductNameString;
 
 namespace {
-constexpr uint32_t kScreenFifoSize = 1024;
-// The size of the background art, for a build that lost it: the editor still opens.
+// The size of the background art, for a build that lost it: the editor still opens, at
+// the size the art is drawn for.
 constexpr int kFallbackWidth = 822;
 constexpr int kFallbackHeight = 600;
 }  // namespace
 
 Q27VstEditor::Q27VstEditor(Q27Vst* effect, Q27Q0::IRemoteSynth* synth)
-    : AEffEditor(effect), vst_(effect), synth_(synth), lastIdleTime_(Ufw::TimeGetTime()) {}
+    : CUfwVstEditor(effect), vst_(effect), synth_(synth), lastIdleTime_(Ufw::TimeGetTime()) {}
 
 Q27VstEditor::~Q27VstEditor() {
+  // The layers go while the window does, before the framework's own teardown.
   if (isOpen()) close();
   if (sinkAdded_ && synth_) synth_->RemoveSink(this);
+  if (oleHeld_) UfwOleRelease();
 }
 
 bool Q27VstEditor::Init() {
+  oleHeld_ = UfwOleAcquire();
+  SetInvalidationMode(1);
   int width = 0, height = 0;
   GetBackgroundSize(&width, &height);
-  rect_ = {0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)};
+  SetEditorRect(CUfwRect{0, 0, width, height});
   screenFifo_ = std::make_unique<CMidiFifo>(kScreenFifoSize);
   inputFifo_ = std::make_unique<CMidiFifo>(kScreenFifoSize);
   if (synth_) sinkAdded_ = synth_->AddSink(this);
   vst_->setEditor(this);
-  char product[kVstMaxProductStrLen] = {};
+  char product[kVstMaxProductStrLen + 1] = {};
   vst_->getProductString(product);
   ProductNameString = product;
   return true;
@@ -43,18 +53,20 @@ bool Q27VstEditor::Exit() {
   sinkAdded_ = false;
   screenFifo_.reset();
   inputFifo_.reset();
+  if (oleHeld_) UfwOleRelease();
+  oleHeld_ = false;
   return true;
 }
 
 void Q27VstEditor::GetBackgroundSize(int* width, int* height) {
   CBitmapCache* cache = CBitmapCache::Instance();
-  CUfwBmp* background = cache ? cache->GetBitmap("Background_Base") : nullptr;
+  CUfwBmp* background = cache ? cache->GetBitmap(BackgroundLayer::kBackgroundSkin) : nullptr;
   if (background && background->GetWidth() > 0 && background->GetHeight() > 0) {
     *width = background->GetWidth();
     *height = background->GetHeight();
     return;
   }
-  TracePrintf("Q27VstEditor: no Background_Base skin\n");
+  TracePrintf("Q27VstEditor: no %s skin\n", BackgroundLayer::kBackgroundSkin);
   *width = kFallbackWidth;
   *height = kFallbackHeight;
 }
@@ -67,33 +79,64 @@ void Q27VstEditor::PushInputMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
   if (inputFifo_) inputFifo_->Push(status, data1, data2, 0);
 }
 
-void Q27VstEditor::OnIdle() {
-  // Without a window nothing is shown; what arrived while closed waits in the FIFO.
-  if (!isOpen() || !screenFifo_ || !inputFifo_) return;
-  MidiFifoEntry entry;
-  while (screenFifo_->Pop(&entry)) {
+bool Q27VstEditor::CreateLayers() {
+  // The window opens empty when the framework cannot make its root layer.
+  if (!CUfwVstEditor::CreateLayers()) return true;
+  int width = 0, height = 0;
+  GetBackgroundSize(&width, &height);
+  auto* layer = new BackgroundLayer(vst_, synth_);
+  const CUfwRect all{0, 0, width, height};
+  Invalidate(&all);
+  if (!layer->Create(0, 0, width, height, this)) {
+    TracePrintf("Q27VstEditor: the main window layer was not made\n");
+    layer->Destroy();
+    delete layer;
+    return true;
   }
-  while (inputFifo_->Pop(&entry)) {
-  }
+  // Create listed the layer in the window, under the pages its build step added.
+  background_ = layer;
+  layer->Show(false);
+  layer->SetDirty();
   lastIdleTime_ = Ufw::TimeGetTime();
-}
-
-bool Q27VstEditor::getRect(ERect** rect) {
-  if (!rect) return false;
-  *rect = &rect_;
   return true;
 }
 
-bool Q27VstEditor::open(void* parent) {
-  AEffEditor::open(parent);
-  return true;
+bool Q27VstEditor::DestroyLayers() {
+  if (background_ != nullptr) {
+    RemoveLayer(background_, false);
+    background_->Destroy();
+    delete background_;
+    background_ = nullptr;
+  }
+  // Whatever else is still listed (an open browser or About box, the pages of the tabs
+  // already went with the main layer's teardown).
+  while (GetLayerCount() > 0) {
+    CUfwWindowLayer* layer = GetLayer(0);
+    RemoveLayer(layer, false);
+    layer->Destroy();
+    if (layer == m_rootLayer) m_rootLayer = nullptr;
+    delete layer;
+  }
+  return CUfwWindow::DestroyLayers();
 }
 
-void Q27VstEditor::close() { AEffEditor::close(); }
-
-void Q27VstEditor::idle() { OnIdle(); }
-
-bool Q27VstEditor::setKnobMode(VstInt32 mode) {
-  knobMode_ = mode;
-  return false;
+void Q27VstEditor::OnIdle() {
+  // Without the main layer nothing is shown; what arrived while closed waits in the FIFO.
+  if (background_ == nullptr) return;
+  MidiFifoEntry entry;
+  for (CMidiFifo* fifo : {screenFifo_.get(), inputFifo_.get()})
+    while (fifo != nullptr && fifo->Pop(&entry)) background_->ReceiveMIDI(entry.status, entry.data1, entry.data2);
+  const uint32_t now = Ufw::TimeGetTime();
+  const int elapsed = static_cast<int>(now - lastIdleTime_);
+  // A layer's idle may add or remove layers (an About box opening or closing): walk a
+  // copy and skip what left meanwhile.
+  std::vector<CUfwWindowLayer*> layers;
+  for (int i = 0; i < GetLayerCount(); ++i) layers.push_back(GetLayer(i));
+  for (CUfwWindowLayer* layer : layers) {
+    if (layer == m_rootLayer || std::find(m_layers.begin(), m_layers.end(), layer) == m_layers.end()) continue;
+    auto* page = dynamic_cast<QELayerBase*>(layer);
+    if (page != nullptr && page->IsVisible()) page->Idle(elapsed);
+  }
+  lastIdleTime_ = now;
+  Update();
 }

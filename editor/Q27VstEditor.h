@@ -1,27 +1,29 @@
 #pragma once
-// The plug-in's editor as the shell sees it: its size (that of the background skin),
-// the FIFO through which MIDI reaches the screen from the audio and MIDI input threads,
-// and the product name every message box of the editor carries as its caption.
-//
-// The window itself (made inside the host's parent window on open, with its layers and
-// repaint thread) joins here from the window framework; until then open, close and idle
-// keep only the state the shell relies on.
+// The plug-in's editor: the framework's editor window made inside the host's parent
+// window, sized by the background skin, holding the main window layer while it is open.
+// MIDI reaches the screen from the audio and MIDI input threads through the screen FIFO,
+// which lives from Init to Exit so that what arrives while the window is closed is shown
+// when it opens. It also publishes the product name every message box of the editor
+// carries as its caption.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "editor/MidiFifo.h"
-#include "vst/AEffEditor.h"
 #include "synth/IRemoteSynth.h"
+#include "ui/CUfwVstEditor.h"
 
+class BackgroundLayer;
 class Q27Vst;
 
 // The caption of the editor's message boxes: "Q70 Editor" under the standalone host,
 // else "Q70 Plug-In Editor". Set by the editor's Init; read on the window thread.
 extern std::string ProductNameString;
 
-class Q27VstEditor : public AEffEditor, public Q27Q0::IRemoteSynthSink {
+class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
  public:
+  static constexpr uint32_t kScreenFifoSize = 1024;
+
   // Neither is owned.
   Q27VstEditor(Q27Vst* effect, Q27Q0::IRemoteSynth* synth);
   ~Q27VstEditor() override;
@@ -37,15 +39,16 @@ class Q27VstEditor : public AEffEditor, public Q27Q0::IRemoteSynthSink {
   // the FIFO is full or gone.
   void PushMIDI(uint8_t status, uint8_t data1, uint8_t data2);
   void PushInputMIDI(uint8_t status, uint8_t data1, uint8_t data2);
-  // The repaint side's work: what reached the screen FIFO, the pages' idle work.
-  virtual void OnIdle();
+  // Repaint thread, each tick: what reached the screen FIFO, the layers' idle work, and
+  // the composed areas to the screen.
+  void OnIdle() override;
 
-  bool getRect(ERect** rect) override;
-  bool open(void* parent) override;
-  void close() override;
-  void idle() override;
-  bool setKnobMode(VstInt32 mode) override;
-  VstInt32 KnobMode() const { return knobMode_; }
+  // The window's layers: the framework's root, then the main window layer over it.
+  bool CreateLayers() override;
+  bool DestroyLayers() override;
+
+  BackgroundLayer* GetBackgroundLayer() const { return background_; }
+  VstInt32 KnobMode() const { return UfwKnobMode; }
 
   // ---- Q27Q0::IRemoteSynthSink: the editor listens, the pages act ----
   void OnConnectionState(Q27Q0::IRemoteSynth*, bool, bool) override {}
@@ -59,10 +62,10 @@ class Q27VstEditor : public AEffEditor, public Q27Q0::IRemoteSynthSink {
  private:
   Q27Vst* vst_;
   Q27Q0::IRemoteSynth* synth_;
+  BackgroundLayer* background_ = nullptr;  // owned while the window is open
   std::unique_ptr<CMidiFifo> screenFifo_;
   std::unique_ptr<CMidiFifo> inputFifo_;
-  ERect rect_{0, 0, 0, 0};
   uint32_t lastIdleTime_;
-  VstInt32 knobMode_ = 2;  // linear until the host says otherwise
   bool sinkAdded_ = false;
+  bool oleHeld_ = false;
 };

@@ -1,6 +1,7 @@
 // The program with the editor's own plug-in from the build tree: the editor shows in the
 // frame at its size, and closing ends the program cleanly. No instrument is there, so
 // the editor runs offline.
+#include <set>
 #include <string>
 
 #include "tests/standalone/StandaloneFixture.h"
@@ -14,7 +15,6 @@ TEST_F(EditorPlugInTest, EditorOpensInTheFrameAndClosesWithIt) {
 #ifndef EDITOR_COMMON_FILES
   GTEST_SKIP() << "the build makes no editor plug-in yet";
 #else
-  GTEST_SKIP() << "the plug-in's editor opens no window yet";
   ProgramRun::Environment environment = Environment();
   environment["Q27Q0_COMMON_FILES"] = EDITOR_COMMON_FILES;
   ProgramRun run;
@@ -30,8 +30,18 @@ TEST_F(EditorPlugInTest, EditorOpensInTheFrameAndClosesWithIt) {
   EXPECT_EQ(width, childWidth);
   EXPECT_EQ(height, childHeight);
   EXPECT_EQ(x_.Text(frame, "WM_NAME"), "Q70 Editor");
+  // The main window is drawn: its top row holds the mode buttons and knobs, not one
+  // flat colour.
   std::string shot;
-  EXPECT_TRUE(Screenshot(frame, "standalone-editor.png", &shot, &width));
+  const bool drawn = UfwX11Test::WaitUntil(
+      [&] {
+        if (!Screenshot(frame, "standalone-editor.png", &shot, &width)) return false;
+        std::set<uint32_t> colours;
+        for (int x = 0; x < width; ++x) colours.insert(UfwX11Test::PixelRgb(shot, width, x, 25));
+        return colours.size() > 20;
+      },
+      kEndSeconds);
+  EXPECT_TRUE(drawn);
   x_.SendDeleteRequest(frame);
   int exitCode = -1;
   ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));

@@ -33,7 +33,7 @@ class StandaloneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!x_.Start(&why)) {
+    if (!x_.Start(&why, 1024, 768)) {
       if (why == "Xvfb is not installed") GTEST_SKIP() << why;
       FAIL() << why;
     }

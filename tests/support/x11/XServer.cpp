@@ -40,7 +40,7 @@ std::string FindProgram(const char* name) {
 
 }  // namespace
 
-bool XServer::Start(std::string* why) {
+bool XServer::Start(std::string* why, int screenWidth, int screenHeight) {
   const std::string xvfb = FindProgram("Xvfb");
   if (xvfb.empty()) {
     *why = "Xvfb is not installed";
@@ -55,7 +55,8 @@ bool XServer::Start(std::string* why) {
   // The server writes the display number it chose to the descriptor: no fixed display
   // that parallel tests could fight over.
   const std::string fd = std::to_string(fds[1]);
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "800x600x24", "-nolisten", "tcp"};
+  const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

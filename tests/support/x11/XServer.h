@@ -13,8 +13,9 @@ namespace UfwX11Test {
 
 class XServer {
  public:
-  // Starts Xvfb and points DISPLAY at it; false (with the reason) when there is none.
-  bool Start(std::string* why);
+  // Starts Xvfb with a screen of the size and points DISPLAY at it; false (with the
+  // reason) when there is none.
+  bool Start(std::string* why, int screenWidth = 800, int screenHeight = 600);
   ~XServer();
 
   xcb_connection_t* Connection() const { return conn_; }

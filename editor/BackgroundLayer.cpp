@@ -1,0 +1,287 @@
+#include "editor/BackgroundLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/MainTabPage.h"
+#include "editor/Q27Vst.h"
+#include "editor/Q27VstEditor.h"
+#include "editor/layers/AboutLayer.h"
+#include "editor/layers/ModalLayer.h"
+#include "editor/layers/QEControlContainer.h"
+#include "editor/layers/VersionString.h"
+#include "synth/ISection.h"
+#include "synth/platform/Clock.h"
+#include "ui/CBitmapCache.h"
+#include "ui/CUfwBmp.h"
+#include "ui/CUfwDrawContext.h"
+#include "ui/CUfwPopupMenu.h"
+#include "ui/CUfwWindow.h"
+#include "ui/controls/CTabControl.h"
+#include "ui/controls/CUfwCtrlKeyboard.h"
+#include "ui/controls/KeyboardLayout.h"
+
+using namespace Q27Q0;
+
+namespace {
+// The separators of the display row.
+constexpr int kSeparatorX[4] = {125, 231, 308, 384};
+constexpr int kSeparatorTop = 43, kSeparatorBottom = 64;
+// Presses above the keyboard strip end an audition.
+constexpr int kKeyboardTop = 528;
+}  // namespace
+
+BackgroundLayer::BackgroundLayer(Q27Vst* plugIn, IRemoteSynth* synth) : QESynthLayer(synth), m_plugIn(plugIn) {}
+
+BackgroundLayer::~BackgroundLayer() {
+  if (m_created) Destroy();
+  delete m_keyboardLayout;
+  CUfwAutoLock hold(m_requestLock);
+  m_requests.clear();
+}
+
+// ---------------------------------------------------------------------------------
+// Build
+
+bool BackgroundLayer::BuildLayers() {
+  m_modalLayer = nullptr;
+  m_aboutLayer = nullptr;
+  m_refreshMainTabs = m_browserRefresh = false;
+  m_categoryJumpTime = m_bankJumpTime = m_pendingPage = -1;
+  m_editorWindow = m_window;
+  if (m_background == nullptr)
+    if (CBitmapCache* cache = CBitmapCache::Instance()) m_background = cache->GetBitmap(kBackgroundSkin);
+
+  BuildModeSwitches();
+  BuildSoundArea();
+  BuildKnobBankSwitches();
+  BuildKnobs();
+  BuildMainTabs();
+  BuildBlueBrowserTab();
+  BuildKeyboard();
+  BuildWheels();
+  BuildLogos();
+
+  QESynthLayer::BuildLayers();
+  if (m_synth != nullptr) {
+    for (int kind : {kSectionProgPlay, kSectionProgEdit, kSectionCombiPlay, kSectionCombiEdit, kSectionMulti})
+      if (ISection* section = m_synth->GetSoundSection(kind); section != nullptr && section->AddSink(this))
+        m_sectionSinks.push_back(section);
+    if (ISection* rtc = m_synth->GetRTCSection(); rtc != nullptr && rtc->AddSink(this)) m_sectionSinks.push_back(rtc);
+  }
+  m_refreshMainTabs = true;
+  ShowTrackGroupAll(0);
+  UpdateLogoState();
+  SetDirty();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Idle
+
+void BackgroundLayer::OnIdle(int elapsedMs) {
+  QESynthLayer::OnIdle(elapsedMs);
+  BrowserRequest request{};
+  if (PopRequest(&request)) {
+    switch (request.kind) {
+      case 0: OpenAboutLayer(); break;
+      case 1: OpenRedBrowser(request.a, request.b, request.c); break;
+      case 2: OpenWriteBrowser(); break;
+      default: break;
+    }
+  }
+  if (m_refreshMainTabs) {
+    m_refreshMainTabs = false;
+    RefreshMainTabs();
+  }
+  if (m_browserRefresh) m_browserRefresh = false;
+  const int now = static_cast<int>(Ufw::TimeGetTime());
+  for (auto [time, id] : {std::pair<int*, int>{&m_categoryJumpTime, kCategoryDisplay}, {&m_bankJumpTime, kBankDisplay}}) {
+    if (*time == -1 || now - *time <= 100) continue;
+    if (CUfwControl* display = Find(id)) display->SetValue(0, true);
+    *time = -1;
+    m_browserRefresh = true;
+  }
+  if (m_aboutLayer != nullptr && m_aboutLayer->IsCloseRequested()) {
+    if (m_window != nullptr) m_window->RemoveLayer(m_aboutLayer, false);
+    m_aboutLayer->Destroy();
+    delete m_aboutLayer;
+    m_aboutLayer = nullptr;
+    SetDirty();
+  }
+  if (m_modalLayer != nullptr && m_modalLayer->IsCloseRequested()) CloseModalLayer();
+  for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->Refresh(elapsedMs);
+}
+
+// ---------------------------------------------------------------------------------
+// Requests, About box and modal layer
+
+void BackgroundLayer::PostRequest(const BrowserRequest& request) {
+  CUfwAutoLock hold(m_requestLock);
+  m_requests.push_back(request);
+}
+
+void BackgroundLayer::PostRequestArgs(int kind, int a, int b, int c) { PostRequest(BrowserRequest{kind, a, b, c}); }
+
+bool BackgroundLayer::PopRequest(BrowserRequest* out) {
+  CUfwAutoLock hold(m_requestLock);
+  if (m_requests.empty()) return false;
+  if (out != nullptr) *out = m_requests.front();
+  m_requests.pop_front();
+  return true;
+}
+
+std::string BackgroundLayer::GetProductName() { return ProductNameString; }
+
+std::string BackgroundLayer::GetVersionString() { return GetPlugInVersionString(); }
+
+void BackgroundLayer::OpenAboutLayer() {
+  if (m_aboutLayer != nullptr || m_window == nullptr) return;
+  auto* about = new AboutLayer(GetProductName(), GetVersionString());
+  if (!about->Create(0, 0, GetWidth(), GetHeight(), m_window)) {
+    about->Destroy();
+    delete about;
+    return;
+  }
+  m_aboutLayer = about;
+  about->Show(false);
+  about->SetDirty();
+}
+
+void BackgroundLayer::CloseModalLayer() {
+  if (m_dialogTab != nullptr) {
+    while (m_dialogTab->GetPageCount() > 0) {
+      ITabPage* page = m_dialogTab->GetPage(0);
+      m_dialogTab->RemovePage(page);
+      page->GetPageLayer()->Destroy();
+      delete page;
+    }
+    m_dialogTab->Destroy();
+    delete m_dialogTab;
+    m_dialogTab = nullptr;
+  }
+  if (m_modalLayer != nullptr) {
+    if (m_window != nullptr) m_window->RemoveLayer(m_modalLayer, false);
+    m_modalLayer->Destroy();
+    delete m_modalLayer;
+    m_modalLayer = nullptr;
+  }
+  SetDirty();
+}
+
+// The browsers are pages of later work; their requests are taken and dropped until then.
+void BackgroundLayer::OpenRedBrowser(int, int, ParamId) {}
+void BackgroundLayer::OpenWriteBrowser() {}
+void BackgroundLayer::OpenRenameBrowser(int) {}
+
+// ---------------------------------------------------------------------------------
+// Painting
+
+void BackgroundLayer::PaintBackground(CUfwDrawContext* ctx) { QESynthLayer::PaintBackground(ctx); }
+
+void BackgroundLayer::PaintDecorations(CUfwDrawContext* ctx) {
+  if (ctx == nullptr) return;
+  // One pixel wide lines, filled so that they hit exactly their column.
+  ctx->SetBrushColor(0xFFFFFFFF);
+  for (int x : kSeparatorX) ctx->FillRectI(x, kSeparatorTop, 1, kSeparatorBottom - kSeparatorTop);
+  for (int i = 0; i < GetPanelCount(); ++i) GetPanel(i)->Paint(ctx);
+}
+
+// ---------------------------------------------------------------------------------
+// Mouse
+
+bool BackgroundLayer::DispatchLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) {
+  if (y < kKeyboardTop && m_synth != nullptr && m_synth->IsAuditioning()) {
+    bool inBrowser = false;
+    if (m_blueBrowserTab != nullptr) {
+      const CUfwRect& r = m_blueBrowserTab->GetRect();
+      inBrowser = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    }
+    if (!inBrowser) m_synth->EndAudition(false);
+  }
+  return QESynthLayer::DispatchLButtonDown(mouse, x, y, mods);
+}
+
+// ---------------------------------------------------------------------------------
+// MIDI shown on screen
+
+void BackgroundLayer::SendToReceivers(uint8_t status, uint8_t data1, uint8_t data2) {
+  for (IMIDIReceiver* receiver : m_noteReceivers) receiver->ReceiveMIDI(status, data1, data2);
+}
+
+void BackgroundLayer::ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
+  switch (status & 0xF0) {
+    case 0x80:
+      if (m_keyboard != nullptr) m_keyboard->SetValue(data1, true);
+      break;
+    case 0x90:
+      if (data2 > 0) {
+        if (m_keyboard != nullptr) m_keyboard->SetValue(static_cast<int>(data1 | kUfwGestureBit), true);
+        SendToReceivers(status, data1, data2);
+      } else if (m_keyboard != nullptr) {
+        m_keyboard->SetValue(data1, true);
+      }
+      break;
+    case 0xB0:
+      if (data1 == 1 && m_modWheel != nullptr) m_modWheel->SetValue(m_modWheel->GetMax() * data2 / 127, true);
+      break;
+    case 0xE0:
+      if (m_pitchWheel != nullptr) m_pitchWheel->SetValue(m_pitchWheel->GetMax() * (data1 | data2 << 7) / 0x3FFF, true);
+      break;
+    default: break;
+  }
+}
+
+void BackgroundLayer::AllSoundOff() {
+  if (m_synth != nullptr) {
+    for (uint8_t c = 0; c < 16; ++c) {
+      const uint8_t soundOff[3] = {static_cast<uint8_t>(0xB0 | c), 120, 0};
+      const uint8_t resetAll[3] = {static_cast<uint8_t>(0xB0 | c), 123, 0};
+      m_synth->SendMIDIMessage(soundOff, 3);
+      m_synth->SendMIDIMessage(resetAll, 3);
+    }
+  }
+  if (m_plugIn != nullptr)
+    for (int n = 0; n < 128; ++n) m_plugIn->QueueEditorMIDI(0x80, static_cast<uint8_t>(n), 0);
+}
+
+// ---------------------------------------------------------------------------------
+// Page menu
+
+void BackgroundLayer::ShowUtilityMenu() {
+  CUfwControl* button = Find(kPageMenuButton);
+  if (button == nullptr) return;
+  const CUfwRect& r = button->GetRect();
+  m_pageMenu.ShowUtilityMenu(GetRect().left + r.left, GetRect().top + r.bottom);
+}
+
+bool BackgroundLayer::GetUtilityMenuItems(std::vector<UtilityMenuItem>* items) {
+  const int lit = GetLitModeSwitch();
+  if (lit < 0 || m_mainTabs[lit] == nullptr) return false;
+  auto* page = dynamic_cast<MainTabPage*>(m_mainTabs[lit]->GetCurrentPage());
+  if (page == nullptr || !page->IsEditPage()) return false;
+  page->GetUtilityMenuItems(items);
+  return true;
+}
+
+int BackgroundLayer::GetGlobalPageIndex() {
+  return m_mainTabs[kPlaceGlobal] != nullptr ? m_mainTabs[kPlaceGlobal]->GetSelected() : -1;
+}
+
+int BackgroundLayer::TrackMenu(CUfwPopupMenu* menu, int x, int y) {
+  return menu != nullptr ? menu->Track(x, y, m_window) : 0;
+}
+
+void BackgroundLayer::ShowLogoMenu(CUfwControl* logo) {
+  CUfwPopupMenu menu;
+  menu.Create();
+  menu.InsertItem(0, 100, "All Sound Off", 0);
+  const std::string about = "About " + GetProductName();
+  menu.InsertItem(1, 101, about.c_str(), 0);
+  const CUfwRect& r = logo->GetRect();
+  const int chosen = menu.Track(GetRect().left + r.left, GetRect().top + r.top, m_window);
+  menu.Destroy();
+  if (m_aboutLayer != nullptr) return;
+  if (chosen == 100) AllSoundOff();
+  if (chosen == 101) PostRequestArgs(0, 0, 0, 0);
+}

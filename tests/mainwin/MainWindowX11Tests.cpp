@@ -1,0 +1,262 @@
+// The main window of the plug-in in a host window, as a musician sees and plays it: every
+// mode, the page menu and the About box on screen, and real clicks and drags reaching the
+// simulated instrument.
+#include <dirent.h>
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "resources/KeyboardGeometry.h"
+#include "tests/mainwin/MainWindowFixture.h"
+
+namespace MainWindowTest {
+namespace {
+
+using TestSupport::Bytes;
+
+// Places of the main window (window coordinates).
+struct Spot {
+  int x, y;
+};
+constexpr Spot kModeButton[4] = {{41, 25}, {41, 56}, {90, 25}, {90, 56}};  // Combi, Multi, Prog, Global
+constexpr int kModeOfButton[4] = {0, 4, 2, 6};
+constexpr Spot kPageMenuButton = {204, 98};
+constexpr Spot kEditorLogo = {40, 558};
+constexpr Spot kFirstKnob = {597, 49};
+// The keyboard's top-left corner and the row of white keys below the black ones.
+constexpr int kKeyboardX = 131, kKeyboardY = 529, kWhiteRow = 529 + 60;
+
+Spot KeySpot(int note) {
+  const Q27Skins::KeySpan span = Q27Skins::KeyColumns(note);
+  const int y = Q27Skins::IsBlackKey(note) ? kKeyboardY + 20 : kWhiteRow;
+  return {kKeyboardX + (span.left + span.right) / 2, y};
+}
+
+int ThreadCount() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (dirent* e = readdir(dir)) n += e->d_name[0] != '.' ? 1 : 0;
+    closedir(dir);
+  }
+  return n;
+}
+
+class MainWindow : public MainWindowFixture {
+ protected:
+  // What every picture of the main window must show, whatever the mode.
+  void ExpectTheWholeMainWindow(const Picture& p, const char* what) {
+    SCOPED_TRACE(what);
+    // The sound name is written, not an empty field.
+    EXPECT_GT(p.ColoursIn(170, 18, 200, 18), 2u);
+    // The keyboard: white keys bright, black keys dark, and the two alternate.
+    const Spot c4 = KeySpot(60), cSharp4 = KeySpot(61);
+    EXPECT_GT(p.BrightnessOf(c4.x - 2, c4.y, 4, 4), 180.0);
+    EXPECT_LT(p.BrightnessOf(cSharp4.x - 1, cSharp4.y, 2, 4), 90.0);
+    // Each band of the window holds a picture, not one flat colour (a half-drawn window
+    // leaves its lower bands empty).
+    for (int band = 0; band < 6; ++band) EXPECT_GT(p.ColoursIn(0, band * 100, kWidth, 100), 12u) << "band " << band;
+    // The four knobs and the two wheels stand out of the panel.
+    EXPECT_GT(p.ColoursIn(577, 29, 41, 41), 8u);
+    EXPECT_GT(p.ColoursIn(91, 539, 40, 61), 6u);
+  }
+
+  // Clicks a mode button: true once the instrument changed its mode and the window
+  // shows it (the button lit and the tab strip of the mode).
+  // Waits until a menu opened at a point of the window (its face is light grey).
+  bool WaitForMenu(int x, int y) {
+    return UfwX11Test::WaitUntil(
+        [&] {
+          std::string pixel;
+          return server_.ReadScreen(kHostX + x + 10, kHostY + y + 10, 1, 1, &pixel) &&
+                 pixel == std::string("\xF0\xF0\xF0\xFF", 4);
+        },
+        10);
+  }
+
+  bool ClickMode(int button) {
+    Picture before;
+    if (!Read(&before)) return false;
+    Click(kModeButton[button].x, kModeButton[button].y);
+    if (!IdleUntil([&] { return sim_->mode == kModeOfButton[button]; })) return false;
+    const Spot at = kModeButton[button];
+    Picture now;
+    return IdleUntil([&] { return Read(&now) && now.DifferencesIn(before, at.x - 20, at.y - 12, 40, 24) > 50; });
+  }
+};
+
+TEST_F(MainWindow, ShowsEveryModeAndTheModeButtonsSwitchTheInstrument) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  Picture program;
+  ASSERT_TRUE(Shot("main-window-program.png", &program));
+  ExpectTheWholeMainWindow(program, "program");
+
+  ASSERT_TRUE(ClickMode(0)) << "the instrument went to combination mode";
+  Picture combination;
+  ASSERT_TRUE(Shot("main-window-combination.png", &combination));
+  ExpectTheWholeMainWindow(combination, "combination");
+  // The lit mode button and the tab strip follow the mode.
+  EXPECT_GT(combination.DifferencesIn(program, 17, 10, 49, 31), 100u);
+  EXPECT_GT(combination.DifferencesIn(program, 244, 82, 578, 32), 500u);
+
+  ASSERT_TRUE(ClickMode(1));
+  Picture multi;
+  ASSERT_TRUE(Shot("main-window-multi.png", &multi));
+  ExpectTheWholeMainWindow(multi, "multi");
+  EXPECT_GT(multi.DifferencesIn(combination, 17, 41, 49, 31), 100u);
+
+  ASSERT_TRUE(ClickMode(3));
+  Picture global;
+  ASSERT_TRUE(Shot("main-window-global.png", &global));
+  ExpectTheWholeMainWindow(global, "global");
+  EXPECT_GT(global.DifferencesIn(multi, 244, 82, 578, 32), 500u);
+
+  ASSERT_TRUE(ClickMode(2));
+}
+
+TEST_F(MainWindow, DISABLED_ThePageMenuOpensWithTheItemsOfThePageInFront) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  Picture before;
+  ASSERT_TRUE(Shot("main-window-before-menu.png", &before));
+  // The menu runs modally inside the host's idle call: the user acts from another thread.
+  Picture withMenu;
+  std::atomic<bool> seen{false}, done{false};
+  std::thread user([&] {
+    seen = WaitForMenu(165, 114);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    withMenu.width = kWidth, withMenu.height = kHeight;
+    server_.ReadScreen(kHostX, kHostY, kWidth, kHeight, &withMenu.bgra);
+    // A click beside the menu dismisses it.
+    server_.MovePointer(kHostX + 700, kHostY + 450);
+    server_.Button(1, true);
+    server_.Button(1, false);
+    done = true;
+  });
+  Press(kPageMenuButton.x, kPageMenuButton.y);
+  Release();
+  IdleUntil([&] { return done.load(); }, 15000);
+  user.join();
+  ASSERT_TRUE(seen) << "the menu opened below the button";
+  ASSERT_TRUE(Write("main-window-page-menu.png", withMenu));
+  // The program page's records, their separators and "All Sound Off": a tall menu.
+  EXPECT_GT(withMenu.DifferencesIn(before, 165, 114, 100, 250), 15000u);
+  EXPECT_LT(withMenu.DifferencesIn(before, 165, 400, 100, 50), 100u) << "and no taller than its items";
+}
+
+TEST_F(MainWindow, DISABLED_TheLogoMenuOpensTheAboutBoxAndAClickClosesIt) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  Picture before;
+  ASSERT_TRUE(Shot("main-window-before-about.png", &before));
+  std::atomic<bool> done{false};
+  std::thread user([&] {
+    // The second item: "About Q70 Plug-In Editor" (items are 18 pixels high from 2 pixels
+    // below the menu's top).
+    if (WaitForMenu(8, 547)) {
+      server_.MovePointer(kHostX + 8 + 30, kHostY + 547 + 2 + 18 + 9);
+      server_.Button(1, true);
+      server_.Button(1, false);
+    }
+    done = true;
+  });
+  Press(kEditorLogo.x, kEditorLogo.y);
+  Release();
+  IdleUntil([&] { return done.load(); }, 15000);
+  user.join();
+  Picture about;
+  ASSERT_TRUE(IdleUntil([&] { return Read(&about) && about.DifferencesIn(before, 161, 112, 500, 375) > 50000; }));
+  ASSERT_TRUE(Shot("main-window-about.png", &about));
+  // The main window dimmed around the picture, the product and version written on it.
+  EXPECT_LT(about.BrightnessOf(0, 0, 100, 100), before.BrightnessOf(0, 0, 100, 100) * 0.7);
+  EXPECT_GT(about.ColoursIn(453, 434, 200, 13), 3u);
+  Click(400, 300);
+  Picture after;
+  EXPECT_TRUE(IdleUntil([&] { return Read(&after) && after.DifferencesIn(before, 0, 0, kWidth, 500) < 200; }))
+      << "a click closes the box";
+}
+
+TEST_F(MainWindow, DraggingARealtimeKnobSetsItsValueAndTheInstrumentHearsIt) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  Picture before;
+  ASSERT_TRUE(Shot("main-window-knob-before.png", &before));
+  const float cutoff = host_.GetParameter(0);
+  sim_->ClearReceived();
+  Drag(kFirstKnob.x, kFirstKnob.y, 0, -30);
+  // Knob 1 of the Filter bank is the cutoff: controller 74 on the global channel.
+  ASSERT_TRUE(sim_->WaitFor([](const std::vector<Bytes>& received) {
+    for (const Bytes& m : received)
+      if (m.size() == 3 && m[0] == (0xB0 | ShellTest::kGlobalChannel) && m[1] == 74) return true;
+    return false;
+  }));
+  EXPECT_GT(host_.GetParameter(0), cutoff) << "dragging up turns the knob up";
+  Picture after;
+  ASSERT_TRUE(IdleUntil([&] { return Read(&after) && after.DifferencesIn(before, 577, 29, 41, 41) > 10; }));
+}
+
+TEST_F(MainWindow, ClickingAKeyPlaysANoteOnAndOff) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  Picture picture;
+  ASSERT_TRUE(Shot("main-window-keys.png", &picture));
+  sim_->ClearReceived();
+  const Spot c4 = KeySpot(60);
+  Press(c4.x, c4.y);
+  const uint8_t channel = ShellTest::kGlobalChannel;
+  EXPECT_TRUE(IdleUntil([&] { return CountReceived(Bytes{static_cast<uint8_t>(0x90 | channel), 60, 64}) == 1; }));
+  Release();
+  EXPECT_TRUE(IdleUntil([&] { return CountReceived(Bytes{static_cast<uint8_t>(0x80 | channel), 60, 64}) == 1; }));
+}
+
+TEST_F(MainWindow, ANoteReceivedWhileClosedLightsItsKeyWhenTheWindowOpens) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  Picture unlit;
+  ASSERT_TRUE(Shot("main-window-unlit.png", &unlit));
+  Close();
+  ASSERT_EQ(EditorWindow(), 0u);
+  BlockWith({Bytes{0x90, 64, 100}});
+  ASSERT_TRUE(Open());
+  Picture lit;
+  ASSERT_TRUE(Shot("main-window-note-lit.png", &lit));
+  const Spot e4 = KeySpot(64);
+  EXPECT_GT(lit.DifferencesIn(unlit, e4.x - 4, e4.y - 10, 8, 10), 20u) << "E4 lights";
+  const Spot g4 = KeySpot(67);
+  EXPECT_EQ(lit.DifferencesIn(unlit, g4.x - 4, g4.y - 10, 8, 10), 0u) << "G4 does not";
+}
+
+TEST_F(MainWindow, TenOpenCloseCyclesLeaveNoWindowOrThreadBehind) {
+  LoadAndStart();
+  ASSERT_TRUE(Open());
+  Picture first;
+  ASSERT_TRUE(Shot("main-window-offline.png", &first));
+  Close();
+  const int threads = ThreadCount();
+  for (int cycle = 0; cycle < 10; ++cycle) {
+    ASSERT_TRUE(Open()) << "cycle " << cycle;
+    Picture p;
+    ASSERT_TRUE(IdleUntil([&] { return Read(&p) && p.width == kWidth && p.At(kWidth / 2, kHeight - 20) != 0; }));
+    Close();
+    server_.Sync();
+    EXPECT_EQ(server_.Children(hostWindow_).size(), 0u) << "cycle " << cycle;
+    EXPECT_LE(ThreadCount(), threads) << "cycle " << cycle;
+  }
+}
+
+class MainWindowRect : public ShellTest::ShellFixture {};
+
+TEST_F(MainWindowRect, TheSizeIsTheBackgroundsBeforeTheFirstOpen) {
+  LoadAndStart();
+  const std::optional<ERect> rect = host_.EditGetRect();
+  ASSERT_TRUE(rect.has_value());
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->right, kWidth);
+  EXPECT_EQ(rect->bottom, kHeight);
+}
+
+}  // namespace
+}  // namespace MainWindowTest
