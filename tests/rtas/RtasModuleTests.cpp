@@ -363,13 +363,17 @@ TEST_F(RtasModule, TenLoadsAndUnloadsLeaveNothingBehind) {
     host_.Unload();
     EXPECT_EQ(dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     // The first cycle loads the plug-in for good and makes what stays for the process.
-    const size_t nowFds = Count("/proc/self/fd"), nowThreads = Count("/proc/self/task");
+    // A thread that was told to end may take a moment to be gone.
     if (cycle == 1) {
-      fds = nowFds;
-      threads = nowThreads;
+      fds = Count("/proc/self/fd");
+      threads = Count("/proc/self/task");
     } else if (cycle > 1) {
-      EXPECT_EQ(nowFds, fds);
-      EXPECT_EQ(nowThreads, threads);
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while ((Count("/proc/self/fd") != fds || Count("/proc/self/task") != threads) &&
+             std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_EQ(Count("/proc/self/fd"), fds);
+      EXPECT_EQ(Count("/proc/self/task"), threads);
     }
   }
 }
