@@ -116,7 +116,7 @@ TEST_F(MainWindow, ShowsEveryModeAndTheModeButtonsSwitchTheInstrument) {
   ASSERT_TRUE(ClickMode(2));
 }
 
-TEST_F(MainWindow, DISABLED_ThePageMenuOpensWithTheItemsOfThePageInFront) {
+TEST_F(MainWindow, ThePageMenuOpensWithTheItemsOfThePageInFront) {
   ASSERT_TRUE(LoadAndConnect(2));
   ASSERT_TRUE(Open());
   Picture before;
@@ -127,10 +127,11 @@ TEST_F(MainWindow, DISABLED_ThePageMenuOpensWithTheItemsOfThePageInFront) {
   std::thread user([&] {
     seen = WaitForMenu(165, 114);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
     withMenu.width = kWidth, withMenu.height = kHeight;
     server_.ReadScreen(kHostX, kHostY, kWidth, kHeight, &withMenu.bgra);
-    // A click beside the menu dismisses it.
-    server_.MovePointer(kHostX + 700, kHostY + 450);
+    // The last item, below the last separator: "All Sound Off".
+    server_.MovePointer(kHostX + 165 + 40, kHostY + 114 + 240);
     server_.Button(1, true);
     server_.Button(1, false);
     done = true;
@@ -144,9 +145,11 @@ TEST_F(MainWindow, DISABLED_ThePageMenuOpensWithTheItemsOfThePageInFront) {
   // The program page's records, their separators and "All Sound Off": a tall menu.
   EXPECT_GT(withMenu.DifferencesIn(before, 165, 114, 100, 250), 15000u);
   EXPECT_LT(withMenu.DifferencesIn(before, 165, 400, 100, 50), 100u) << "and no taller than its items";
+  // All Sound Off reached the instrument on every channel.
+  EXPECT_TRUE(IdleUntil([&] { return CountReceived(Bytes{0xBF, 120, 0}) == 1 && CountReceived(Bytes{0xB0, 123, 0}) == 1; }));
 }
 
-TEST_F(MainWindow, DISABLED_TheLogoMenuOpensTheAboutBoxAndAClickClosesIt) {
+TEST_F(MainWindow, TheLogoMenuOpensTheAboutBoxAndAClickClosesIt) {
   ASSERT_TRUE(LoadAndConnect(2));
   ASSERT_TRUE(Open());
   Picture before;
