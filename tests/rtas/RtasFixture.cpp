@@ -1,9 +1,12 @@
 #include "tests/rtas/RtasFixture.h"
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -24,6 +27,29 @@ std::string TestPlugInPath(const char* variant) {
   name += variant;
   name += ".so";
   return (fs::path(VST_TEST_PLUGIN_DIR) / name).string();
+}
+
+namespace {
+size_t CountEntries(const char* folder) {
+  size_t n = 0;
+  if (DIR* d = opendir(folder)) {
+    while (readdir(d)) ++n;
+    closedir(d);
+  }
+  return n;
+}
+}  // namespace
+
+ProcessCounts CountProcess() { return {CountEntries("/proc/self/fd"), CountEntries("/proc/self/task")}; }
+
+ProcessCounts SettleTo(const ProcessCounts& before) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  ProcessCounts now = CountProcess();
+  while (!(now == before) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    now = CountProcess();
+  }
+  return now;
 }
 
 namespace {

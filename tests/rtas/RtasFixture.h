@@ -23,6 +23,17 @@ constexpr uint8_t kGlobalChannel = 5;
 std::string ModulePath();
 std::string TestPlugInPath(const char* variant);
 
+// What the process holds: open files and threads.
+struct ProcessCounts {
+  size_t files = 0;
+  size_t threads = 0;
+  bool operator==(const ProcessCounts&) const = default;
+};
+ProcessCounts CountProcess();
+// Waits (up to 5 s) for the process to hold what it held before: a thread told to end
+// may take a moment to be gone. Answers the counts it saw last.
+ProcessCounts SettleTo(const ProcessCounts& before);
+
 class RtasFixture : public ::testing::Test {
  protected:
   void SetUp() override;

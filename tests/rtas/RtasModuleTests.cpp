@@ -1,7 +1,6 @@
 // The module loaded by the test host: opening and closing, its group and resource file,
 // its instances with the real plug-in behind them (controls, MIDI to the simulated
 // instrument, the session chunk), the faults it reports, and unloading.
-#include <dirent.h>
 #include <dlfcn.h>
 
 #include <chrono>
@@ -336,18 +335,9 @@ TEST_F(RtasModule, ConversionsThePlugInRefusesFallBackToNumbers) {
 
 // --- Unloading ---
 
-size_t Count(const char* folder) {
-  size_t n = 0;
-  if (DIR* d = opendir(folder)) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
-
 TEST_F(RtasModule, TenLoadsAndUnloadsLeaveNothingBehind) {
   AddInstrument();
-  size_t fds = 0, threads = 0;
+  ProcessCounts before;
   for (int cycle = 0; cycle < 10; ++cycle) {
     SCOPED_TRACE(cycle);
     ASSERT_TRUE(LoadModule(cycle % 2 == 0));
@@ -363,17 +353,11 @@ TEST_F(RtasModule, TenLoadsAndUnloadsLeaveNothingBehind) {
     host_.Unload();
     EXPECT_EQ(dlopen(ModulePath().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
     // The first cycle loads the plug-in for good and makes what stays for the process.
-    // A thread that was told to end may take a moment to be gone.
-    if (cycle == 1) {
-      fds = Count("/proc/self/fd");
-      threads = Count("/proc/self/task");
-    } else if (cycle > 1) {
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      while ((Count("/proc/self/fd") != fds || Count("/proc/self/task") != threads) &&
-             std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      EXPECT_EQ(Count("/proc/self/fd"), fds);
-      EXPECT_EQ(Count("/proc/self/task"), threads);
+    if (cycle == 1) before = CountProcess();
+    if (cycle > 1) {
+      const ProcessCounts now = SettleTo(before);
+      EXPECT_EQ(now.files, before.files);
+      EXPECT_EQ(now.threads, before.threads);
     }
   }
 }

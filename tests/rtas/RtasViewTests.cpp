@@ -179,6 +179,31 @@ TEST_F(RtasView, APlugInWithoutAnEditorGetsNoWindowAndTheTraceSaysSo) {
   EXPECT_TRUE(TakeHostRecord().alerts.empty());
 }
 
+TEST_F(RtasView, TenCyclesWithTheEditorOpenLeaveNothingBehind) {
+  const xcb_window_t hostWindow = x_.MakeHostWindow(0, 0, 300, 200);
+  ProcessCounts before;
+  for (int cycle = 0; cycle < 10; ++cycle) {
+    SCOPED_TRACE(cycle);
+    ASSERT_TRUE(LoadModule());
+    ASSERT_TRUE(CreateInstance());
+    rtk::ViewPort port{x_.Connection(), hostWindow, -cycle, 0};
+    Process().SetViewPort(&port);
+    IdleFor(100);
+    // Every other instance goes with its editor still open, as a host's closing session may.
+    if (cycle % 2 == 0) Process().SetViewPort(nullptr);
+    instance_.reset();
+    host_.Unload();
+    x_.Sync();
+    EXPECT_TRUE(x_.Children(hostWindow).empty());
+    if (cycle == 1) before = CountProcess();
+    if (cycle > 1) {
+      const ProcessCounts now = SettleTo(before);
+      EXPECT_EQ(now.files, before.files);
+      EXPECT_EQ(now.threads, before.threads);
+    }
+  }
+}
+
 // --- The child window ---
 
 using ChildWindow = RtasView;
