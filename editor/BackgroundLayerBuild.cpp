@@ -222,7 +222,7 @@ CTabControl* BackgroundLayer::BuildMainTab(int id, int place, const char* tabSki
     // The Program play page leaves room for the overview panes below it.
     const bool small = place == kPlaceProg && i == 0;
     auto* page = new MainTabPage(m_synth, rows[i].name, rows[i].family);
-    if (!page->CreateWithBackground(small ? "Background_MainTab_Small" : "Background_MainTab_Large", m_window)) {
+    if (!page->CreateWithSkin(small ? "Background_MainTab_Small" : "Background_MainTab_Large", m_window)) {
       delete page;
       continue;
     }
@@ -259,7 +259,7 @@ void BackgroundLayer::BuildBlueBrowserTab() {
       static constexpr const char* kSkins[2] = {"Background_BlueBrowser_Large", "Background_BlueBrowser_Small"};
       for (const char* skin : kSkins) {
         auto* page = new MainTabPage(m_synth, "Browser", MainTabPage::kNoMenu);
-        if (!page->CreateWithBackground(skin, m_window)) {
+        if (!page->CreateWithSkin(skin, m_window)) {
           delete page;
           continue;
         }

@@ -42,21 +42,13 @@ std::vector<UtilityMenuItem> UtilityMenuItemsOf(MainTabPage::Family family) {
   return items;
 }
 
-MainTabPage::MainTabPage(Q27Q0::IRemoteSynth* synth, std::string name, Family family)
-    : QESynthLayer(synth), m_name(std::move(name)), m_family(family) {}
+MainTabPage::MainTabPage(Q27Q0::IRemoteSynth* synth, const char* name, Family family)
+    : CTabPageLayer(synth, name), m_family(family) {}
 
-MainTabPage::~MainTabPage() {
-  if (m_created) Destroy();
-}
-
-bool MainTabPage::CreateWithBackground(const char* skinName, CUfwWindow* window) {
+bool MainTabPage::CreateWithSkin(const char* skinName, CUfwWindow* window) {
   CBitmapCache* cache = CBitmapCache::Instance();
   CUfwBmp* skin = cache != nullptr ? cache->GetBitmap(skinName) : nullptr;
-  if (skin == nullptr) return false;
-  SetBackground(skin);
-  // The tab control lists the page in the window when it takes it.
-  if (!Create(0, 0, skin->GetWidth(), skin->GetHeight(), nullptr)) return false;
-  m_window = window;
+  if (skin == nullptr || !CreateWithBackground(PageBackground{0, 0, skin}, window)) return false;
   SetDirty();
   return true;
 }

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "editor/UtilityMenuItem.h"
-#include "editor/layers/QESynthLayer.h"
-#include "ui/controls/CTabControl.h"
+#include "editor/layers/CTabPageLayer.h"
 
-class MainTabPage : public QESynthLayer, public ITabPage {
+class MainTabPage : public CTabPageLayer {
  public:
   // The page families, by the records they offer the page menu.
   enum Family : int {
@@ -24,25 +23,16 @@ class MainTabPage : public QESynthLayer, public ITabPage {
     kGlobalSoftwareSetup,
   };
 
-  MainTabPage(Q27Q0::IRemoteSynth* synth, std::string name, Family family);
-  ~MainTabPage() override;
+  MainTabPage(Q27Q0::IRemoteSynth* synth, const char* name, Family family);
 
   // Created at (0, 0) in window with the skin's size; false without the skin.
-  bool CreateWithBackground(const char* skinName, CUfwWindow* window);
+  bool CreateWithSkin(const char* skinName, CUfwWindow* window);
   // The page's records in the order the menu shows them; none for kNoMenu.
   virtual void GetUtilityMenuItems(std::vector<UtilityMenuItem>* items) const;
   bool IsEditPage() const { return m_family != kNoMenu; }
-  const std::string& GetName() const { return m_name; }
-
-  // ITabPage.
-  CUfwWindowLayer* GetPageLayer() override { return this; }
-  CTabControl* GetOwnerTab() const override { return m_ownerTab; }
-  void SetOwnerTab(CTabControl* tab) override { m_ownerTab = tab; }
 
  private:
-  std::string m_name;
   Family m_family;
-  CTabControl* m_ownerTab = nullptr;  // not owned
 };
 
 // The records a page family offers, in order.
