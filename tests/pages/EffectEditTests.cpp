@@ -9,6 +9,8 @@
 
 #include "editor/pages/EffectEditLayer.h"
 #include "editor/pages/EffectRowLayout.h"
+#include "editor/pages/PageBlocks.h"
+#include "tests/pages/InstrumentFixture.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/CUfwMouse.h"
 #include "ui/CUfwUiLock.h"
@@ -160,6 +162,88 @@ TEST_F(EffectEditTest, RebuildingWhileInputIsDeliveredNeverReachesADeletedContro
     EXPECT_TRUE(fx->HasControl(holder));
   }
   ExpectRowsShown("after the storm");
+}
+
+}  // namespace
+}  // namespace PageTest
+
+namespace PageTest {
+namespace {
+
+using namespace PageKit;
+
+bool HasParamChange(const std::vector<TestSupport::Bytes>& received) {
+  for (const TestSupport::Bytes& m : received)
+    if (m.size() > 5 && m[0] == 0xF0 && m[4] == 0x41) return true;
+  return false;
+}
+
+// The program's insert effect: its row (on/off and type) on a page, its editor below.
+class EffectInstrumentTest : public InstrumentFixture {
+ protected:
+  void DestroyPages() override {
+    if (fx) fx->Destroy();
+    if (row) row->Destroy();
+    fx.reset();
+    row.reset();
+  }
+  std::unique_ptr<EditTabPageLayerBase> row;
+  std::unique_ptr<EffectEditLayer> fx;
+};
+
+TEST_F(EffectInstrumentTest, ChangingTheTypeRebuildsTheRowsAndEditingARowIsSent) {
+  synth->SetMode(3);
+  row = std::make_unique<EditTabPageLayerBase>(synth.get(), 3);
+  ASSERT_TRUE(row->Create(0, 0, 300, 80, editor.get()));
+  PageBuilder builder(row.get(), nullptr);
+  const EffectRowControls controls = AddEffectRow(builder, 20, 26, 0x1E01, 0x1E00);
+  fx = std::make_unique<EffectEditLayer>(synth.get(), 3, 0);
+  ASSERT_TRUE(fx->Init(editor.get()));
+  fx->Show(false);
+  fx->RequestRebuild();
+  fx->Idle(16);
+  auto tick = [&] {
+    row->Idle(16);
+    fx->Idle(16);
+  };
+
+  for (int type : {16, 41}) {
+    sim->ClearReceived();
+    row->OnControlValueChanged(controls.type, type);
+    EXPECT_TRUE(sim->WaitFor(HasParamChange)) << "no parameter change for type " << type;
+    // The editor shows the new type's rows at its paint after the notice.
+    ISection* effect = fx->GetEffectSection();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          if (fx->IsRebuildRequested()) return false;
+          for (int32_t i = 0; i < effect->GetParamCount(); ++i) {
+            ParamDef def{};
+            if (effect->GetParamInfo(i, &def) && (def.converterKind == 2 || def.converterKind == 4) &&
+                fx->FindControl(effect->GetParamId(i), 0) == nullptr)
+              return false;
+          }
+          return true;
+        },
+        tick))
+        << "type " << type;
+  }
+
+  // Edit the first bar of the type's rows: the instrument hears the change.
+  ISection* effect = fx->GetEffectSection();
+  CUfwControl* bar = nullptr;
+  ParamDef def{};
+  for (int32_t i = 0; i < effect->GetParamCount() && bar == nullptr; ++i)
+    if (effect->GetParamInfo(i, &def) && def.converterKind == 2 && def.maxValue > def.minValue)
+      bar = fx->FindControl(effect->GetParamId(i), 0);
+  ASSERT_NE(bar, nullptr);
+  const ParamId id = fx->FindBinding(bar).id;
+  const int32_t target = effect->GetValue(id) == def.maxValue ? def.minValue : def.maxValue;
+  sim->ClearReceived();
+  fx->OnControlValueChanged(bar, target);
+  EXPECT_EQ(effect->GetValue(id), target);
+  EXPECT_TRUE(sim->WaitFor(HasParamChange));
+  ASSERT_TRUE(PumpUntil([&] { return bar->GetValue() == target; }, tick));
 }
 
 }  // namespace
