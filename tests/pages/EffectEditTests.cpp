@@ -161,6 +161,10 @@ TEST_F(EffectEditTest, RebuildingWhileInputIsDeliveredNeverReachesADeletedContro
   if (auto* holder = dynamic_cast<CUfwControl*>(mouse->GetCaptureHolder())) {
     EXPECT_TRUE(fx->HasControl(holder));
   }
+  // The last edits' notices reach the page; a last rebuild shows the model as it is.
+  SettleEditor();
+  fx->RequestRebuild();
+  fx->Idle(16);
   ExpectRowsShown("after the storm");
 }
 
