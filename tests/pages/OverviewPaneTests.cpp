@@ -8,6 +8,7 @@
 
 #include "editor/layers/QEControlContainer.h"
 #include "editor/pages/ProgOverview.h"
+#include "editor/pages/PageBuilder.h"
 #include "editor/pages/ProgOverviewPanes.h"
 #include "tests/pages/InstrumentFixture.h"
 #include "tests/pages/PageFixture.h"
@@ -25,6 +26,11 @@ class OverviewLayer : public QESynthLayer {
   bool BuildLayers() override {
     BuildOverviewPanes(this);
     return QESynthLayer::BuildLayers();
+  }
+  // The main window deletes its controls at teardown; so does this stand-in.
+  bool TearDownLayers() override {
+    DestroyPageControls(this);
+    return QESynthLayer::TearDownLayers();
   }
   void HandleCurSoundChanged(IRemoteSynth*, const uint8_t*) override { UpdateProgOverview(this); }
   void HandleDataChanged(IRemoteSynth*, int, const uint8_t*) override { UpdateProgOverview(this); }
