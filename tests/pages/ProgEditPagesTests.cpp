@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/pages/ProgEditPages.h"
+#include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/controls/CRWCtrlFilterGraph.h"
 #include "ui/controls/CRWCtrlGraph.h"
@@ -110,28 +111,10 @@ class ProgPagesTest : public PageFixture {
     Settle();
     for (auto& p : pages) p->Idle(16);
   }
-  // A program of the factory data in the mode: the first drum program for "Drums"; the
-  // factory data hold no double program, so "Double" is the first single program with
-  // its OSCILLATOR MODE switched. False when there is none.
   bool SelectProgramOfMode(int mode) {
-    synth->SetMode(2);
-    const int wanted = mode == ProgEditLayer::kDouble ? ProgEditLayer::kSingle : mode;
-    for (int bank = 0; bank < 8; ++bank)
-      for (int number = 0; number < 128; ++number) {
-        const uint8_t sound[2] = {uint8_t(bank), uint8_t(number)};
-        uint8_t out[2];
-        synth->PutCurSound(out, sound);
-        ISection* edit = synth->GetSoundSection(3);
-        if (edit->GetValue(ProgEditLayer::kOscMode) != wanted) continue;
-        if (mode != wanted) {
-          ISection* part = nullptr;
-          if (!synth->GetSoundSection(3)->FindSubSection(ProgEditLayer::kOscMode, &part)) return false;
-          part->SetValue(ProgEditLayer::kOscMode, mode);
-        }
-        SettleAll();
-        return synth->GetSoundSection(3)->GetValue(ProgEditLayer::kOscMode) == mode;
-      }
-    return false;
+    const bool selected = SelectFactoryProgram(synth.get(), mode);
+    SettleAll();
+    return selected;
   }
   std::vector<std::unique_ptr<ProgEditLayer>> pages;
 };

@@ -13,11 +13,13 @@
 #include "synth/RemoteSynth.h"
 #include "synth/platform/MIDIIO_Virtual.h"
 #include "synth/platform/MessageLoop.h"
+#include "tests/pages/FactoryPrograms.h"
 #include "tests/support/x11/XServer.h"
 #include "tests/ui/EditorFixture.h"
 #include "ui/CBitmapCache.h"
 #include "ui/CFontTable.h"
 #include "ui/CLayoutTable.h"
+#include "ui/CUfwBmp.h"
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/CUfwUiLock.h"
 
@@ -116,18 +118,6 @@ class ProgPagesX11 : public ::testing::Test {
     std::cout << "screenshot: " << path << "\n";
   }
 
-  // The first factory program in the mode.
-  bool SelectProgramOfMode(int mode) {
-    synth->SetMode(2);
-    for (int number = 0; number < 128 * 4; ++number) {
-      const uint8_t sound[2] = {uint8_t(number / 128), uint8_t(number % 128)};
-      uint8_t out[2];
-      synth->PutCurSound(out, sound);
-      if (synth->GetSoundSection(3)->GetValue(ProgEditLayer::kOscMode) == mode) return true;
-    }
-    return false;
-  }
-
   XServer server;
   xcb_window_t host = 0;
   std::string home;
@@ -151,7 +141,7 @@ TEST_F(ProgPagesX11, EveryPageWithASingleADoubleAndADrumProgram) {
   };
   const char* kModes[] = {"single", "double", "drums"};
   for (int mode = 0; mode < 3; ++mode) {
-    ASSERT_TRUE(SelectProgramOfMode(mode)) << kModes[mode];
+    ASSERT_TRUE(PageTest::SelectFactoryProgram(synth.get(), mode)) << kModes[mode];
     for (const Page& p : kPages) {
       SCOPED_TRACE(std::string(p.name) + " " + kModes[mode]);
       Open(p.make(synth.get()));
