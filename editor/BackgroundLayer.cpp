@@ -10,6 +10,7 @@
 #include "editor/layers/ModalLayer.h"
 #include "editor/layers/QEControlContainer.h"
 #include "editor/layers/VersionString.h"
+#include "editor/pages/ProgOverviewPanes.h"
 #include "synth/ISection.h"
 #include "synth/platform/Clock.h"
 #include "ui/CBitmapCache.h"
@@ -56,6 +57,7 @@ bool BackgroundLayer::BuildLayers() {
   BuildSoundArea();
   BuildKnobBankSwitches();
   BuildKnobs();
+  PageKit::BuildOverviewPanes(this);
   BuildMainTabs();
   BuildBlueBrowserTab();
   BuildKeyboard();

@@ -8,6 +8,7 @@
 #include "editor/MainTabPage.h"
 #include "editor/Q27Vst.h"
 #include "editor/layers/ModalLayer.h"
+#include "editor/pages/ProgOverviewPanes.h"
 #include "synth/DisplayHelpers.h"
 #include "synth/ISection.h"
 #include "synth/platform/Clock.h"
@@ -339,7 +340,7 @@ void BackgroundLayer::UpdateKnobBankDisplay() {
   }
 }
 
-void BackgroundLayer::UpdateProgOverview() {}
+void BackgroundLayer::UpdateProgOverview() { PageKit::UpdateProgOverview(this); }
 
 void BackgroundLayer::UpdateLogoState() {
   bool responding = false;
