@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/ui/EditorFixture.h"
+#include "ui/BitmapFont.h"
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/controls/CRWCtrlGraph.h"
@@ -48,6 +49,21 @@ inline bool Near(uint32_t pixel, uint32_t colour, int tolerance = 2) {
   }
   return true;
 }
+
+// A font whose every glyph is a solid white block 4 wide, in cells of cellHeight.
+struct BlockFont {
+  explicit BlockFont(int advance = 10, int cellHeight = 5, int textHeight = 5) {
+    strip.Create(4, cellHeight * 128);
+    uint8_t* p = strip.Pixels();
+    for (int i = 0; i < 4 * cellHeight * 128 * 4; ++i) p[i] = 0xFF;
+    font.strip = &strip;
+    for (int c = 0; c < 128; ++c) font.drawWidth[c] = 4, font.advance[c] = advance;
+    font.cellHeight = cellHeight;
+    font.textHeight = textHeight;
+  }
+  CUfwBmp strip;
+  BitmapFont font{};
+};
 
 // What a page would hear from its controls, as text.
 class RecordingListener : public CUfwControlListener {

@@ -72,21 +72,6 @@ TEST(SwitchFrames, CreateRefusesWhatCannotBeDrawn) {
   EXPECT_FALSE(text.Create(&noText, 1, 0));
 }
 
-// A font of 128 cells of 4 x 5 white pixels that advance 10.
-struct BlockFont {
-  BlockFont() {
-    strip.Create(4, 5 * 128);
-    uint8_t* p = strip.Pixels();
-    for (int i = 0; i < 4 * 5 * 128 * 4; ++i) p[i] = 0xFF;
-    font.strip = &strip;
-    for (int c = 0; c < 128; ++c) font.drawWidth[c] = 4, font.advance[c] = 10;
-    font.cellHeight = 5;
-    font.textHeight = 5;
-  }
-  CUfwBmp strip;
-  BitmapFont font{};
-};
-
 TEST(TextSwitch, TextTooWideToCentreStartsAtTheLeftEdge) {
   BlockFont block;
   auto strip = MakeStrip(40, 9, 1);

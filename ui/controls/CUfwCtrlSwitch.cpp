@@ -60,7 +60,7 @@ void CUfwCtrlSwitch::DrawFace(CUfwDrawContext* ctx) {
   const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
   ctx->EraseRectI(x, y, w, h);
   if (m_background != nullptr) ctx->DrawBitmap(x, y, w, h, m_background, m_backgroundX, m_backgroundY);
-  const int frame = m_noPressedFrames ? m_value : 2 * m_value + (m_pressed != 0 ? 1 : 0);
+  const int frame = FaceFrame();
   if (m_enabled) {
     ctx->DrawBitmap(x, y, w, h, m_frames, 0, frame * h);
   } else if (m_hasDisabledFrame) {

@@ -42,8 +42,10 @@ class CUfwCtrlSwitch : public CUfwControl {
   int GetStates() const { return m_states; }
 
  protected:
-  // Background, the frame of the value and state, faded or the disabled frame while disabled.
+  // Background, the frame FaceFrame names, faded or the disabled frame while disabled.
   void DrawFace(CUfwDrawContext* ctx);
+  // The frame of the value and the pressed state.
+  virtual int FaceFrame() const { return m_noPressedFrames ? m_value : 2 * m_value + (m_pressed != 0 ? 1 : 0); }
 
   CUfwBmp* m_frames = nullptr;
   CUfwBmp* m_background = nullptr;

@@ -33,9 +33,8 @@ void CUfwCtrlTextSwitch::Draw(CUfwDrawContext* ctx) {
 
 void CUfwCtrlTextSwitch::DrawSwitchText(CUfwDrawContext* ctx) {
   if (ctx == nullptr || m_font == nullptr) return;
-  const int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
+  const int w = m_rect.right - m_rect.left;
   const int textW = UfwTextWidth(m_font, m_text.c_str());
-  const int textH = m_font->textHeight;
   int x = m_hMargin, maxWidth = w - m_hMargin;
   if (m_hAlign == 1) {
     x = m_hMargin + (w - textW) / 2;
@@ -43,12 +42,21 @@ void CUfwCtrlTextSwitch::DrawSwitchText(CUfwDrawContext* ctx) {
   } else if (m_hAlign == 2) {
     x = w - m_hMargin - textW;
   }
+  ctx->DrawText(m_rect.left + std::max(x, 0), m_rect.top + TextTop(), m_text.c_str(), maxWidth, m_font, TextColour(),
+                false);
+}
+
+int CUfwCtrlTextSwitch::TextTop() const {
+  const int h = m_rect.bottom - m_rect.top;
+  const int textH = m_font != nullptr ? m_font->textHeight : 0;
   int y = m_vMargin;
   if (m_vAlign == 1)
     y = m_vMargin + (h - textH) / 2;
   else if (m_vAlign == 2)
     y = h - textH - m_vMargin;
-  const uint32_t colour = m_enabled ? m_textColour : UfwScaleAlpha(m_textColour, m_disabledAlpha);
-  ctx->DrawText(m_rect.left + std::max(x, 0), m_rect.top + std::max(y, 0), m_text.c_str(), maxWidth, m_font, colour,
-                false);
+  return std::max(y, 0);
+}
+
+uint32_t CUfwCtrlTextSwitch::TextColour() const {
+  return m_enabled ? m_textColour : UfwScaleAlpha(m_textColour, m_disabledAlpha);
 }

@@ -29,6 +29,10 @@ class CUfwCtrlTextSwitch : public CUfwCtrlSwitch {
   void SetTextColour(uint32_t argb) { m_textColour = argb; }
 
  protected:
+  // The text's top offset inside the control by the vertical alignment; never negative.
+  int TextTop() const;
+  uint32_t TextColour() const;
+
   const BitmapFont* m_font = nullptr;
   std::string m_text;
   uint32_t m_textColour = 0xFFFFFFFF;

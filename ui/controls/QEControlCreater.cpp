@@ -16,6 +16,7 @@
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/CUfwCtrlTextSwitch.h"
 #include "ui/controls/Q27ZoneSlopeBar.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"
 #include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
@@ -132,6 +133,29 @@ CUfwCtrlTextSwitch* QEControlCreater::CreateTextSwitch(int x, int y, const char*
     control->SetMin(0, true);
     control->SetMax(stateCount - 1, true);
   }
+  return control;
+}
+
+QEDropdownList* QEControlCreater::CreateDropdownList(int x, int y, int style, int id) {
+  auto* control = new QEDropdownList();
+  const DropdownStyleSpec* spec = DropdownStyle(style);
+  CUfwBmp* skin = spec != nullptr ? Skin(spec->skin) : nullptr;
+  QEDropdownListParams params{};
+  static_cast<UfwCtrlSwitchParams&>(params) = UfwCtrlSwitchParams{
+      m_originX + x, m_originY + y, 0, HeightOf(skin, spec != nullptr && spec->halfHeight ? 2 : 1), skin,
+      m_background, x, y, 1, true, false};
+  params.text = "";
+  if (spec != nullptr) {
+    params.font = Font(spec->font);
+    params.textColour = spec->textColour;
+    params.hAlign = spec->hAlign;
+    params.hMargin = spec->hMargin;
+    params.textInset = spec->textInset;
+  }
+  params.vAlign = 1;
+  params.vMargin = 0;
+  control->SetFocusColour(0);
+  control->Create(&params, id, 0);
   return control;
 }
 

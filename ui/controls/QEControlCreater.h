@@ -20,6 +20,7 @@ class CTlkCtrlList;
 class CTlkCtrlScrollBar;
 class CUfwBmp;
 class CUfwCtrlCharEditText;
+class QEDropdownList;
 class QEKnob;
 class QEMiniProgramSelector;
 class QESoundSelector;
@@ -79,6 +80,8 @@ class QEControlCreater {
   CUfwCtrlSlideSwitch* CreateSlideSwitch(int x, int y, const char* skinName, int positions, int id);
   CUfwCtrlHorizontalSlideSwitch* CreateHorizontalSlideSwitch(int x, int y, const char* skinName, int positions,
                                                              int id);
+  // Skin, font and text layout of the style; a style without a row gives an uncreated list.
+  QEDropdownList* CreateDropdownList(int x, int y, int style, int id);
   // The sixth argument is reserved and not read.
   QEKnob* CreateKnob(int x, int y, int min, int max, int centre, int reserved, int labelChars, int id);
 
