@@ -165,5 +165,111 @@ TEST_F(MenuTest, TheMenuIsDrawnWithItsHighlight) {
   EXPECT_EQ(greyedText, 0xFF9A9A9Au) << "the greyed item's text is drawn in grey";
 }
 
+// Eighty items of 18 pixels do not fit the 1024-pixel screen: the menu fills its height
+// and shows them between two arrows, rows from y 18 (border and arrow) on.
+class LongMenuTest : public MenuTest {
+ protected:
+  static constexpr int kItems = 80, kFirstRow = 18, kRow = 18;
+  void SetUp() override {
+    MenuTest::SetUp();
+    menu.Destroy();
+    menu.Create();
+    for (int i = 1; i <= kItems; ++i) menu.InsertItem(-1, i, ("Item " + std::to_string(i)).c_str(), 0);
+  }
+  static int RowsInView(HeadlessWindow& w) { return (w.Height() - 2 * kFirstRow) / kRow; }
+  static int RowY(int row) { return kFirstRow + row * kRow + kRow / 2; }
+  static void Wheel(HeadlessWindow& w, int delta) {
+    Ufw::NativeEvent e = w.MouseEvent(NativeEventType::MouseWheel, 30, 300);
+    e.wheelDelta = delta;
+    w.Post(e);
+  }
+  static void ClickAt(HeadlessWindow& w, int y) {
+    Post(w, NativeEventType::LButtonDown, 30, y);
+    Post(w, NativeEventType::LButtonUp, 30, y);
+  }
+};
+
+TEST_F(LongMenuTest, FitsTheScreenAndTheKeysReachEveryItem) {
+  struct Case {
+    std::vector<int> keys;
+    int id;
+  } cases[] = {
+      {{Ufw::kVkEnd, Ufw::kVkReturn}, kItems},
+      {{Ufw::kVkUp, Ufw::kVkReturn}, kItems},  // round from the top
+      {{Ufw::kVkEnd, Ufw::kVkHome, Ufw::kVkReturn}, 1},
+      {{Ufw::kVkNext, Ufw::kVkNext, Ufw::kVkNext, Ufw::kVkReturn}, kItems},
+      {{Ufw::kVkEnd, Ufw::kVkPrior, Ufw::kVkPrior, Ufw::kVkReturn}, 1},
+  };
+  for (const Case& c : cases) {
+    int height = 0;
+    EXPECT_EQ(TrackWith(0, 600, [&](HeadlessWindow& w) {
+                height = w.Height();
+                for (int key : c.keys) PostKey(w, key);
+              }),
+              c.id);
+    EXPECT_GE(popupY, 0);
+    EXPECT_LE(popupY + height, UfwHeadless::HeadlessWindowSystem::kScreenHeight);
+  }
+  std::vector<int> downs(kItems, Ufw::kVkDown);
+  downs.push_back(Ufw::kVkReturn);
+  EXPECT_EQ(TrackWith(0, 600, [&](HeadlessWindow& w) {
+              for (int key : downs) PostKey(w, key);
+            }),
+            kItems);
+}
+
+TEST_F(LongMenuTest, TheWheelAndTheArrowsScrollTheRowsUnderThePointer) {
+  int rows = 0;
+  // The last row in view, before and after wheeling to the end.
+  EXPECT_EQ(TrackWith(0, 0, [&](HeadlessWindow& w) {
+              rows = RowsInView(w);
+              ClickAt(w, RowY(rows - 1));
+            }),
+            rows);
+  EXPECT_EQ(TrackWith(0, 0, [&](HeadlessWindow& w) {
+              for (int n = 0; n < 10; ++n) Wheel(w, -120);
+              ClickAt(w, RowY(RowsInView(w) - 1));
+            }),
+            kItems);
+  // Resting on the lower arrow scrolls a row; a press on the upper one scrolls back.
+  EXPECT_EQ(TrackWith(0, 0, [&](HeadlessWindow& w) {
+              Post(w, NativeEventType::MouseMove, 30, w.Height() - 6);
+              ClickAt(w, RowY(0));
+            }),
+            2);
+  EXPECT_EQ(TrackWith(0, 0, [&](HeadlessWindow& w) {
+              Post(w, NativeEventType::MouseMove, 30, w.Height() - 6);
+              Post(w, NativeEventType::MouseMove, 30, 300);
+              ClickAt(w, 6);  // the upper arrow chooses nothing
+              ClickAt(w, RowY(0));
+            }),
+            1);
+  // The wheel of a menu that fits does nothing.
+  menu.Destroy();
+  menu.Create();
+  menu.InsertItem(-1, 7, "Seven", 0);
+  EXPECT_EQ(TrackWith(0, 0, [&](HeadlessWindow& w) {
+              Wheel(w, -120);
+              ClickAt(w, 10);
+            }),
+            7);
+}
+
+TEST_F(LongMenuTest, OpensWithTheInitialItemInView) {
+  int highlightedRow = -1;
+  EXPECT_EQ(TrackWith(
+                0, 0,
+                [&](HeadlessWindow& w) {
+                  w.PostAction([&](HeadlessWindow& open) {
+                    for (int row = 0; row < RowsInView(open) && highlightedRow < 0; ++row)
+                      if (open.PixelAt(10, RowY(row)) == 0xFF3D64A8u) highlightedRow = row;
+                  });
+                  PostKey(w, Ufw::kVkReturn);
+                },
+                69),
+            70);
+  EXPECT_GE(highlightedRow, 0) << "item 70 is not in view";
+}
+
 }  // namespace
 }  // namespace UfwTest
