@@ -27,6 +27,22 @@ TEST(KeyTranslation, KeySymbolsGiveVirtualKeysAndFocusCodes) {
   }
 }
 
+TEST(KeyTranslation, APressedKeyIsNamedByItsUnshiftedSymbolExceptOnTheKeypad) {
+  struct Case {
+    uint32_t unshifted, typed;
+    int virtualKey;
+  } cases[] = {
+      {XKB_KEY_1, XKB_KEY_exclam, '1'},            // Shift+1 is the key 1
+      {XKB_KEY_a, XKB_KEY_A, 'A'},
+      {XKB_KEY_dead_acute, XKB_KEY_apostrophe, 222},  // no code unshifted: the typed symbol's
+      {XKB_KEY_KP_Left, XKB_KEY_KP_4, 100},        // NumLock on: the digit, not the arrow
+      {XKB_KEY_KP_Left, XKB_KEY_KP_Left, 37},      // NumLock off
+      {XKB_KEY_KP_Insert, XKB_KEY_KP_0, 96},
+      {XKB_KEY_KP_Delete, XKB_KEY_KP_Decimal, 110},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Ufw::VirtualKeyOfKeys(c.unshifted, c.typed), c.virtualKey) << std::hex << c.typed;
+}
+
 TEST(DoubleClick, TheSecondPressSoonAndNearIsADoubleClickAndTheThirdIsNot) {
   struct Press {
     int button, x, y;

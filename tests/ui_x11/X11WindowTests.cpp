@@ -11,15 +11,21 @@
 #include <thread>
 
 #include "synth/platform/MessageLoop.h"
+#include "tests/ui/ControlListener.h"
 #include "tests/ui/EditorFixture.h"
 #include "tests/support/x11/Later.h"
 #include "tests/support/x11/XServer.h"
+#include "ui/CBitmapCache.h"
+#include "ui/CFontTable.h"
 #include "ui/CUfwBmp.h"
+#include "ui/CUfwCtrlCharEditText.h"
 #include "ui/CUfwDragData.h"
 #include "ui/CUfwOffscreenContext.h"
 #include "ui/CUfwPopupMenu.h"
 #include "ui/UfwMessageBoxWindow.h"
 #include "ui/UfwProgressWindow.h"
+#include "ui/controls/QEControlCreater.h"
+#include "ui/controls/QEDropdownList.h"
 
 namespace UfwX11Test {
 namespace {
@@ -229,6 +235,126 @@ TEST_F(X11Test, APopupMenuOpensAtTheClickAndAnswersTheItemClicked) {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     button.Destroy();
   }
+}
+
+// With the skins and fonts of the editor's controls, which the test places on the layer
+// and takes away again at the end.
+class SkinnedX11Test : public X11Test {
+ protected:
+  void SetUp() override {
+    X11Test::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_TRUE(CBitmapCache::Acquire());
+    ASSERT_TRUE(CFontTable::Acquire());
+    acquired = true;
+  }
+  void TearDown() override {
+    if (editor) {
+      CUfwUiAutoLock hold(*editor->GetUiLock());
+      for (auto& control : placed) {
+        control->Destroy();
+        layer->RemoveControl(control.get());
+      }
+    }
+    X11Test::TearDown();
+    if (acquired) {
+      CFontTable::Release();
+      CBitmapCache::Release();
+    }
+  }
+  // Shown on the layer, reporting to the page, drawn now; the test keeps it to the end.
+  template <typename Control>
+  Control* Put(Control* control) {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    placed.emplace_back(control);
+    control->SetListener(&page);
+    control->Show(false);
+    layer->AddControl(control, false);
+    control->Update(true, true);
+    return control;
+  }
+
+  UfwTest::RecordingListener page;
+  std::vector<std::unique_ptr<CUfwControl>> placed;
+  bool acquired = false;
+};
+
+// A drop-down list of sixty entries: its menu is taller than the 600-pixel screen, so it
+// fills the screen's height and scrolls. Rows are 18 pixels high from y 18, below the
+// upper arrow; 31 of them are in view, and the menu opens with the current entry (45) in
+// the middle, which here is as far down as it goes (entries 30 to 60).
+TEST_F(SkinnedX11Test, ADropdownListOverALongListScrollsItsMenuAndSetsTheChosenEntry) {
+  QEDropdownList* list = QEControlCreater(nullptr, 0, 0).CreateDropdownList(20, 100, 2, 5);
+  for (int i = 1; i <= 60; ++i) list->AddItemText(("Entry " + std::to_string(i)).c_str(), false);
+  list->SetValue(44, false);
+  ASSERT_TRUE(Put(list)->IsCreated());
+  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  Screenshot("dropdown-list.png", ScreenX(0), ScreenY(80), 160, 50);
+  const int menuX = ScreenX(20);
+  Later later;
+  std::function<void()> whenShown = [&] {
+    std::string pixel;
+    // The menu's face, left of where a highlighted row begins.
+    if (!server.ReadScreen(menuX + 1, 300, 1, 1, &pixel) || pixel != std::string("\xF0\xF0\xF0\xFF", 4)) {
+      later.Run(20, whenShown);
+      return;
+    }
+    Screenshot("dropdown-menu.png", menuX - 10, 0, 200, 600);
+    // Three notches up show entries 21 to 51; the last row is chosen.
+    server.MovePointer(menuX + 30, 300);
+    for (int n = 0; n < 3; ++n) {
+      server.Button(4, true);
+      server.Button(4, false);
+    }
+    server.MovePointer(menuX + 30, 18 + 30 * 18 + 9);
+    server.Button(1, true);
+    server.Button(1, false);
+  };
+  later.Run(20, whenShown);
+  // Should the menu never show, Escape closes it after a while and the test fails.
+  Later watchdog;
+  const uint8_t keyEscape = server.KeycodeOf(XKB_KEY_Escape);
+  watchdog.Run(20000, [&] { server.Key(keyEscape, true), server.Key(keyEscape, false); });
+  Click(ScreenX(25), ScreenY(105));
+  ASSERT_TRUE(PumpUntil([&] { return !page.log.empty(); })) << ::testing::PrintToString(page.log);
+  EXPECT_EQ(page.log, (std::vector<std::string>{"value 50"}));
+  EXPECT_EQ(list->GetValue(), 50);
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    list->Refresh(0);  // a page's idle tick
+  }
+  ASSERT_TRUE(PumpUntil([&] { return ShowsThePicture(); }));
+  Screenshot("dropdown-list-chosen.png", ScreenX(0), ScreenY(80), 160, 50);
+}
+
+// With NumLock on the keypad types digits: a field showing "64", double-clicked, then
+// keypad 4, keypad 2 and Return, sends "42" (not an arrow key's move before each digit).
+TEST_F(SkinnedX11Test, KeypadDigitsWithNumLockTypeDigitsIntoAField) {
+  const uint8_t numLock = server.KeycodeOf(XKB_KEY_Num_Lock), keypad4 = server.KeycodeOf(XKB_KEY_KP_Left),
+                keypad2 = server.KeycodeOf(XKB_KEY_KP_Down), keyReturn = server.KeycodeOf(XKB_KEY_Return);
+  if (numLock == 0 || keypad4 == 0 || keypad2 == 0) GTEST_SKIP() << "the server's keyboard has no keypad";
+  CUfwCtrlCharEditText* field = QEControlCreater(nullptr, 0, 0).CreateEditTextAuto(20, 150, 40, 13, 6);
+  field->SetText("64", false);
+  ASSERT_TRUE(Put(field)->IsCreated());
+  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  server.Key(numLock, true);  // NumLock on
+  server.Key(numLock, false);
+  Click(ScreenX(30), ScreenY(156));
+  Click(ScreenX(30), ScreenY(156));
+  ASSERT_TRUE(PumpUntil([&] { return field->HasKeyFocus(); }));
+  for (uint8_t key : {keypad4, keypad2, keyReturn}) {
+    server.Key(key, true);
+    server.Key(key, false);
+  }
+  const auto typed = [&] {
+    std::vector<std::string> texts = page.log;
+    std::erase_if(texts, [](const std::string& line) { return line.rfind("text ", 0) != 0; });
+    return texts;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return !typed().empty(); })) << ::testing::PrintToString(page.log);
+  EXPECT_EQ(typed(), (std::vector<std::string>{"text 42"}));
+  server.Key(numLock, true);
+  server.Key(numLock, false);
 }
 
 TEST_F(X11Test, AMessageBoxShowsOverTheEditorAndAnswersTheKeyboard) {

@@ -7,6 +7,12 @@
 
 namespace Ufw {
 
+int VirtualKeyOfKeys(uint32_t unshifted, uint32_t typed) {
+  const bool keypad = typed >= XKB_KEY_KP_Space && typed <= XKB_KEY_KP_9;
+  const int code = keypad ? 0 : VirtualKeyOfKeysym(unshifted);
+  return code != 0 ? code : VirtualKeyOfKeysym(typed);
+}
+
 int VirtualKeyOfKeysym(uint32_t keysym) {
   if (keysym >= 'a' && keysym <= 'z') return static_cast<int>(keysym - 'a' + 'A');
   if ((keysym >= 'A' && keysym <= 'Z') || (keysym >= '0' && keysym <= '9')) return static_cast<int>(keysym);

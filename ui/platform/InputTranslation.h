@@ -39,6 +39,11 @@ std::vector<std::string> FilePathsOfUriList(std::string_view list, std::string_v
 // The virtual-key code of an X key symbol (letters upper case, digits, keypad, function
 // keys, punctuation of a US layout); 0 for keys the framework has no code for.
 int VirtualKeyOfKeysym(uint32_t keysym);
+// The virtual-key code of a pressed key from its unshifted symbol, as a layout's key codes
+// are (Shift+1 is still the key 1), except on the keypad, where NumLock picks digits or
+// movement, so the symbol the key types now decides; the typed symbol when the unshifted
+// one has no code.
+int VirtualKeyOfKeys(uint32_t unshifted, uint32_t typed);
 
 // Turns the second press of a button, soon enough after the first and near it, into a
 // double click, as the other window system does by itself: Down, Up, DblClk, Up. A third

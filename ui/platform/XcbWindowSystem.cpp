@@ -904,11 +904,10 @@ void Connection::DispatchKey(XcbWindow* window, const xcb_key_press_event_t* key
   if (keymap_ != nullptr && keyState_ != nullptr) {
     const xkb_layout_index_t group = (key->state >> 13) & 3;
     xkb_state_update_mask(keyState_, key->state & 0xFF, 0, 0, 0, 0, group);
-    // The key's code comes from its unshifted symbol, like a layout's virtual-key code.
     const xkb_keysym_t* syms = nullptr;
-    if (xkb_keymap_key_get_syms_by_level(keymap_, key->detail, group, 0, &syms) > 0)
-      event.keyCode = Ufw::VirtualKeyOfKeysym(syms[0]);
-    if (event.keyCode == 0) event.keyCode = Ufw::VirtualKeyOfKeysym(xkb_state_key_get_one_sym(keyState_, key->detail));
+    const xkb_keysym_t unshifted =
+        xkb_keymap_key_get_syms_by_level(keymap_, key->detail, group, 0, &syms) > 0 ? syms[0] : XKB_KEY_NoSymbol;
+    event.keyCode = Ufw::VirtualKeyOfKeys(unshifted, xkb_state_key_get_one_sym(keyState_, key->detail));
     character = xkb_state_key_get_utf32(keyState_, key->detail);
   }
   if (event.keyCode != 0) window->Deliver(event);
