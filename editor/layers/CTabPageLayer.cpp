@@ -11,6 +11,7 @@
 #include "ui/controls/CRWCtrlValueBar.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/QEControlCreater.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEStaticText.h"
 #include "ui/CUfwCtrlCharEditText.h"
 
@@ -32,6 +33,7 @@ CUfwControl* MakeLayoutControl(QEControlCreater& creater, const LayoutControlCho
     case LayoutControlCall::HorizontalValueBar:
       return creater.CreateHorizontalValueBar(c.x, c.y, c.w, c.min, c.max, c.centre, c.id);
     case LayoutControlCall::DropdownList:
+      return creater.CreateDropdownList(c.x, c.y, c.dropdownStyle, c.id);
     case LayoutControlCall::None:
       break;
   }

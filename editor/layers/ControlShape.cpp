@@ -9,6 +9,7 @@
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/CUfwCtrlTextSwitch.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"
 #include "ui/controls/QESoundSelector.h"
 
@@ -29,6 +30,7 @@ ControlShape ShapeOf(const CUfwControl* control) {
   if (Is<CUfwCtrlSlideSwitch>(control) || Is<CUfwCtrlHorizontalSlideSwitch>(control))
     return ControlShape::SlideSwitch;
   if (Is<QESoundSelector>(control)) return ControlShape::SoundSelector;
+  if (Is<QEDropdownList>(control)) return ControlShape::Dropdown;
   if (Is<QEKnob>(control)) return ControlShape::Knob;
   if (Is<CUfwCtrlSwitch>(control)) return ControlShape::Switch;
   if (Is<CRWCtrlEnvelopeGraph>(control)) return ControlShape::EnvelopeGraph;

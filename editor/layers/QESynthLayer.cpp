@@ -13,6 +13,7 @@
 #include "ui/CUfwDrawContext.h"
 #include "ui/controls/CRWCtrlEnvelopeGraph.h"
 #include "ui/controls/CRWCtrlValueBar.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"
 
 using namespace Q27Q0;
@@ -148,6 +149,10 @@ void QESynthLayer::BindControl(CUfwControl* control, int kind, ParamId id) {
   if (const auto it = m_bindings.find(key); it != m_bindings.end()) previous = it->second.section;
   m_bindings[key] = ParamBinding{section, id};
   Release(previous);
+  if (ShapeOf(control) == ControlShape::Dropdown) {
+    ParamDef row{};
+    if (section->GetParamInfoById(id, &row)) FillDropdown(static_cast<QEDropdownList*>(control), row);
+  }
   Register(section);
 }
 
@@ -274,6 +279,9 @@ void QESynthLayer::UpdateControl(CUfwControl* control, ISection* section, ParamI
       case ControlShape::SlideSwitch:
         v = control->GetMax() - v;
         break;
+      case ControlShape::Dropdown:
+        if (updateEnable) FillDropdown(static_cast<QEDropdownList*>(control), row);
+        break;
       case ControlShape::Knob:
         if (updateEnable) LayOutKnobLabel(static_cast<QEKnob*>(control), row);
         withText = true;
@@ -296,7 +304,20 @@ void QESynthLayer::UpdateControl(CUfwControl* control, ISection* section, ParamI
   OnBoundParamChanged(control, section, id);
 }
 
-void QESynthLayer::FillDropdown(QEDropdownList*, const ParamDef&) {}
+void QESynthLayer::FillDropdown(QEDropdownList* dropdown, const ParamDef& row) {
+  if (dropdown == nullptr) return;
+  dropdown->ClearItems();
+  if (row.converter != nullptr) {
+    for (int64_t v = row.minValue; v <= row.maxValue; ++v) {
+      const DisplayText text = row.converter->ToText(static_cast<int32_t>(v));
+      const std::string full(text.Full()), shortText(text.Short());
+      dropdown->AddItem(full.c_str(), shortText.c_str(), false);
+    }
+  }
+  // The entries count from the row's minimum.
+  dropdown->SetMin(row.minValue, false);
+  dropdown->SetMax(row.maxValue, false);
+}
 
 // ---------------------------------------------------------------------------------
 // Control to model

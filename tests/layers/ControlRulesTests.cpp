@@ -13,6 +13,7 @@
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/CUfwCtrlTextSwitch.h"
 #include "ui/controls/QEControlCreater.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"
 
 namespace LayerTest {
@@ -107,6 +108,16 @@ TEST_F(ControlRulesTest, EachClassShowsItsPartOfTheRow) {
          return Bind<CUfwControl>(creater.CreateTextSwitch(0, 0, "Switch_Blue_106X17", 2, 0xFF000000, kAssign, 1), kAssign);
        },
        1, Text(kAssign, 1), nothing},
+      {"drop-down list: filled from the row, value",
+       [&] { return Bind<CUfwControl>(creater.CreateDropdownList(0, 0, 2, kAssign), kAssign); }, 1, "",
+       [&](CUfwControl* c) {
+         auto* list = static_cast<QEDropdownList*>(c);
+         ASSERT_EQ(list->GetItemCount(), 2);
+         std::string item;
+         EXPECT_TRUE(list->GetItemText(&item, 0));
+         EXPECT_EQ(item, Text(kAssign, 0));
+         EXPECT_EQ(list->GetCurrentIndex(), 1);
+       }},
       {"knob: label laid out from the row",
        [&] { return Bind<CUfwControl>(creater.CreateKnob(0, 0, 0, 127, 0, 0, 8, kPan), kPan); }, 30, Text(kPan, 30),
        [&](CUfwControl* c) {
@@ -193,6 +204,49 @@ TEST_F(ControlRulesTest, SlideSwitchesWriteTheMirroredPositionAndTextSwitchPress
   EXPECT_EQ(prog->GetValue(kAssign), 0);
   page->OnControlValueChanged(text.get(), 1);
   EXPECT_EQ(prog->GetValue(kAssign), 1);
+}
+
+TEST_F(ControlRulesTest, AListHoldsEveryValueOfItsRowFromTheRowsMinimumAndWritesTheChosenOne) {
+  // A row that starts below zero ("OFF" before the controller numbers).
+  ParamDef row{};
+  ISection* owner = nullptr;
+  ParamId id = -1;
+  int kind = -1;
+  for (const auto& [k, section] : {std::pair{kSectionGlobal, synth->GetGlobalSection()},
+                                   std::pair{kSectionExtControl, static_cast<ISection*>(synth->GetExtControlSection())}}) {
+    if (id != -1 || section == nullptr) continue;
+    id = FindRow(
+        section,
+        [](const ParamDef& r) { return r.converter != nullptr && r.minValue < 0 && r.flags == 0; }, &row);
+    owner = section, kind = k;
+  }
+  ASSERT_NE(id, -1);
+  page->SetSectionKind(kind);
+  std::unique_ptr<QEDropdownList> list(creater.CreateDropdownList(0, 0, 2, id));
+  list->SetListener(page.get());
+  page->AddControl(list.get(), false);
+  page->BindControl(list.get(), kind, id);
+  // Binding fills the list at once, before any refresh.
+  ASSERT_EQ(list->GetItemCount(), row.maxValue - row.minValue + 1);
+  EXPECT_EQ(list->GetMin(), row.minValue);
+  for (int32_t v = row.minValue; v <= row.maxValue; ++v) {
+    std::string item;
+    EXPECT_TRUE(list->GetItemText(&item, v - row.minValue));
+    EXPECT_EQ(item, std::string(row.converter->ToText(v).Full())) << v;
+  }
+  owner->SetValue(id, row.minValue);
+  page->RefreshControl(list.get(), true);
+  EXPECT_EQ(list->GetValue(), row.minValue);
+  EXPECT_EQ(list->GetCurrentIndex(), 0);
+  // The list reports the value it chose, which goes into the model as it is.
+  page->OnControlValueChanged(list.get(), row.maxValue);
+  EXPECT_EQ(owner->GetValue(id), row.maxValue);
+  // A row without converter leaves the list empty with the row's range.
+  ParamDef bare = row;
+  bare.converter = nullptr;
+  page->FillDropdown(list.get(), bare);
+  EXPECT_EQ(list->GetItemCount(), 0);
+  EXPECT_EQ(list->GetMin(), row.minValue);
 }
 
 }  // namespace

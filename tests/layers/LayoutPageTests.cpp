@@ -18,6 +18,7 @@
 #include "ui/controls/CRWCtrlValueBar.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/QEControlCreater.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEStaticText.h"
 
 namespace LayerTest {
@@ -67,12 +68,19 @@ void ExpectShowsItsParameter(CUfwControl* control, ISection* section, ParamId id
   const int32_t v = section->GetValue(id);
   EXPECT_EQ(control->GetValue(), v) << where;
   EXPECT_EQ(control->GetMin(), row.minValue) << where;
-  EXPECT_EQ(control->GetMax(), row.maxValue) << where;
+  // A list answers its entry count as its maximum.
+  if (typeid(*control) != typeid(QEDropdownList)) {
+    EXPECT_EQ(control->GetMax(), row.maxValue) << where;
+  }
   EXPECT_EQ(control->IsEnabled(), (row.flags & 3) == 0) << where;
   const std::string text(row.converter->ToText(v).Full());
   if (typeid(*control) == typeid(CRWCtrlHorizontalValueBar)) {
     EXPECT_EQ(TextOf(control), text) << where;
     EXPECT_EQ(static_cast<CRWCtrlHorizontalValueBar*>(control)->GetCentre(), row.defaultValue) << where;
+  } else if (typeid(*control) == typeid(QEDropdownList)) {
+    auto* list = static_cast<QEDropdownList*>(control);
+    EXPECT_EQ(list->GetItemCount(), row.maxValue - row.minValue + 1) << where;
+    EXPECT_EQ(list->GetCurrentIndex(), v - row.minValue) << where;
   } else if (typeid(*control) == typeid(CUfwCtrlCharEditText)) {
     const std::string shown = TextOf(control);
     EXPECT_FALSE(shown.empty()) << where;
@@ -91,10 +99,8 @@ TEST_F(LayoutPageTest, EveryRecordBuildsBoundControlsShowingTheFactoryValuesBefo
     EXPECT_EQ(built->GetWidth(), subTab->GetWidth()) << name;
     EXPECT_EQ(built->GetBackground(), subTab) << name;
     EXPECT_FALSE(built->IsVisible()) << name;
-    // Every child of the table gives a control, lists once they exist.
-    int lists = 0;
-    for (int i = 0; i < record.childCount; ++i) lists += std::string(record.children[i].kind) == "popupmenu";
-    EXPECT_EQ(built->GetControlCount(), record.childCount - lists) << name;
+    // Every child of the table gives a control.
+    EXPECT_EQ(built->GetControlCount(), record.childCount) << name;
     for (int i = 0; i < built->GetControlCount(); ++i) {
       CUfwControl* control = built->GetControl(i);
       ++made[typeid(*control).name()];
@@ -106,7 +112,6 @@ TEST_F(LayoutPageTest, EveryRecordBuildsBoundControlsShowingTheFactoryValuesBefo
       if (child.paramId == -1) continue;
       const std::string where = name + " id " + std::to_string(child.paramId);
       CUfwControl* control = built->FindControl(child.paramId, 0);
-      if (std::string(child.kind) == "popupmenu") continue;
       ASSERT_NE(control, nullptr) << where;
       ISection* section = built->ResolveSection(kind, child.paramId);
       if (section == nullptr) {
@@ -125,6 +130,7 @@ TEST_F(LayoutPageTest, EveryRecordBuildsBoundControlsShowingTheFactoryValuesBefo
   EXPECT_EQ(made[typeid(CRWCtrlHorizontalValueBar).name()], 201);
   EXPECT_EQ(made[typeid(CUfwCtrlCharEditText).name()], 92);
   EXPECT_EQ(made[typeid(CUfwCtrlSwitch).name()], 43);
+  EXPECT_EQ(made[typeid(QEDropdownList).name()], 182);
 }
 
 TEST_F(LayoutPageTest, TheVoiceAssignRecordBuildsItsTextsAndItsEightControls) {
@@ -146,15 +152,21 @@ TEST_F(LayoutPageTest, TheVoiceAssignRecordBuildsItsTextsAndItsEightControls) {
       {0x06, typeid(CUfwCtrlSwitch), 15, 13},
       {0x05, typeid(CUfwCtrlSwitch), 15, 13},
       {0x03, typeid(CUfwCtrlSwitch), 15, 13},
+      {0x02, typeid(QEDropdownList), 80, 96},
+      {0x04, typeid(QEDropdownList), 80, 96},
+      {0x09, typeid(QEDropdownList), 272, 154},
+      {0x0A, typeid(QEDropdownList), 272, 96},
+      {0x0B, typeid(QEDropdownList), 272, 96},
   };
   for (const auto& c : controls) {
     CUfwControl* control = built->FindControl(c.id, 0);
     ASSERT_NE(control, nullptr) << c.id;
     EXPECT_EQ(typeid(*control), c.type) << c.id;
     EXPECT_EQ(control->GetRect().left, c.x) << c.id;
+    EXPECT_EQ(control->GetRect().right - control->GetRect().left, c.width) << c.id;
     EXPECT_EQ(built->FindBinding(control).id, c.id);
   }
-  EXPECT_EQ(built->GetBindingCount(), 3u);
+  EXPECT_EQ(built->GetBindingCount(), 8u);
 }
 
 TEST_F(LayoutPageTest, ElementsWithoutAControlAreLeftOutAndAMissingSkinLeavesTheRecordsSize) {
