@@ -7,6 +7,7 @@
 #include "ui/CUfwKey.h"
 #include "ui/CUfwMouse.h"
 #include "ui/CUfwOffscreenContext.h"
+#include "ui/CUfwUiLock.h"
 #include "ui/CUfwWindow.h"
 
 namespace {
@@ -15,7 +16,27 @@ bool Inside(const CUfwRect& r, int x, int y) { return x >= r.left && x < r.right
 
 CUfwWindowLayer::CUfwWindowLayer() = default;
 
+namespace {
+// Teardown holds the window's UI lock itself, so that no caller can take a layer away
+// while the repaint thread composes it.
+class WindowLockHold {
+ public:
+  explicit WindowLockHold(CUfwWindow* window) : m_lock(window != nullptr ? window->GetUiLock() : nullptr) {
+    if (m_lock != nullptr) m_lock->Enter();
+  }
+  ~WindowLockHold() {
+    if (m_lock != nullptr) m_lock->Leave();
+  }
+  WindowLockHold(const WindowLockHold&) = delete;
+  WindowLockHold& operator=(const WindowLockHold&) = delete;
+
+ private:
+  CUfwUiLock* m_lock;
+};
+}  // namespace
+
 CUfwWindowLayer::~CUfwWindowLayer() {
+  WindowLockHold hold(m_window != nullptr ? m_window : m_listedIn);
   if (m_created) Destroy();
   if (m_listedIn != nullptr) m_listedIn->RemoveLayer(this, false);
   // A layer deleted without Destroy must not stay the window's capture holder.
@@ -42,6 +63,7 @@ bool CUfwWindowLayer::Create(int x, int y, int width, int height, CUfwWindow* wi
 
 bool CUfwWindowLayer::Destroy() {
   if (!m_created) return false;
+  WindowLockHold hold(m_window);
   if (m_window != nullptr && m_window->HasKeyFocus(this)) m_window->ReleaseKeyFocus(this);
   if (CUfwKey* key = CUfwKey::Instance(); key != nullptr && key->GetFocus() == this) key->DropFocus();
   if (CUfwMouse* mouse = CUfwMouse::Instance(); mouse != nullptr && mouse->GetCaptureHolder() == this)

@@ -243,12 +243,15 @@ bool MessageLoop::UnregisterFd(int fd) {
   return std::erase_if(watches_, [fd](const Watch& w) { return w.fd == fd; }) != 0;
 }
 
-int MessageLoop::WaitAndDeliverFds(int64_t timeoutMs) {
+int MessageLoop::WaitAndDeliverFds(int64_t timeoutMs, const ModalRun* run) {
   ClearWake();
+  // Look again after clearing: an End or quit request that came since the caller looked
+  // may have found the wake already signalled and written nothing.
   {
     std::lock_guard lock(mutex_);
     if (!queue_.empty() || closed_) timeoutMs = 0;
   }
+  if (QuitRequested() || (run != nullptr && run->Ended())) timeoutMs = 0;
   std::vector<pollfd> fds;
   fds.reserve(1 + watches_.size());
   fds.push_back(pollfd{wakeFd_, POLLIN, 0});
@@ -328,7 +331,7 @@ PumpExit MessageLoop::Loop(ModalRun* run, uint64_t deadlineMs) {
       const auto left = static_cast<int64_t>(deadlineMs - now);
       timeout = timeout < 0 ? left : std::min(timeout, left);
     }
-    if (WaitAndDeliverFds(timeout) > 0) continue;
+    if (WaitAndDeliverFds(timeout, run) > 0) continue;
     DeliverTimer(NowMs(), &ran);
   }
 }

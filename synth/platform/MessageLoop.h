@@ -175,7 +175,9 @@ class MessageLoop : public std::enable_shared_from_this<MessageLoop> {
   // ran counts the handlers that were called.
   bool DeliverPosted(uint64_t seqLimit, int* ran);
   bool DeliverTimer(uint64_t nowMs, int* ran);
-  int WaitAndDeliverFds(int64_t timeoutMs);
+  // Waits for a wake, a descriptor or the time-out; never when run (if any) has ended
+  // or a quit is requested.
+  int WaitAndDeliverFds(int64_t timeoutMs, const ModalRun* run = nullptr);
   PumpExit Loop(ModalRun* run, uint64_t deadlineMs);
   void WriteWake();
   void ClearWake();

@@ -51,10 +51,10 @@ int ReadTraceLevel() {
 }
 
 // Read during library load, before anything can trace, and never again.
-int TraceLevel = ReadTraceLevel();
+std::atomic<int> TraceLevel{ReadTraceLevel()};
 
 void TraceVPrintf(const char* format, va_list args) {
-  const int level = TraceLevel;
+  const int level = TraceLevel.load(std::memory_order_relaxed);
   if (level == 0) return;
   char buffer[1024];
   if (vsnprintf(buffer, sizeof buffer, format, args) < 0) return;
@@ -74,7 +74,7 @@ void TraceVPrintf(const char* format, va_list args) {
 }
 
 void TracePrintf(const char* format, ...) {
-  if (TraceLevel == 0) return;
+  if (TraceLevel.load(std::memory_order_relaxed) == 0) return;
   va_list args;
   va_start(args, format);
   TraceVPrintf(format, args);

@@ -5,11 +5,13 @@
 // to standard error (the stand-in for a debugger's output); any other value writes it
 // to standard output. Callers put their component prefix and the line end into the
 // format; nothing is added.
+#include <atomic>
 #include <cstdarg>
 #include <string>
 
-// The process-wide level, set once by a static initializer of the library.
-extern int TraceLevel;
+// The process-wide level, set once by a static initializer of the library. Atomic
+// because tests change it while other threads trace.
+extern std::atomic<int> TraceLevel;
 
 // Reads the switch file beside the module that holds this code.
 int ReadTraceLevel();

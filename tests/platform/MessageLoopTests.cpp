@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "synth/platform/MessageLoop.h"
@@ -300,6 +302,37 @@ TEST(MessageLoop, ModalEndFromAnotherThreadWakesTheWaitingLoop) {
     EXPECT_EQ(loop.RunModal(run), PumpExit::Ended);
     EXPECT_EQ(run.Result(), 3);
     ender.join();
+  });
+}
+
+// An End that lands between the loop's look at its state and its wait, while a wake is
+// still signalled from before, must not be lost. The clock reading in that gap is where
+// the End comes in; a watchdog quits the loop if it would wait forever.
+TEST(MessageLoop, AnEndInTheGapBeforeTheWaitIsNotLost) {
+  struct EndingClock : Ufw::IClock {
+    std::function<void()> onRead;
+    uint64_t NowMs() const override {
+      if (onRead) std::exchange(const_cast<EndingClock*>(this)->onRead, nullptr)();
+      return 1000;
+    }
+  };
+  OnFreshThread([] {
+    MessageLoop& loop = MessageLoop::Current();
+    EndingClock clock;
+    loop.SetClock(&clock);
+    ModalRun run(loop);
+    loop.Wake();  // a wake signalled and not yet taken
+    clock.onRead = [&] { run.End(5); };
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!done) loop.RequestQuit();
+    });
+    EXPECT_EQ(loop.RunModal(run), PumpExit::Ended);
+    done = true;
+    watchdog.join();
+    if (loop.QuitRequested()) loop.Run();  // takes the watchdog's quit
+    loop.SetClock(nullptr);
   });
 }
 

@@ -119,7 +119,7 @@ TEST(TraceSwitchFile, EnableKeyOfTraceSection) {
 
 TEST(TraceSwitchFile, NoFileBesideTheTestProgramMeansSilence) {
   EXPECT_EQ(ReadTraceLevel(), 0);
-  EXPECT_EQ(TraceLevel, 0);
+  EXPECT_EQ(TraceLevel.load(), 0);
 }
 
 }  // namespace

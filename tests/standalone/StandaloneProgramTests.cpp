@@ -161,8 +161,8 @@ TEST_F(StandaloneProgramTest, SecondStartBringsTheFirstToTheFrontAndEnds) {
   int exitCode = -1;
   ASSERT_TRUE(second.WaitExit(kEndSeconds, &exitCode)) << "the second start ends by itself";
   EXPECT_EQ(exitCode, 0) << ReadFile(ErrorPath("second"));
-  x_.Sync();
-  EXPECT_TRUE(x_.IsViewable(frame)) << "restored";
+  // The first program restores its window over its own connection: wait for the server.
+  EXPECT_TRUE(WaitUntil([&] { return x_.IsViewable(frame); }, kEndSeconds)) << "restored";
   EXPECT_EQ(x_.TopLevelsOfClass(kInstanceName), std::vector<xcb_window_t>{frame}) << "no second window";
 
   // Covered by another window: brought above it.
@@ -172,8 +172,7 @@ TEST_F(StandaloneProgramTest, SecondStartBringsTheFirstToTheFrontAndEnds) {
   StartProgram(third, "third");
   ASSERT_TRUE(third.WaitExit(kEndSeconds, &exitCode));
   EXPECT_EQ(exitCode, 0);
-  x_.Sync();
-  EXPECT_EQ(x_.Children(x_.Root()).back(), frame) << "on top";
+  EXPECT_TRUE(WaitUntil([&] { return x_.Children(x_.Root()).back() == frame; }, kEndSeconds)) << "on top";
 
   EXPECT_TRUE(first.IsRunning());
   x_.SendDeleteRequest(frame);

@@ -135,9 +135,15 @@ void CSimulatedInstrument::Run() {
       item = std::move(queue_.front());
       queue_.pop_front();
       received_.push_back(item.bytes);
+      handling_ = true;
     }
     changed_.notify_all();
     Handle(item);
+    {
+      std::lock_guard lock(mutex_);
+      handling_ = false;
+    }
+    changed_.notify_all();
   }
 }
 
@@ -149,11 +155,17 @@ std::vector<Bytes> CSimulatedInstrument::Received() {
 void CSimulatedInstrument::ClearReceived() {
   std::lock_guard lock(mutex_);
   received_.clear();
+  handling_ = false;  // the message being acted on is no longer in the list
 }
 
 bool CSimulatedInstrument::WaitFor(const std::function<bool(const std::vector<Bytes>&)>& pred, uint32_t timeoutMs) {
+  // A message counts once it was acted on: a waiting test must not read the state a
+  // message changes (the bank it selects, the memory it writes) before it is changed.
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return pred(received_); });
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    if (!handling_ || received_.empty()) return pred(received_);
+    return pred(std::vector<Bytes>(received_.begin(), received_.end() - 1));
+  });
 }
 
 size_t CSimulatedInstrument::CountFunction(uint8_t function) {
@@ -233,7 +245,8 @@ void CSimulatedInstrument::SendDump(uint8_t fc, Bytes args, const Bytes& data) {
 void CSimulatedInstrument::HandleSysEx(const Bytes& m) {
   const size_t len = m.size() - 1;  // without F7
   if (len >= 5 && m[1] == 0x7E && m[3] == 0x06 && m[4] == 0x01) {
-    const uint8_t mc = static_cast<uint8_t>(memberCode >= 0 ? memberCode : model_);
+    const int member = memberCode;
+    const uint8_t mc = static_cast<uint8_t>(member >= 0 ? member : model_);
     SendRaw({0xF0, 0x7E, g_, 0x06, 0x02, 0x42, 0x7A, 0x00, mc, 0x00, 0x01, 0x00, 0x00, 0x00, 0xF7});
     return;
   }
@@ -335,8 +348,8 @@ void CSimulatedInstrument::HandleRequest(uint8_t fc, const Bytes& m) {
     case 0x11:
     case 0x1A:
     case 0x17: {  // write requests: the edit buffer into the slot
-      if (writeError >= 0 || protect != 0) {
-        Reply(kWriteError, writeError >= 0 ? writeError : 0);
+      if (const int error = writeError; error >= 0 || protect != 0) {
+        Reply(kWriteError, error >= 0 ? error : 0);
         return;
       }
       const uint8_t bank = arg(5), number = arg(6);

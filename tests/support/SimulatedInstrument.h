@@ -3,6 +3,7 @@
 // answering the editor's System Exclusive messages as the instrument does. It decodes
 // with its own small parser (only the 7-bit packing is shared, which has tests of its
 // own), answers from its own thread, never echoes, and has switches for faults.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -47,17 +48,17 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   uint8_t program[2] = {0, 0}, combi[2] = {0, 0}, multi = 0;
   uint8_t multiTrack = 0;          // mode-data byte 16, also in the multi's edit buffer
   uint8_t state[2] = {0, 0};       // mode-data bytes 18 and 19
-  int masterVolume = -1;
+  std::atomic<int> masterVolume{-1};  // set by the instrument's thread
 
-  // ---- fault switches ----
-  bool noAnswer = false;
-  int loadError = -1;   // reason: every dump and change is refused with LOADERROR
-  int writeError = -1;  // reason: every write request is refused with WRITEERROR
-  bool wrongChannel = false;
-  int memberCode = -1;  // identity answers with this member code (-1: the model's)
-  DumpFault dumpFault = DumpFault::None;
-  uint32_t replyDelayMs = 0;
-  int unplugAfterPieces = -1;  // unplugs while sending a dump after this many pieces
+  // ---- fault switches (any thread, also while the instrument answers) ----
+  std::atomic<bool> noAnswer{false};
+  std::atomic<int> loadError{-1};   // reason: every dump and change is refused with LOADERROR
+  std::atomic<int> writeError{-1};  // reason: every write request is refused with WRITEERROR
+  std::atomic<bool> wrongChannel{false};
+  std::atomic<int> memberCode{-1};  // identity answers with this member code (-1: the model's)
+  std::atomic<DumpFault> dumpFault{DumpFault::None};
+  std::atomic<uint32_t> replyDelayMs{0};
+  std::atomic<int> unplugAfterPieces{-1};  // unplugs while sending a dump after this many pieces
 
   void ResetFaults() {
     noAnswer = wrongChannel = false;
@@ -79,7 +80,8 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   // ---- what it received (complete messages; short messages too) ----
   std::vector<Bytes> Received();
   void ClearReceived();
-  // Waits (at most timeoutMs) until pred(received) holds.
+  // Waits (at most timeoutMs) until pred holds for the messages the instrument has
+  // acted on: once it answers true, the state they change is there to be read.
   bool WaitFor(const std::function<bool(const std::vector<Bytes>&)>& pred, uint32_t timeoutMs = 5000);
   size_t CountFunction(uint8_t function);
   int LocalControl() const { return (flags & 1) ? 1 : 0; }
@@ -123,6 +125,7 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   std::condition_variable changed_;
   std::deque<Item> queue_;
   std::vector<Bytes> received_;
+  bool handling_ = false;  // the last of received_ is still being acted on
   bool stop_ = false;
   std::mutex sendMutex_;
   std::thread thread_;

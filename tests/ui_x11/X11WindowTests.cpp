@@ -565,11 +565,14 @@ TEST_F(X11Test, TheProgressDialogShowsAboveTheEditorAndEscapeCancels) {
   const auto dialog = static_cast<xcb_window_t>(ui.Window()->Id());
   std::thread([&] { ui.SetTextAndPosition("Receiving...", 1024, 400); }).join();  // a sender thread
 
-  server.Sync();
-  EXPECT_EQ(server.Cardinals(dialog, "WM_TRANSIENT_FOR"), std::vector<uint32_t>{host});
-  const std::vector<uint32_t> states = server.Cardinals(dialog, "_NET_WM_STATE");
-  EXPECT_NE(std::find(states.begin(), states.end(), server.Atom("_NET_WM_STATE_ABOVE")), states.end());
-  EXPECT_EQ(server.Text(dialog, "_NET_WM_NAME"), "Q70 Editor");
+  // The dialog's requests go over the editor's X connection, not the test's: a round trip
+  // on the test's own says nothing about them, so wait until the server shows them.
+  EXPECT_TRUE(WaitUntil([&] { return server.Cardinals(dialog, "WM_TRANSIENT_FOR") == std::vector<uint32_t>{host}; }, 5));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<uint32_t> states = server.Cardinals(dialog, "_NET_WM_STATE");
+    return std::find(states.begin(), states.end(), server.Atom("_NET_WM_STATE_ABOVE")) != states.end();
+  }, 5));
+  EXPECT_TRUE(WaitUntil([&] { return server.Text(dialog, "_NET_WM_NAME") == "Q70 Editor"; }, 5));
 
   const uint8_t keyEscape = server.KeycodeOf(XKB_KEY_Escape);
   ASSERT_NE(keyEscape, 0);
@@ -599,8 +602,7 @@ TEST_F(X11Test, TheProgressDialogShowsAboveTheEditorAndEscapeCancels) {
   EXPECT_EQ(handler.cancels, 1);
   EXPECT_TRUE(ui.IsOpen());  // Escape cancels; closing is the session's
   ui.Close();
-  server.Sync();
-  EXPECT_FALSE(server.IsViewable(dialog));
+  EXPECT_TRUE(WaitUntil([&] { return !server.IsViewable(dialog); }, 5));
 }
 
 }  // namespace
