@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "vst/InstanceMutex.h"
 #include "vsthost/PlugInPath.h"
 #include "standalone/FrameIcon.h"
 #include "standalone/HostStrings.h"
@@ -103,6 +104,17 @@ bool CMainFrame::CreateFrameWindow() {
   return true;
 }
 
+// Why the plug-in could not be activated, in words a musician can act on.
+std::string CMainFrame::ActivationFailure(const std::string& path) const {
+  if (path.empty()) return "no plug-in library found";
+  // The plug-in refuses to start while another copy holds the one-instance lock.
+  if (module_.Failure() == "the plug-in did not start") {
+    CInstanceMutex probe(CInstanceMutex::ScopedNameFor(kEditorModelNumber));
+    if (!probe.CreatedHere()) return "another copy of the editor is already running";
+  }
+  return module_.Failure().empty() ? path : module_.Failure();
+}
+
 bool CMainFrame::OnCreate() {
   display_->SetCardinals(window_, "_NET_WM_ICON", MakeFrameIcons());
   ResetTimeInfo();
@@ -110,9 +122,9 @@ bool CMainFrame::OnCreate() {
   const std::string path = GetPlugInPath();
   const audioMasterCallback callback = GetCallback();
   if (!callback || !module_.Load(callback, path.c_str(), "main", kSampleRate, kBlockSize)) {
-    std::fprintf(stderr, "%s: %s (%s)\n", LoadHostString(kIdsTitle), LoadHostString(kIdsActivationFailed),
-                 path.empty() ? "no plug-in library found" : path.c_str());
-    ShowWarningBox(*display_, window_, LoadHostString(kIdsActivationFailed), LoadHostString(kIdsTitle));
+    const std::string text = std::string(LoadHostString(kIdsActivationFailed)) + ": " + ActivationFailure(path);
+    std::fprintf(stderr, "%s: %s\n", LoadHostString(kIdsTitle), text.c_str());
+    ShowWarningBox(*display_, window_, text, LoadHostString(kIdsTitle));
     return false;
   }
   module_.MainsChanged(true);
@@ -219,6 +231,15 @@ void CMainFrame::OnXEvent(const xcb_generic_event_t& event) {
   switch (event.response_type & 0x7F) {
     case XCB_CLIENT_MESSAGE:
       if (display_->IsDeleteRequest(event)) Close(0);
+      break;
+    case XCB_DESTROY_NOTIFY:
+      // Another program destroyed the window: end as when it is closed, so that the
+      // one-instance lock goes with it and the next start works.
+      if (window_ && reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == window_) {
+        display_->Unwatch(window_);
+        window_ = 0;
+        Close(0);
+      }
       break;
     case XCB_SELECTION_REQUEST:
       RefuseSelectionRequest(reinterpret_cast<const xcb_selection_request_event_t&>(event));

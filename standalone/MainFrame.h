@@ -25,6 +25,8 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
  public:
   static constexpr float kSampleRate = 44100.0f;
   static constexpr int kBlockSize = 441;
+  // The model of the plug-in it hosts, whose one-instance lock it looks at.
+  static constexpr unsigned kEditorModelNumber = 1;
   static constexpr int kAudioPeriodMs = 10;
   // The editor's idle: it is also where the plug-in reads its window events and runs
   // its window-thread work, so it comes as often as the audio clock.
@@ -76,6 +78,7 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
  private:
   bool CreateFrameWindow();
   bool OnCreate();
+  std::string ActivationFailure(const std::string& path) const;
   void OnDestroy();
   void SetClientSize(int width, int height);
   void ResetTimeInfo();

@@ -6,24 +6,40 @@
 #include <cstring>
 
 #include "vsthost/GenericError.h"
+#include "vsthost/LibraryFile.h"
 #include "synth/platform/Clock.h"
 
 bool CVstPlugInModule::Load(audioMasterCallback callback, const char* path, const char* entryName, float sampleRate,
                             int blockSize) {
   Close();
+  failure_.clear();
   // An empty path would open the host program itself, whose own main is no plug-in.
-  if (!path || !*path || !entryName || !callback) return false;
+  if (!path || !*path || !entryName || !callback) {
+    failure_ = "no plug-in library found";
+    return false;
+  }
   try {
+    // A truncated library crashes dlopen: look at the file first.
+    if (!CheckLibraryFile(path, &failure_)) throw genericerror("LoadLibrary");
     module_ = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!module_) throw genericerror("LoadLibrary");
+    if (!module_) {
+      const char* error = dlerror();
+      failure_ = std::string(path) + " cannot be loaded (" + (error ? error : "unknown reason") + ")";
+      throw genericerror("LoadLibrary");
+    }
     using EntryProc = AEffect* (*)(audioMasterCallback);
     auto* entry = reinterpret_cast<EntryProc>(dlsym(module_, entryName));
+    failure_ = std::string(path) + " is no plug-in of this editor";
     if (!entry) throw genericerror("effectmain missing");
     effect_ = entry(callback);
-    if (!effect_) throw genericerror("effectmain returns null");
+    if (!effect_) {
+      failure_ = "the plug-in did not start";
+      throw genericerror("effectmain returns null");
+    }
     if (!effect_->dispatcher) throw genericerror("dispatcher missing");
     if (effect_->magic != kEffectMagic) throw genericerror("invalid magic code");
     if (Identify() != kEffectIdentify) throw genericerror("invalid idetify code");
+    failure_.clear();
     SetSampleRate(sampleRate);
     SetBlockSize(blockSize);
     Open();

@@ -17,6 +17,9 @@ class CVstPlugInModule {
   // "main") with callback, checks the effect and sends effSetSampleRate, effSetBlockSize
   // and effOpen. False, with nothing held, when any step fails.
   bool Load(audioMasterCallback callback, const char* path, const char* entryName, float sampleRate, int blockSize);
+  // Why the last Load failed, as a user reads it (the file and what is wrong with it);
+  // empty after a Load that worked.
+  const std::string& Failure() const { return failure_; }
   // effClose when opened, then forgets the effect and frees the library. Any time, any
   // number of times.
   void Close();
@@ -43,6 +46,7 @@ class CVstPlugInModule {
   AEffect* effect_ = nullptr;
   void* module_ = nullptr;
   bool opened_ = false;
+  std::string failure_;
 };
 
 // The millisecond clock in nanoseconds, for the hosts' time information.

@@ -2,6 +2,8 @@
 // plug-in that records what its host does, and against plug-ins it must refuse.
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -181,16 +183,49 @@ TEST_F(StandaloneProgramTest, SecondStartBringsTheFirstToTheFrontAndEnds) {
   EXPECT_EQ(Report()["opcodes"], "22,10,11,0,10,11,12+,13,14,15,12-,1") << "the plug-in was loaded once";
 }
 
+TEST_F(StandaloneProgramTest, AWindowDestroyedByAnotherProgramEndsItAndTheNextStartWorks) {
+  InstallPlugIn(ProbePlugInPath());
+  ProgramRun first;
+  StartProgram(first, "first");
+  const xcb_window_t frame = WaitForFrame();
+  ASSERT_NE(frame, 0u) << ReadFile(ErrorPath("first"));
+  xcb_destroy_window(x_.Connection(), frame);
+  x_.Sync();
+  int exitCode = -1;
+  ASSERT_TRUE(first.WaitExit(kEndSeconds, &exitCode)) << "no program left without a window";
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(x_.SelectionOwner(kInstanceName), 0u) << "the one-instance lock went with it";
+
+  ProgramRun second;
+  StartProgram(second, "second");
+  const xcb_window_t again = WaitForFrame();
+  ASSERT_NE(again, 0u) << ReadFile(ErrorPath("second"));
+  x_.SendDeleteRequest(again);
+  ASSERT_TRUE(second.WaitExit(kEndSeconds, &exitCode));
+  EXPECT_EQ(exitCode, 0);
+}
+
+// A copy of library cut in half, beside the test's build files.
+std::string Truncated(const std::string& library) {
+  std::ifstream in(library, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string path = ::testing::TempDir() + "q27-truncated-plug-in.so";
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+  return path;
+}
+
 TEST_F(StandaloneProgramTest, PlugInThatCannotBeActivatedIsWarnedAboutBeforeAnyWindow) {
   const struct Case {
     const char* name;
     std::string library;  // empty: no plug-in where the program looks
     bool answerWithKey;
+    const char* reason;  // what the box and the error line say after the colon
   } cases[] = {
-      {"missing", "", true},
-      {"bad magic", TestPlugInPath("BadMagic"), false},
-      {"bad identify", TestPlugInPath("BadIdentify"), false},
-      {"no main", TestPlugInPath("NoMain"), false},
+      {"missing", "", true, "no plug-in library found"},
+      {"bad magic", TestPlugInPath("BadMagic"), false, "is no plug-in of this editor"},
+      {"bad identify", TestPlugInPath("BadIdentify"), false, "is no plug-in of this editor"},
+      {"no main", TestPlugInPath("NoMain"), false, "is no plug-in of this editor"},
+      {"truncated", Truncated(ProbePlugInPath()), false, "is damaged or incomplete"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -205,7 +240,8 @@ TEST_F(StandaloneProgramTest, PlugInThatCannotBeActivatedIsWarnedAboutBeforeAnyW
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(x_.Text(boxes[0], "WM_NAME"), "Q70 Editor");
     EXPECT_TRUE(x_.TopLevelsOfClass(kInstanceName).empty()) << "no frame is shown";
-    EXPECT_NE(ReadFile(ErrorPath()).find("Plug-in activation failed"), std::string::npos);
+    EXPECT_NE(ReadFile(ErrorPath()).find(std::string("Plug-in activation failed: ")), std::string::npos);
+    EXPECT_NE(ReadFile(ErrorPath()).find(c.reason), std::string::npos) << ReadFile(ErrorPath());
     if (c.answerWithKey) {
       // Wait for the box to take the keyboard, then press Return as a user does.
       ASSERT_TRUE(WaitUntil([&] { return x_.InputFocus() == boxes[0]; }, kStartSeconds));

@@ -3,9 +3,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "vsthost/LibraryFile.h"
 #include "vsthost/VSTHostImpl.h"
 #include "vsthost/VstPlugInModule.h"
 #include "synth/platform/Clock.h"
@@ -85,6 +89,42 @@ TEST_F(VstPlugInModuleTest, EmptyOrNoPathOrNoCallbackFailsBeforeAnythingIsLoaded
   EXPECT_FALSE(module.Load(host.GetCallback(), "", "main", 44100.0f, 441));
   EXPECT_FALSE(module.Load(nullptr, TestPluginPath("Good").c_str(), "main", 44100.0f, 441));
   EXPECT_FALSE(LibraryIsLoaded(TestPluginPath("Good")));
+}
+
+// Damaged library files are refused with the reason before the loader sees them: the
+// loader maps a truncated library and the process dies of a bus error when it is touched.
+TEST_F(VstPlugInModuleTest, ADamagedLibraryFileIsRefusedWithItsReasonBeforeLoading) {
+  std::ifstream in(TestPluginPath("Good"), std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 4096u);
+  const std::string dir = ::testing::TempDir();
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"truncated in its segments", good.substr(0, good.size() / 2), "is damaged or incomplete"},
+      {"only its header", good.substr(0, 64), "is damaged or incomplete"},
+      {"cut inside the header", good.substr(0, 20), "is damaged or incomplete (no ELF header)"},
+      {"last byte missing", good.substr(0, good.size() - 1), "is damaged or incomplete"},
+      {"no ELF file", std::string(8192, 'x'), "is no library"},
+      {"empty", std::string(), "is damaged or incomplete"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = dir + "q27-damaged-" + std::to_string(&c - cases) + ".so";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    CVstPlugInModule module;
+    EXPECT_FALSE(module.Load(host.GetCallback(), path.c_str(), "main", 44100.0f, 441)) << c.name;
+    EXPECT_EQ(module.Failure().rfind(path + " ", 0), 0u) << c.name << ": " << module.Failure();
+    EXPECT_NE(module.Failure().find(c.reason), std::string::npos) << c.name << ": " << module.Failure();
+    EXPECT_FALSE(LibraryIsLoaded(path)) << c.name;
+    std::remove(path.c_str());
+  }
+  std::string why;
+  EXPECT_TRUE(CheckLibraryFile(TestPluginPath("Good"), &why)) << why;
+  CVstPlugInModule module;
+  EXPECT_FALSE(module.Load(host.GetCallback(), (dir + "q27-no-such.so").c_str(), "main", 44100.0f, 441));
+  EXPECT_NE(module.Failure().find("cannot be opened"), std::string::npos) << module.Failure();
 }
 
 TEST_F(VstPlugInModuleTest, LoadingAgainClosesTheFirstPlugIn) {
