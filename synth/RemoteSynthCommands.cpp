@@ -1,6 +1,7 @@
 // Commands by code (transfers, writes, user scales, the setup, the hardware backup) and
 // the stream operations: editor data saved and loaded in the file formats, and the host
 // session kept until the instrument is there.
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -498,7 +499,11 @@ bool CRemoteSynthImpl::SaveFile(const std::string& path, int fileType, int index
   // Into memory first: a save that fails leaves the old file as it was.
   std::ostringstream os(std::ios::binary);
   if (!SaveStream(os, fileType, index)) return false;
-  return Ufw::SaveOverFile(path, os.view());
+  if (!Ufw::SaveOverFile(path, os.view())) {
+    TracePrintf("RemoteSynth: SaveFile failed, %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace Q27Q0

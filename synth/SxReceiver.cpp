@@ -327,7 +327,7 @@ void CSxReceiver::DecodeDump(uint8_t function, bool complete) {
                 target_.number);
   } else if (unpacker_.Overflow() || data.size() != target_.expectedSize) {
     TracePrintf("RemoteMIDI: %s Dump size incorrect, expected=%u actual=%u\n", DumpName(target_.function),
-                target_.expectedSize, static_cast<unsigned>(unpacker_.Overflow() ? data.size() + 1 : data.size()));
+                target_.expectedSize, static_cast<unsigned>(unpacker_.TotalSize()));
   } else {
     result = DeliverDump(target_, data);
   }

@@ -152,11 +152,16 @@ void C7BitUnpacker::Reset(size_t cap) {
   fill_ = 0;
   cap_ = cap;
   overflow_ = false;
+  dropped_ = 0;
 }
 
 void C7BitUnpacker::Emit(uint8_t byte) {
-  if (out_.size() < cap_) out_.push_back(byte);
-  else overflow_ = true;
+  if (out_.size() < cap_) {
+    out_.push_back(byte);
+  } else {
+    overflow_ = true;
+    ++dropped_;
+  }
 }
 
 void C7BitUnpacker::Feed(const uint8_t* packed, size_t n) {

@@ -110,6 +110,8 @@ class C7BitUnpacker {
   void Finish();
   const std::vector<uint8_t>& Data() const { return out_; }
   bool Overflow() const { return overflow_; }
+  // Bytes the data held in all, also those past the cap.
+  size_t TotalSize() const { return out_.size() + dropped_; }
 
  private:
   void Emit(uint8_t byte);
@@ -118,6 +120,7 @@ class C7BitUnpacker {
   size_t fill_ = 0;
   size_t cap_ = 0;
   bool overflow_ = false;
+  size_t dropped_ = 0;
 };
 
 // Whole-block helpers.

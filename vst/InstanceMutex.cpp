@@ -21,9 +21,11 @@ CInstanceMutex::CInstanceMutex(const std::string& name) : name_(name.substr(0, k
 
 CInstanceMutex::~CInstanceMutex() { Close(); }
 
-std::string CInstanceMutex::NameFor(unsigned modelNumber) {
+std::string CInstanceMutex::NameFor(unsigned modelNumber) { return NameFor(modelNumber, ::getuid()); }
+
+std::string CInstanceMutex::NameFor(unsigned modelNumber, unsigned uid) {
   char name[kMaxNameLength + 1];
-  std::snprintf(name, sizeof name, "Global\\Q27Q0:%u", modelNumber & 0xFFu);
+  std::snprintf(name, sizeof name, "Global\\Q27Q0:%u:u%u", modelNumber & 0xFFu, uid);
   return name;
 }
 

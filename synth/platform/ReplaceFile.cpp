@@ -76,6 +76,12 @@ bool SaveOverFile(const std::string& path, std::string_view bytes) {
       target = real;
       std::free(real);
     }
+    // A file the user made read-only is kept, even where the folder would allow the
+    // rename (and for a user who may write anything).
+    if ((mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(target.c_str(), W_OK) != 0) {
+      errno = EACCES;
+      return false;
+    }
   }
   return ReplaceFile(target, bytes, mode);
 }

@@ -22,7 +22,7 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode);
 mode_t DefaultFileMode();
 
 // What a user's save does: the file a link at path points at is replaced, keeping its
-// mode (a new file gets the default mode).
+// mode (a new file gets the default mode). A read-only file is refused (EACCES) and kept.
 bool SaveOverFile(const std::string& path, std::string_view bytes);
 
 }  // namespace Ufw

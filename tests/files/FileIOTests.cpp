@@ -276,6 +276,13 @@ TEST(FileIO, SaveFileReplacesAWholeFileOrNothing) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
+  // A read-only file is refused with its reason and kept as it was.
+  chmod(path.c_str(), 0444);
+  const std::string text = TestSupport::CaptureTrace([&] { EXPECT_FALSE(FileIO::SaveFile(path, kModelQ70, &good)); });
+  EXPECT_EQ(text, "FileIO: Save failed, " + path + ": Permission denied\n");
+  EXPECT_EQ(ReadFile(path).size(), 76u);
+  chmod(path.c_str(), 0640);
+
   Image dest(kImageSize, 0);
   FileRequest load = Request(0, dest, 5);
   ASSERT_TRUE(FileIO::LoadFile(path, kModelQ70, &load));

@@ -115,6 +115,15 @@ TEST_F(ReceiverFixture, WrongSizesBanksAndKindsAreRefusedBeforeTheReceiver) {
   EXPECT_EQ(rec.Image(), Bytes(kImageSize, 0));
 }
 
+// The trace of a dump of the wrong size names the size that really came.
+TEST_F(ReceiverFixture, AWrongSizeIsTracedWithTheSizeReceived) {
+  for (const uint32_t size : {kProgramSize - 7, kProgramSize + 1, kProgramSize + 70}) {
+    const std::string trace = TestSupport::CaptureTrace([&] { Feed(Dump(CURPROGDUMP, {0}, Bytes(size, 1))); });
+    EXPECT_NE(trace.find("size incorrect, expected=444 actual=" + std::to_string(size) + "\n"), std::string::npos)
+        << trace;
+  }
+}
+
 TEST_F(ReceiverFixture, AllAndOneAreToldApart) {
   Feed(Dump(PROGDUMP, {0, 0x00, 0}, Bytes(AllProgramsSize(kModelQ70), 2)));
   Feed(Dump(COMBIDUMP, {0, 0x12, 0}, Bytes(kCombiBankSize, 3)));

@@ -28,10 +28,20 @@ int InChild(F&& f) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(InstanceMutex, NameCarriesTheModelsLowByte) {
-  EXPECT_EQ(CInstanceMutex::NameFor(1), "Global\\Q27Q0:1");
-  EXPECT_EQ(CInstanceMutex::NameFor(9), "Global\\Q27Q0:9");
-  EXPECT_EQ(CInstanceMutex::NameFor(0x101), "Global\\Q27Q0:1");
+TEST(InstanceMutex, NameCarriesTheModelsLowByteAndTheUsersId) {
+  EXPECT_EQ(CInstanceMutex::NameFor(1, 1000), "Global\\Q27Q0:1:u1000");
+  EXPECT_EQ(CInstanceMutex::NameFor(9, 0), "Global\\Q27Q0:9:u0");
+  EXPECT_EQ(CInstanceMutex::NameFor(0x101, 1000), "Global\\Q27Q0:1:u1000");
+  EXPECT_EQ(CInstanceMutex::NameFor(1), CInstanceMutex::NameFor(1, getuid()));
+}
+
+// Another local user holding the lock under their id does not keep ours from loading.
+TEST(InstanceMutex, AnotherUsersLockIsNotOurs) {
+  const std::string scope = "@" + UniqueName("user");
+  CInstanceMutex theirs(CInstanceMutex::NameFor(1, getuid() + 1) + scope);
+  ASSERT_TRUE(theirs.CreatedHere());
+  CInstanceMutex ours(CInstanceMutex::NameFor(1) + scope);
+  EXPECT_TRUE(ours.CreatedHere());
 }
 
 TEST(InstanceMutex, SecondHolderInTheSameProcessIsRefusedUntilTheFirstCloses) {
