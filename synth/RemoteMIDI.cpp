@@ -336,7 +336,11 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
     // The link takes the new mode at once, whatever the instrument answers.
     receiver_.UpdateState([&](LinkState& s) { s.mode = static_cast<uint8_t>(mode); });
     TracePrintf("Send: Mode Change, %s\n", ModeName(mode).c_str());
-    return Run(Builder().ModeChange(mode));
+    // The link has taken the mode already, so the instrument must follow even after a
+    // Cancel: refused, the two would stay apart and later edits reach the wrong mode.
+    SxRequest request = Builder().ModeChange(mode);
+    request.evenAfterCancel = true;
+    return Run(request);
   }
   RemoteResult SendParameterChange(int sectionCode, int id, int value) override {
     return Run(Builder().ParameterChange(sectionCode, id, value));

@@ -95,7 +95,6 @@ bool CRemoteSynthImpl::Connect(bool standalone, bool synchronise) {
   responding_ = true;
   connected_ = true;
   standalone_ = standalone;
-  image_.ResetToFactory(model_);
 
   const std::string inName = SetupText(CSetupSectionImpl::kMIDIInName);
   const std::string outName = SetupText(CSetupSectionImpl::kMIDIOutName);
@@ -117,6 +116,9 @@ bool CRemoteSynthImpl::Connect(bool standalone, bool synchronise) {
     if (opened) link_->CloseProgress();
     return false;
   }
+  // Only now that the instrument answered: a failed connection keeps what the musician
+  // did offline.
+  image_.ResetToFactory(model_);
 
   MIDIPortDesc outDesc, inDesc;
   ModeData md;
@@ -318,9 +320,11 @@ RemoteResult CRemoteSynthImpl::SendAll(const uint8_t* image, const char* text) {
     TracePrintf("%s", step.trace);
     link_->SetProgressRange(text, kProgressRange, 1, step.offset);
     link_->SetProgress(100, 100, step.label);
-    r = link_->SendModeChange(step.mode);
-    if (r >= 0) r = link_->SendProgramChange(step.selection[0], step.selection[1]);
-    if (r >= 0) r = (link_.get()->*step.send)(step.data, step.size);
+    // Only the dump decides: a mode or program change that failed is not worth giving up
+    // the rest of the transmission for.
+    link_->SendModeChange(step.mode);
+    link_->SendProgramChange(step.selection[0], step.selection[1]);
+    r = (link_.get()->*step.send)(step.data, step.size);
     link_->Pause(step.pauseMs);
   }
   link_->SendModeChange(sounds->mode);

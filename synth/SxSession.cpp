@@ -110,7 +110,9 @@ void CSxSession::ShowLocked(uint32_t total, uint32_t done, const char* text) {
 RemoteResult CSxSession::Begin(const SxRequest* request, uint32_t flags) {
   CUfwAutoLock lock(lock_);
   if (active_) return QE_BUSY;
-  if (cancelled_) return QE_CANCEL;
+  const bool evenAfterCancel = request != nullptr && request->evenAfterCancel;
+  if (cancelled_ && !evenAfterCancel) return QE_CANCEL;
+  evenAfterCancel_ = evenAfterCancel;
   active_ = true;
   // Everything an early end needs is in place before the transmit thread or the
   // instrument can end the session.
@@ -249,7 +251,7 @@ bool CSxSession::TakeTransfer(SxTransfer* transfer) {
 RemoteResult CSxSession::TransferCheck() {
   {
     CUfwAutoLock lock(lock_);
-    if (cancelled_) return QE_CANCEL;
+    if (cancelled_ && !evenAfterCancel_) return QE_CANCEL;
   }
   std::lock_guard txLock(txMutex_);
   return txAbort_ ? QE_FAIL : QS_OK;

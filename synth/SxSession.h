@@ -119,6 +119,7 @@ class CSxSession final : public IAsyncDispatchHandler, public IAsyncProgressHand
   bool cancelled_ = false;
   bool active_ = false;
   bool openedBySession_ = false;
+  bool evenAfterCancel_ = false;  // the session began after Cancel on purpose
   uint32_t flags_ = 0;
   uint32_t expectedSize_ = 0;
   std::vector<uint8_t> replyPattern_, errorPattern_;

@@ -141,6 +141,8 @@ struct SxRequest {
   uint32_t expectedSize = 0;
   std::vector<uint8_t> replyPattern;  // FF matches any byte
   std::vector<uint8_t> errorPattern;
+  // Sent even after Cancel (the switch back to the editor's mode).
+  bool evenAfterCancel = false;
 };
 
 // Builds the link's messages for one global channel and model. Arguments outside what

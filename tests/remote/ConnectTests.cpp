@@ -84,7 +84,11 @@ TEST_F(Connecting, CancelOnTheRescanQuestionLeavesItUnconnected) {
   StoreSetting("MIDIOutName", "Gone");
   boxes_.answer = [](const Ufw::MessageBoxRequest&) { return MessageBoxAnswer::Cancel; };
   Make();
+  // What the musician did offline stays.
+  host_->GetDataImage()[kProgramOffset] = 'Z';
+  const Bytes before = ImageBlock(0, kImageSize);
   EXPECT_FALSE(synth_->Connect(true, true));
+  EXPECT_EQ(ImageBlock(0, kImageSize), before);
   ASSERT_EQ(boxes_.asked.size(), 1u);
   EXPECT_EQ(boxes_.asked[0].caption, "Q70 Editor");
   EXPECT_FALSE(synth_->GetConnectionInfo(nullptr, nullptr, nullptr, nullptr, nullptr));

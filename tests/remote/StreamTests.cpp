@@ -176,6 +176,23 @@ TEST_F(Streams, AllDataSavedToAFileAndLoadedGoesToTheInstrument) {
   EXPECT_TRUE(PumpUntil([&] { return sink_.Count(AM_MODE) > 0; }));
 }
 
+// Cancel in the middle of a full transmission still switches the instrument back to the
+// mode the editor shows.
+TEST_F(Streams, CancelDuringAFullTransmissionStillSwitchesTheInstrumentBack) {
+  MakeConnected();
+  const std::string file = Saved(*synth_, kFileAllData);
+  ui_->SetOnShow([](LinkTest::CAsyncProgressUIHeadless& ui) {
+    if (ui.ShownText().find("CURRENT COMBINATION") != std::string::npos) ui.PressCancel();
+  });
+  std::istringstream is(file);
+  EXPECT_FALSE(synth_->LoadStream(is, 0));
+  const uint8_t mode = static_cast<uint8_t>(synth_->GetMode());
+  EXPECT_EQ(mode, 2);
+  EXPECT_TRUE(sim_->WaitFor([&](const std::vector<Bytes>& got) {
+    return !got.empty() && got.back().size() == 7 && got.back()[4] == MODECHANGE && got.back()[5] == mode;
+  }));
+}
+
 TEST_F(Streams, AFileThatDoesNotLoadChangesNothing) {
   MakeConnected();
   const std::string path = home_ + "/broken.dat";
