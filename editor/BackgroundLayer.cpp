@@ -10,6 +10,9 @@
 #include "editor/layers/ModalLayer.h"
 #include "editor/layers/QEControlContainer.h"
 #include "editor/layers/VersionString.h"
+#include "editor/pages/BlueBrowser.h"
+#include "editor/pages/RedBrowser.h"
+#include "editor/pages/WriteBrowser.h"
 #include "editor/pages/ProgOverviewPanes.h"
 #include "synth/ISection.h"
 #include "synth/platform/Clock.h"
@@ -96,7 +99,11 @@ void BackgroundLayer::OnIdle(int elapsedMs) {
     m_refreshMainTabs = false;
     RefreshMainTabs();
   }
-  if (m_browserRefresh) m_browserRefresh = false;
+  if (m_blueData != nullptr) m_blueData->DrainEvents();
+  if (m_browserRefresh) {
+    m_browserRefresh = false;
+    if (m_blueData != nullptr) m_blueData->RefillPages(false);
+  }
   const int now = static_cast<int>(Ufw::TimeGetTime());
   for (auto [time, id] : {std::pair<int*, int>{&m_categoryJumpTime, kCategoryDisplay}, {&m_bankJumpTime, kBankDisplay}}) {
     if (*time == -1 || now - *time <= 100) continue;
@@ -158,6 +165,7 @@ void BackgroundLayer::CloseModalLayer() {
       page->GetPageLayer()->Destroy();
       delete page;
     }
+    if (m_modalLayer != nullptr) m_modalLayer->RemoveControl(m_dialogTab);
     m_dialogTab->Destroy();
     delete m_dialogTab;
     m_dialogTab = nullptr;
@@ -171,10 +179,87 @@ void BackgroundLayer::CloseModalLayer() {
   SetDirty();
 }
 
-// The browsers are pages of later work; their requests are taken and dropped until then.
-void BackgroundLayer::OpenRedBrowser(int, int, ParamId) {}
-void BackgroundLayer::OpenWriteBrowser() {}
-void BackgroundLayer::OpenRenameBrowser(int) {}
+bool BackgroundLayer::CanOpenDialog() const {
+  return m_window != nullptr && m_synth != nullptr && m_modalLayer == nullptr && m_dialogTab == nullptr &&
+         m_aboutLayer == nullptr;
+}
+
+bool BackgroundLayer::OpenDialogPage(CTabPageLayer* page, const char* tabSkin, const char* pageSkin, int height) {
+  CBitmapCache* cache = CBitmapCache::Instance();
+  CUfwBmp* tabs = cache != nullptr && tabSkin != nullptr ? cache->GetBitmap(tabSkin) : nullptr;
+  CUfwBmp* background = cache != nullptr ? cache->GetBitmap(pageSkin) : nullptr;
+  if (page == nullptr || !CanOpenDialog() || tabs == nullptr || background == nullptr) {
+    delete page;
+    return false;
+  }
+  auto* modal = new ModalLayer();
+  m_modalLayer = modal;
+  if (!modal->Create(0, 0, GetWidth(), height, m_window)) {
+    delete page;
+    CloseModalLayer();
+    return false;
+  }
+  modal->Show(false);
+  modal->SetDirty();
+  auto* tab = new CTabControl();
+  const TabControlParams p{4, 83, 0, tabs->GetHeight(), 154, 31, 2, 2, 5, tabs, m_background, 4, 83};
+  if (!tab->Create(&p, kDialogTab, 0)) {
+    delete tab;
+    delete page;
+    CloseModalLayer();
+    return false;
+  }
+  m_dialogTab = tab;
+  tab->SetListener(this);
+  tab->Enable(false);
+  modal->AddControl(tab, false);
+  tab->Show(false);
+  if (!page->CreateWithBackground(PageBackground{0, 0, background}, m_window)) {
+    page->Destroy();
+    delete page;
+    CloseModalLayer();
+    return false;
+  }
+  tab->AddPage(m_window, page);
+  page->SetDirty();
+  page->Open();
+  return true;
+}
+
+void BackgroundLayer::OpenRedBrowser(int browserType, int sectionKind, ParamId id) {
+  if (!CanOpenDialog()) return;
+  RedBrowserBase* browser = RedBrowserBase::Create(browserType, m_synth, sectionKind, id);
+  if (browser == nullptr) return;
+  // The keyboard strip below stays usable.
+  OpenDialogPage(browser, RedBrowserBase::TabSkin(browserType), "Background_RedBrowser", GetHeight() - 72);
+}
+
+void BackgroundLayer::OpenWriteBrowser() {
+  if (!CanOpenDialog()) return;
+  const char* tab = nullptr;
+  switch (m_synth->GetSoundMode()) {
+    case 0: tab = "Tab_Write_Combi"; break;
+    case 2: tab = "Tab_Write_Prog"; break;
+    case 4: tab = "Tab_Write_Multi"; break;
+    default: return;
+  }
+  auto* browser = new WriteBrowser(m_synth, 0);
+  browser->SetCaption(GetProductName());
+  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight());
+}
+
+void BackgroundLayer::OpenRenameBrowser(int kind) {
+  if (!CanOpenDialog()) return;
+  const char* tab = nullptr;
+  switch (GetGlobalPageIndex()) {
+    case 4: tab = "Tab_Rename_DrumKit"; break;
+    case 5: tab = "Tab_Rename_ArpPattern"; break;
+    default: return;
+  }
+  auto* browser = new RenameBrowser(m_synth, kind);
+  browser->SetCaption(GetProductName());
+  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight());
+}
 
 // ---------------------------------------------------------------------------------
 // Painting

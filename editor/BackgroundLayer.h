@@ -13,6 +13,7 @@
 // and the control lock keeps the mode and tab handling of the two apart as well.
 #include <array>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "synth/platform/CriticalSection.h"
 
 class AboutLayer;
+class BlueBrowserData;
+class CTabPageLayer;
 class CTabControl;
 class CUfwCtrlCharEditText;
 class CUfwCtrlHorizontalSlideSwitch;
@@ -63,6 +66,7 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPage
     kKnobCaption = 17,  // to 20
     kRealtimeKnob = 21,  // to 24
     kBlueBrowserTab = 25,
+    kDialogTab = 26,
     kPageMenuButton = 30,
     kCombiTab = 31,
     kMultiTab = 32,
@@ -113,7 +117,8 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPage
 
   void OpenAboutLayer();
   void CloseModalLayer();
-  // The browsers open over the main window once they are built; until then nothing.
+  // One browser at a time over the main window: a request while a browser or the About
+  // box is open creates nothing.
   void OpenRedBrowser(int browserType, int sectionKind, Q27Q0::ParamId id);
   void OpenWriteBrowser();
   void OpenRenameBrowser(int kind) override;
@@ -153,6 +158,8 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPage
   CTabControl* GetBlueBrowserTab() const { return m_blueBrowserTab; }
   AboutLayer* GetAboutLayer() const { return m_aboutLayer; }
   ModalLayer* GetModalLayer() const { return m_modalLayer; }
+  CTabControl* GetDialogTab() const { return m_dialogTab; }
+  BlueBrowserData* GetBlueBrowserData() const { return m_blueData.get(); }
   CUfwCtrlKeyboard* GetKeyboard() const { return m_keyboard; }
   CUfwControl* GetKnob(int k) const { return m_knobs[k]; }
   CUfwControl* GetWheel(int userValue) const { return userValue == 0 ? m_pitchWheel : m_modWheel; }
@@ -179,6 +186,10 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPage
   T* Adopt(T* control);
   CUfwCtrlCharEditText* CreateMainEditText(int x, int y, int width, int height, int chars, const char* font, int id);
   void DeleteTab(CTabControl* tab);
+  // The modal layer (height pixels from the top) with a one-page tab strip of tabSkin
+  // carrying the page over pageSkin; false, and nothing left behind, when it cannot be.
+  bool CanOpenDialog() const;
+  bool OpenDialogPage(CTabPageLayer* page, const char* tabSkin, const char* pageSkin, int height);
 
   // ---- helpers ----
   CUfwControl* Find(int id, int userValue = 0) { return FindControl(id, userValue); }
@@ -218,6 +229,7 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPage
   std::array<CTabControl*, 4> m_mainTabs{};
   int m_mainWidth = 0;
   CTabControl* m_blueBrowserTab = nullptr;
+  std::unique_ptr<BlueBrowserData> m_blueData;  // shared by the two blue browser pages
   std::vector<IMIDIReceiver*> m_noteReceivers;
   bool m_refreshMainTabs = false;
   bool m_browserRefresh = false;

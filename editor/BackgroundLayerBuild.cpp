@@ -6,6 +6,7 @@
 #include "editor/MainTabPage.h"
 #include "editor/layers/AboutLayer.h"
 #include "editor/layers/ModalLayer.h"
+#include "editor/pages/BlueBrowser.h"
 #include "ui/BitmapFont.h"
 #include "ui/CBitmapCache.h"
 #include "ui/CFontTable.h"
@@ -256,14 +257,19 @@ void BackgroundLayer::BuildBlueBrowserTab() {
       AddControl(tab, false);
       tab->SetListener(this);
       tab->Show(false);
+      if (m_blueData == nullptr) m_blueData = std::make_unique<BlueBrowserData>(m_synth);
+      m_blueData->Attach();
+      BlueBrowserBase* pages[2] = {new BigBlueBrowserLayer(m_synth, m_blueData.get()),
+                                   new SmallBlueBrowserLayer(m_synth, m_blueData.get())};
       static constexpr const char* kSkins[2] = {"Background_BlueBrowser_Large", "Background_BlueBrowser_Small"};
-      for (const char* skin : kSkins) {
-        auto* page = new MainTabPage(m_synth, "Browser", MainTabPage::kNoMenu);
-        if (!page->CreateWithSkin(skin, m_window)) {
-          delete page;
+      for (int i = 0; i < 2; ++i) {
+        if (!pages[i]->CreatePage(kSkins[i], m_window)) {
+          pages[i]->Destroy();
+          delete pages[i];
           continue;
         }
-        tab->AddPage(m_window, page);
+        m_blueData->AddPage(pages[i]);
+        tab->AddPage(m_window, pages[i]);
       }
       // The small browser is the start page.
       tab->SelectTab(1);
@@ -347,6 +353,7 @@ bool BackgroundLayer::TearDownLayers() {
   if (m_modalLayer != nullptr) CloseModalLayer();
   DeleteTab(m_blueBrowserTab);
   m_blueBrowserTab = nullptr;
+  if (m_blueData != nullptr) m_blueData->Detach();
   for (CTabControl*& tab : m_mainTabs) {
     DeleteTab(tab);
     tab = nullptr;

@@ -6,6 +6,7 @@
 
 #include "editor/BackgroundLayer.h"
 #include "editor/MainTabPage.h"
+#include "editor/pages/BlueBrowser.h"
 #include "editor/Q27Vst.h"
 #include "editor/layers/ModalLayer.h"
 #include "editor/pages/ProgOverviewPanes.h"
@@ -515,6 +516,14 @@ bool BackgroundLayer::OnControlAction(CUfwControl* control, int, int, UfwKeyModi
       if (time != -1) return true;
       control->SetValue(1, true);
       time = static_cast<int>(Ufw::TimeGetTime());
+      if (m_blueData != nullptr && m_synth != nullptr) {
+        if (control->GetId() == kCategoryDisplay) {
+          m_blueData->categoryFilter = GetCurrentCategory(m_synth, SoundMode());
+        } else {
+          uint8_t sound[2] = {0, 0};
+          m_blueData->bankFilter = m_synth->GetCurSound(sound)[0];
+        }
+      }
       return false;
     }
     case kTempo: return m_synth != nullptr && IsHardwareStatusSet(m_synth);

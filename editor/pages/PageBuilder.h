@@ -67,4 +67,17 @@ class PageBuilder {
 // reaches it afterwards.
 void DestroyPageControls(QESynthLayer* page);
 
+// A made control added to the page with the page as listener and shown; one that was not
+// made (a missing skin) is deleted and null comes back.
+template <typename T>
+T* Adopt(QESynthLayer* page, T* control) {
+  if (control == nullptr) return nullptr;
+  if (!control->IsCreated()) {
+    delete control;
+    return nullptr;
+  }
+  PageBuilder(page, nullptr).Place(control);
+  return control;
+}
+
 }  // namespace PageKit

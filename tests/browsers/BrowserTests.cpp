@@ -1,0 +1,487 @@
+// The browsers against the simulated instrument: what the musician's selections make the
+// remote synth do (recorded calls), what the instrument and the image hold afterwards, the
+// boxes the write browser shows, and one browser at a time over the main window.
+#include <gtest/gtest.h>
+
+#include "editor/layers/ModalLayer.h"
+#include "synth/Banks.h"
+#include "synth/DisplayHelpers.h"
+#include "synth/ISection.h"
+#include "tests/browsers/BrowserFixture.h"
+#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/CUfwCtrlList.h"
+#include "ui/controls/CTlkCtrlList.h"
+#include "ui/controls/CUfwCtrlSwitch.h"
+#include "ui/controls/CUfwCtrlTextSwitch.h"
+#include "ui/controls/QEDropdownList.h"
+#include "ui/controls/QEStaticText.h"
+
+namespace BrowserTest {
+namespace {
+
+using Ufw::MessageBoxAnswer;
+using Calls = std::vector<std::string>;
+
+// ---------------------------------------------------------------------------------
+// Pure helpers
+
+TEST(BrowserLists, ScrollMaximumByRowsOrByColumns) {
+  struct Case {
+    int count, rows, columns, max;
+  } cases[] = {{0, 22, 1, 0}, {22, 22, 1, 0}, {23, 22, 1, 1}, {640, 22, 1, 618},
+               {69, 23, 3, 0}, {70, 23, 3, 1}, {640, 23, 3, 25}, {5, 0, 3, 0}};
+  for (const Case& c : cases) EXPECT_EQ(BrowserScrollMax(c.count, c.rows, c.columns), c.max) << c.count;
+}
+
+TEST(BrowserLists, FirstColonOfAValueTextBecomesTwoBlanks) {
+  EXPECT_EQ(BrowserValueText("000:Piano 1"), "000  Piano 1");
+  EXPECT_EQ(BrowserValueText("12:A:B"), "12  A:B");
+  EXPECT_EQ(BrowserValueText("Off"), "Off");
+}
+
+TEST(BrowserLists, CategoryBlocksCoverEveryValueOnce) {
+  struct Case {
+    const BrowserCategoryTable* table;
+    int total;
+  } cases[] = {{&kMultisampleCategories, 470}, {&kDrumSampleCategories, 518}, {&kEffectCategories, 90}};
+  for (const Case& c : cases) {
+    int next = 0;
+    for (int k = 0; k < c.table->count; ++k) {
+      int first = -1, end = -1;
+      BrowserCategoryRange(*c.table, k, &first, &end);
+      EXPECT_EQ(first, next) << c.table->rows[k].name;
+      next = end;
+    }
+    EXPECT_EQ(next, c.total);
+  }
+  int first = 0, end = 0;
+  BrowserCategoryRange(kMultisampleCategories, 14, &first, &end);
+  EXPECT_EQ(kMultisampleCategories.rows[14].name, std::string("Drum Wave"));
+  EXPECT_EQ(first, 414);
+  EXPECT_EQ(end - 1, 469);
+}
+
+// ---------------------------------------------------------------------------------
+// Blue browser
+
+class BlueBrowser : public BrowserFixture {
+ protected:
+  void SetUp() override {
+    BrowserFixture::SetUp();
+    if (HasFatalFailure()) return;
+    OpenEditor();
+    SetMode(2);
+    small = BluePage<SmallBlueBrowserLayer>(1);
+    big = BluePage<BigBlueBrowserLayer>(0);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    ASSERT_TRUE(TickUntil([&] { return !small->IsRefillPending() && small->GetItemCount() > 0; }));
+    recorder->ClearCalls();
+  }
+  // A click on the list's row: the list's own selection notices.
+  void Select(BlueBrowserBase* page, int row) { page->GetList()->SelectItem(row, 0); }
+  int KeyOfRow(BlueBrowserBase* page, int row) { return page->GetList()->GetItem(row)->GetUserData(); }
+  std::string Put(int key) { return "PutCurSound " + std::to_string(key >> 8) + ":" + std::to_string(key & 0xFF); }
+
+  SmallBlueBrowserLayer* small = nullptr;
+  BigBlueBrowserLayer* big = nullptr;
+};
+
+TEST_F(BlueBrowser, BrowsingAuditionsEachSoundAndOKKeepsTheLast) {
+  const auto before = CurSound();
+  const int a = KeyOfRow(small, 3), b = KeyOfRow(small, 7);
+  Select(small, 3);
+  Select(small, 7);
+  EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 1", Put(a), Put(b)}));
+  ASSERT_TRUE(sim->WaitFor([&](const auto&) { return sim->program[1] == (b & 0xFF); }));
+  EXPECT_EQ(small->GetSelectedKey(), b);
+  EXPECT_EQ(big->GetSelectedKey(), b) << "both pages show the one selection";
+  EXPECT_TRUE(small->GetOKSwitch()->IsEnabled());
+  EXPECT_EQ(small->GetOKSwitch()->GetValue(), 1);
+
+  recorder->ClearCalls();
+  small->GetOKSwitch()->GetListener()->OnControlAction(small->GetOKSwitch(), 0, 0, 0);
+  EXPECT_EQ(recorder->Calls(), (Calls{"EndAudition commit", Put(b)}));
+  EXPECT_FALSE(synth->IsAuditioning());
+  EXPECT_EQ(CurSound(), (std::array<uint8_t, 2>{static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(b & 0xFF)}));
+  EXPECT_NE(CurSound(), before);
+  EXPECT_EQ(small->GetSelectedKey(), -1);
+  EXPECT_FALSE(small->GetOKSwitch()->IsEnabled());
+  EXPECT_EQ(main->GetBlueBrowserTab()->GetSelected(), 1);
+}
+
+TEST_F(BlueBrowser, CancelAndEscapeRestoreTheSoundBeforeBrowsing) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    const auto before = CurSound();
+    Select(small, 4);
+    Select(small, 9);
+    recorder->ClearCalls();
+    if (escape)
+      small->OnControlKeyDown(small->GetList(), static_cast<UfwFocusKeyCode>(27), 0, 0);
+    else
+      small->OnControlAction(small->GetCancelSwitch(), 0, 0, 0);
+    EXPECT_EQ(recorder->Calls(), (Calls{"EndAudition discard"}));
+    EXPECT_FALSE(synth->IsAuditioning());
+    EXPECT_EQ(CurSound(), before);
+    ASSERT_TRUE(sim->WaitFor([&](const auto&) { return sim->program[1] == before[1]; }));
+    EXPECT_EQ(small->GetSelectedKey(), -1);
+    Tick(3);
+  }
+}
+
+TEST_F(BlueBrowser, AnotherPartsAuditionIsLeftAloneAndCancelPutsTheSoundBack) {
+  const auto before = CurSound();
+  ASSERT_TRUE(synth->BeginAudition(AUDITION_SOUND_NOMODE));  // somebody else's
+  recorder->ClearCalls();
+  const int a = KeyOfRow(small, 5);
+  Select(small, 5);
+  EXPECT_EQ(recorder->Calls(), (Calls{Put(a)}));
+  small->OnCancel();
+  EXPECT_EQ(recorder->Calls(), (Calls{Put(a), Put(before[0] << 8 | before[1])}));
+  EXPECT_TRUE(synth->IsAuditioning()) << "the other audition goes on";
+  EXPECT_EQ(CurSound(), before);
+  synth->EndAudition(false);
+}
+
+TEST_F(BlueBrowser, ActivationCommitsTheSelectedSound) {
+  const int a = KeyOfRow(big, 2);
+  big->GetList()->SelectItem(2, 0);
+  big->OnListItemNotify(big->GetList(), CUfwCtrlList::kNotifyActivated, 2, big->GetList()->GetItem(2));
+  EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 1", Put(a), "EndAudition commit", Put(a)}));
+  EXPECT_EQ(main->GetBlueBrowserTab()->GetSelected(), 1);
+}
+
+TEST_F(BlueBrowser, AFilterThatDropsTheSelectionDiscardsTheAudition) {
+  // The bank of the selected sound filtered away.
+  Select(small, 0);
+  const int bank = small->GetSelectedKey() >> 8;
+  ASSERT_GE(small->GetDropdown(BlueBrowserBase::kBankControl)->GetItemCount(), 3);
+  recorder->ClearCalls();
+  small->OnControlValueChanged(small->GetDropdown(BlueBrowserBase::kBankControl), bank + 1);
+  Tick(3);
+  EXPECT_EQ(recorder->Calls(), (Calls{"EndAudition discard"}));
+  EXPECT_FALSE(small->GetOKSwitch()->IsEnabled());
+  EXPECT_EQ(small->GetOKSwitch()->GetValue(), 0);
+  EXPECT_EQ(small->GetData()->bankFilter, bank + 1);
+  for (int i = 0; i < small->GetItemCount(); ++i) ASSERT_EQ(KeyOfRow(small, i) >> 8, bank + 1);
+  // The big page shows the same filter.
+  EXPECT_EQ(big->GetButton(1, bank + 2)->GetValue(), 1);
+}
+
+TEST_F(BlueBrowser, CategoryButtonsFilterByTheStoredCategory) {
+  big->OnControlAction(big->GetButton(0, 1), 0, 0, 0);
+  Tick(3);
+  EXPECT_EQ(big->GetData()->categoryFilter, 0);
+  EXPECT_EQ(big->GetButton(0, 1)->GetValue(), 1);
+  EXPECT_EQ(big->GetButton(0, 0)->GetValue(), 0);
+  // The small page is the one shown: its list follows at once, the big one when shown.
+  ASSERT_GT(small->GetItemCount(), 0);
+  for (int i = 0; i < small->GetItemCount(); ++i) {
+    const int key = KeyOfRow(small, i);
+    EXPECT_EQ(GetStoredCategory(synth.get(), 2, key >> 8, key & 0xFF), 0);
+  }
+  EXPECT_EQ(small->GetDropdown(BlueBrowserBase::kCategoryControl)->GetValue(), 0);
+}
+
+TEST_F(BlueBrowser, ChangingTheModeWhileAuditioningDiscardsAndResetsTheFilters) {
+  small->SetCategoryFilter(1);
+  Tick(3);
+  Select(small, 0);
+  ASSERT_TRUE(synth->IsAuditioning());
+  synth->SetMode(0);
+  Tick(5);
+  EXPECT_FALSE(synth->IsAuditioning());
+  EXPECT_EQ(small->GetData()->categoryFilter, -1);
+  EXPECT_EQ(small->GetData()->bankFilter, -1);
+  EXPECT_FALSE(small->GetData()->HasSelection());
+}
+
+TEST_F(BlueBrowser, MultiModeHasNoCategoriesAndListsEveryMulti) {
+  SetMode(4);
+  Tick(3);
+  EXPECT_FALSE(small->GetDropdown(BlueBrowserBase::kCategoryControl)->IsEnabled());
+  for (int k = 1; k < BigBlueBrowserLayer::kButtons; ++k) EXPECT_FALSE(big->GetButton(0, k)->IsEnabled()) << k;
+  EXPECT_TRUE(big->GetButton(0, 0)->IsEnabled());
+  IBankList* multis = synth->GetBankList(4);
+  ASSERT_NE(multis, nullptr);
+  int total = 0;
+  for (int i = 0; i < multis->GetCount(); ++i) total += multis->GetBank(i)->GetCount();
+  EXPECT_EQ(small->GetItemCount(), total);
+  // A single bank: the bank controls are off.
+  EXPECT_EQ(multis->GetCount(), 1);
+  EXPECT_FALSE(small->GetDropdown(BlueBrowserBase::kBankControl)->IsEnabled());
+  EXPECT_FALSE(big->GetButton(1, 1)->IsEnabled());
+}
+
+TEST_F(BlueBrowser, TheBigPageInformationPaneFollowsTheSelection) {
+  EXPECT_STREQ(static_cast<const char*>(big->GetInfo(1007)->GetText()), "UNSELECTED");
+  Select(big, 0);
+  const int key = big->GetSelectedKey();
+  const std::string id = FormatSoundId(synth.get(), 2, key >> 8, key & 0xFF);
+  EXPECT_EQ(std::string(static_cast<const char*>(big->GetInfo(1007)->GetText())).rfind(id + " ", 0), 0u);
+  EXPECT_EQ(std::string(static_cast<const char*>(big->GetInfo(1008)->GetText())).rfind("SW1 ", 0), 0u);
+  EXPECT_EQ(std::string(static_cast<const char*>(big->GetInfo(1013)->GetText())).rfind("Knob4B ", 0), 0u);
+  small->OnCancel();
+}
+
+// ---------------------------------------------------------------------------------
+// Red browsers
+
+class RedBrowser : public BrowserFixture {
+ protected:
+  void SetUp() override {
+    BrowserFixture::SetUp();
+    if (HasFatalFailure()) return;
+    OpenEditor();
+    SetMode(3);
+    id = FindRowEndingAt(synth.get(), 469);
+    ASSERT_NE(id, -1);
+  }
+  void Open(int type = RedBrowserBase::kMultisample) {
+    main->PostRequestArgs(1, type, kSectionProgEdit, id);
+    Tick(2);
+    browser = DialogPage<RedBrowserBase>();
+    ASSERT_NE(browser, nullptr);
+    recorder->ClearCalls();
+  }
+  int Value() {
+    ISection* part = nullptr;
+    synth->GetSoundSection(kSectionProgEdit)->FindSubSection(id, &part);
+    return part->GetValue(id);
+  }
+  int RowOf(int value) {
+    for (int i = 0; i < browser->GetItemCount(); ++i)
+      if (browser->GetList()->GetItem(i)->GetUserData() == value) return i;
+    return -1;
+  }
+  // Lets the idle step take the closed browser away.
+  void Closes() {
+    EXPECT_TRUE(TickUntil([&] { return main->GetModalLayer() == nullptr; }, 20));
+    browser = nullptr;
+  }
+
+  ParamId id = -1;
+  RedBrowserBase* browser = nullptr;
+};
+
+TEST_F(RedBrowser, OpensWithTheValueSelectedAndUnheardAndTwoRequestsOpenOne) {
+  const int start = Value();
+  main->PostRequestArgs(1, RedBrowserBase::kMultisample, kSectionProgEdit, id);
+  main->PostRequestArgs(1, RedBrowserBase::kEffect, kSectionProgEdit, id);
+  Tick(4);
+  browser = DialogPage<RedBrowserBase>();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_NE(dynamic_cast<MultisampleBrowser*>(browser), nullptr);
+  EXPECT_EQ(main->GetDialogTab()->GetPageCount(), 1);
+  int modals = 0;
+  for (int i = 0; i < editor->GetLayerCount(); ++i) modals += dynamic_cast<ModalLayer*>(editor->GetLayer(i)) ? 1 : 0;
+  EXPECT_EQ(modals, 1);
+  EXPECT_EQ(browser->GetItemCount(), 470);
+  EXPECT_EQ(browser->GetSelectedKey(), start);
+  EXPECT_FALSE(browser->GetList()->IsLineOutOfView(RowOf(start)));
+  EXPECT_TRUE(recorder->Calls().empty()) << "nothing heard before a click";
+  EXPECT_FALSE(synth->IsAuditioning());
+  // Cancel with nothing changed.
+  browser->OnCancel();
+  Closes();
+  EXPECT_EQ(Value(), start);
+}
+
+TEST_F(RedBrowser, EachClickAppliesAndOKKeepsIt) {
+  const int start = Value();
+  Open();
+  const int a = (start + 5) % 470, b = (start + 40) % 470;
+  browser->GetList()->SelectItem(RowOf(a), 0);
+  EXPECT_EQ(Value(), a);
+  browser->GetList()->SelectItem(RowOf(b), 0);
+  EXPECT_EQ(Value(), b);
+  EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 2"}));
+  browser->OnControlAction(browser->GetOKSwitch(), 0, 0, 0);
+  EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 2", "EndAudition commit"}));
+  Closes();
+  EXPECT_EQ(Value(), b);
+  EXPECT_FALSE(synth->IsAuditioning());
+}
+
+TEST_F(RedBrowser, CancelEscapeAndClosingPutTheStartingValueBack) {
+  const int start = Value();
+  for (int how = 0; how < 3; ++how) {
+    SCOPED_TRACE(how);
+    Open();
+    browser->GetList()->SelectItem(RowOf((start + 7 + how) % 470), 0);
+    ASSERT_NE(Value(), start);
+    if (how == 0) browser->OnControlAction(browser->FindControl(RedBrowserBase::kCancelId, 0), 0, 0, 0);
+    if (how == 1) browser->OnControlKeyDown(browser->GetList(), static_cast<UfwFocusKeyCode>(27), 0, 0);
+    if (how == 2) main->GetModalLayer()->RequestClose();  // a click beside the browser
+    Closes();
+    EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 2", "EndAudition discard"}));
+    EXPECT_EQ(Value(), start);
+    EXPECT_FALSE(synth->IsAuditioning());
+  }
+}
+
+TEST_F(RedBrowser, WithAnotherPartsAuditionTheValueIsWrittenBackAndThatAuditionStays) {
+  const int start = Value();
+  ASSERT_TRUE(synth->BeginAudition(AUDITION_SOUND_NOMODE));
+  Open();
+  browser->GetList()->SelectItem(RowOf((start + 3) % 470), 0);
+  EXPECT_EQ(Value(), (start + 3) % 470);
+  browser->OnCancel();
+  Closes();
+  EXPECT_TRUE(recorder->Calls().empty());
+  EXPECT_EQ(Value(), start);
+  EXPECT_TRUE(synth->IsAuditioning());
+  synth->EndAudition(false);
+}
+
+TEST_F(RedBrowser, ACategoryWithoutTheSelectionDiscardsAndDisablesOK) {
+  const int start = Value();
+  Open();
+  browser->GetList()->SelectItem(RowOf(0), 0);  // "Piano"
+  auto* values = dynamic_cast<ValueBrowser*>(browser);
+  ASSERT_NE(values, nullptr);
+  browser->OnControlValueChanged(values->GetCategoryDropdown(), 14);
+  Tick(2);
+  EXPECT_EQ(browser->GetItemCount(), 56);
+  EXPECT_EQ(browser->GetList()->GetItem(0)->GetUserData(), 414);
+  EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 2", "EndAudition discard"}));
+  EXPECT_EQ(Value(), start);
+  EXPECT_FALSE(browser->GetOKSwitch()->IsEnabled());
+  // OK with nothing selected does nothing.
+  browser->OnControlAction(browser->GetOKSwitch(), 0, 0, 0);
+  Tick(2);
+  EXPECT_NE(main->GetModalLayer(), nullptr);
+  EXPECT_FALSE(browser->IsCommitted());
+  browser->OnCancel();
+  Closes();
+}
+
+TEST_F(RedBrowser, EveryTypeOpensItsBrowserAndTheDrumSampleOneAuditionsTheKit) {
+  struct Case {
+    int type;
+    const char* name;
+    int audition;
+  } cases[] = {{0, "LoadProgram", 2},     {1, "LoadEffect", 2},  {2, "LoadMultisample", 2},
+               {3, "LoadDrumSample", 3}, {4, "LoadDrumKit", 2}, {5, "LoadArpeggiator", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.type);
+    EXPECT_EQ(browser->GetName(), c.name);
+    EXPECT_EQ(browser->GetAuditionType(), c.audition);
+    EXPECT_GT(browser->GetItemCount(), 0);
+    browser->OnCancel();
+    Closes();
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Write and rename browsers
+
+class WriteBrowserTest : public BrowserFixture {
+ protected:
+  void SetUp() override {
+    BrowserFixture::SetUp();
+    if (HasFatalFailure()) return;
+    OpenEditor();
+  }
+  WriteBrowser* OpenWrite() {
+    main->PostWriteRequest();
+    Tick(2);
+    recorder->ClearCalls();
+    return DialogPage<WriteBrowser>();
+  }
+  void Closes() { EXPECT_TRUE(TickUntil([&] { return main->GetModalLayer() == nullptr; }, 20)); }
+};
+
+TEST_F(WriteBrowserTest, WritesTheProgramToAnotherSlotWithItsNewName) {
+  SetMode(2);
+  Ufw::ScopedMessageBoxBackend scope(boxes);
+  boxes.Script(MessageBoxAnswer::Ok);
+  WriteBrowser* write = OpenWrite();
+  ASSERT_NE(write, nullptr);
+  main->PostWriteRequest();  // a second request while it is open
+  Tick(2);
+  EXPECT_EQ(DialogPage<WriteBrowser>(), write);
+  // The bank list stops before the first GM bank.
+  QEDropdownList* banks = write->GetBankDropdown();
+  for (int i = 0; i < banks->GetItemCount(); ++i) EXPECT_FALSE(IsGMBank(synth.get(), 2, i)) << i;
+  EXPECT_TRUE(IsGMBank(synth.get(), 2, banks->GetItemCount()));
+  write->OnControlValueChanged(banks, 1);
+  write->OnControlTextChanged(write->GetNumberField(), "12");
+  EXPECT_EQ(std::string(static_cast<const char*>(write->GetNumberField()->GetText())),
+            "012 " + GetSoundName(synth.get(), 2, 1, 12));
+  write->OnControlTextChanged(write->GetNameField(), "Twenty Characters!!");
+  EXPECT_EQ(write->GetNameText(), "Twenty Character");
+  write->OnControlAction(write->FindControl(NameBrowserBase::kOKId, 0), 0, 0, 0);
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].text, "Are you sure?");
+  EXPECT_EQ(recorder->Calls(), (Calls{"ExecCommand 5 2 1 12 0"}));
+  Closes();
+  EXPECT_EQ(GetSoundName(synth.get(), 2, 1, 12), "Twenty Character");
+  // The instrument stored it there.
+  EXPECT_GE(sim->CountFunction(0x11), 1u) << "a program write request";
+}
+
+TEST_F(WriteBrowserTest, ACancelledQuestionWritesNothingAndARefusedWriteSaysSo) {
+  SetMode(2);
+  Ufw::ScopedMessageBoxBackend scope(boxes);
+  boxes.Script(MessageBoxAnswer::Cancel);
+  WriteBrowser* write = OpenWrite();
+  ASSERT_NE(write, nullptr);
+  write->Write();
+  Closes();
+  EXPECT_TRUE(recorder->Calls().empty());
+
+  sim->writeError = 1;
+  boxes.Script(MessageBoxAnswer::Ok);
+  boxes.Script(MessageBoxAnswer::Ok);
+  write = OpenWrite();
+  ASSERT_NE(write, nullptr);
+  write->Write();
+  Closes();
+  ASSERT_EQ(boxes.Asked().size(), 3u);
+  EXPECT_EQ(boxes.Asked()[2].text, "Write Error!");
+  EXPECT_EQ(boxes.Asked()[2].caption, boxes.Asked()[1].caption);
+  EXPECT_EQ(recorder->Calls().size(), 1u);
+  EXPECT_NE(recorder->Calls()[0].find("failed"), std::string::npos);
+}
+
+TEST_F(WriteBrowserTest, InMultiModeThereIsNoCategoryNorBankAndBankZeroIsWritten) {
+  SetMode(4);
+  Ufw::ScopedMessageBoxBackend scope(boxes);
+  boxes.Script(MessageBoxAnswer::Ok);
+  WriteBrowser* write = OpenWrite();
+  ASSERT_NE(write, nullptr);
+  EXPECT_EQ(write->GetCategoryDropdown(), nullptr);
+  EXPECT_FALSE(write->GetBankDropdown()->IsEnabled());
+  EXPECT_EQ(write->GetBankDropdown()->GetItemCount(), 0);
+  write->OnControlTextChanged(write->GetNumberField(), "5");
+  write->Write();
+  Closes();
+  EXPECT_EQ(recorder->Calls(), (Calls{"ExecCommand 5 4 0 5 0"}));
+}
+
+TEST_F(WriteBrowserTest, RenamingADrumKitSendsItAndTheImageKeepsTheName) {
+  SetMode(6);
+  main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4);
+  IGlobalArraySection* kits = synth->GetDrumKitSection();
+  kits->SelectIndex(3);
+  Tick(2);
+  main->OpenRenameBrowser(0);
+  auto* rename = DialogPage<RenameBrowser>();
+  ASSERT_NE(rename, nullptr);
+  EXPECT_EQ(rename->GetNameText(), kits->GetBank()->GetSound(3)->GetName().substr(0, 16));
+  main->OpenRenameBrowser(0);  // a second one creates nothing
+  EXPECT_EQ(DialogPage<RenameBrowser>(), rename);
+  recorder->ClearCalls();
+  rename->OnControlTextChanged(rename->GetNameField(), "My Kit");
+  rename->Rename();
+  Closes();
+  EXPECT_EQ(recorder->Calls(), (Calls{"ExecCommand 16 3 0 0 0"}));
+  EXPECT_EQ(kits->GetBank()->GetSound(3)->GetName().substr(0, 6), "My Kit");
+  EXPECT_EQ(kits->GetSelection().item, 3);
+}
+
+}  // namespace
+}  // namespace BrowserTest

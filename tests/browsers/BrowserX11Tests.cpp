@@ -1,0 +1,137 @@
+// Each browser open over the main window of an editor in a private X server, painted by
+// the editor's repaint thread, with a screenshot of what the musician sees; the blue
+// browser is clicked with real input.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "editor/layers/ModalLayer.h"
+#include "tests/browsers/BrowserFixture.h"
+#include "tests/support/x11/XServer.h"
+#include "ui/CUfwUiLock.h"
+#include "ui/CUfwCtrlList.h"
+#include "ui/controls/CTlkCtrlList.h"
+
+namespace BrowserTest {
+namespace {
+
+using namespace UfwX11Test;
+
+constexpr int kHostX = 10, kHostY = 10;
+
+std::string ScreenshotDir() {
+  if (const char* dir = std::getenv("Q27_SCREENSHOT_DIR")) return dir;
+  mkdir(SCREENSHOT_DIR, 0755);
+  return SCREENSHOT_DIR;
+}
+
+class BrowserScreens : public BrowserFixture {
+ protected:
+  // The factory data, as a musician sees it without an instrument.
+  void SetUp() override {
+    connect = false;
+    BrowserFixture::SetUp();
+    if (HasFatalFailure()) return;
+    std::string why;
+    if (!server.Start(&why, 1024, 768)) GTEST_SKIP() << why;
+    host = server.MakeHostWindow(kHostX, kHostY, kWidth, kHeight);
+    synth->SetMode(2);
+    OpenEditor(host);
+  }
+  // The host's idle calls for a while; the repaint thread draws meanwhile.
+  void Show(int ms = 400) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    server.Sync();
+  }
+  std::string Shot(const std::string& name) {
+    Show();
+    std::string pixels;
+    EXPECT_TRUE(server.ReadScreen(kHostX, kHostY, kWidth, kHeight, &pixels));
+    const std::string path = ScreenshotDir() + "/" + name;
+    EXPECT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), kWidth, kHeight, kWidth * 4));
+    std::cout << "screenshot: " << path << "\n";
+    return pixels;
+  }
+  void Click(int x, int y) {
+    server.MovePointer(kHostX + x, kHostY + y);
+    server.Sync();
+    server.Button(1, true);
+    Show(80);
+    server.Button(1, false);
+    Show(80);
+  }
+  // Runs f on the editor's data under its UI lock, as a handler would.
+  template <typename F>
+  void Locked(F&& f) {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    f();
+  }
+  bool ClosesModal() {
+    for (int i = 0; i < 100 && main->GetModalLayer() != nullptr; ++i) Show(20);
+    return main->GetModalLayer() == nullptr;
+  }
+
+  XServer server;
+  xcb_window_t host = 0;
+};
+
+TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
+  auto* small = BluePage<SmallBlueBrowserLayer>(1);
+  auto* big = BluePage<BigBlueBrowserLayer>(0);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(big, nullptr);
+  Show();
+  recorder->ClearCalls();
+  // A click on the fourth row of the small page's list: the page lies under the tab strip.
+  const int rowHeight = 316 / 22;
+  Click(4 + 12 + 60, 83 + 31 + 58 + 3 * rowHeight + rowHeight / 2);
+  const auto calls = recorder->Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "BeginAudition 1");
+  EXPECT_EQ(calls[1].rfind("PutCurSound ", 0), 0u);
+  int selected = -1;
+  Locked([&] { selected = small->GetSelectedKey(); });
+  EXPECT_EQ(selected, small->GetList()->GetItem(3)->GetUserData());
+  Shot("blue-browser-small.png");
+
+  Locked([&] {
+    main->GetBlueBrowserTab()->SelectTab(0);
+    big->SetCategoryFilter(-1);
+  });
+  Shot("blue-browser-large.png");
+  Locked([&] { big->OnCancel(); });
+
+  const ParamId multisample = FindRowEndingAt(synth.get(), 469);
+  ASSERT_NE(multisample, -1);
+  Locked([&] { main->PostRequestArgs(1, RedBrowserBase::kMultisample, kSectionProgEdit, multisample); });
+  Shot("red-browser-multisample.png");
+  Locked([&] {
+    if (auto* red = DialogPage<RedBrowserBase>()) red->OnCancel();
+  });
+  ASSERT_TRUE(ClosesModal());
+
+  Locked([&] { main->PostWriteRequest(); });
+  Shot("write-browser-program.png");
+  Locked([&] { main->GetModalLayer()->RequestClose(); });
+  ASSERT_TRUE(ClosesModal());
+
+  synth->SetMode(6);
+  Show(100);
+  Locked([&] {
+    main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4);
+    main->OpenRenameBrowser(0);
+  });
+  Shot("rename-browser-drumkit.png");
+  Locked([&] { main->GetModalLayer()->RequestClose(); });
+  ASSERT_TRUE(ClosesModal());
+}
+
+}  // namespace
+}  // namespace BrowserTest
