@@ -164,9 +164,8 @@ bool GetCategoryName(IRemoteSynth* synth, std::string* out, int mode, int catego
   std::string text(synth->GetGlobalSection()->GetValueText(base + category).Full());
   text = text.substr(0, text.find('\0'));
   if (trim) {
-    // A name of blanks only is an empty name.
     const size_t last = text.find_last_not_of(' ');
-    text.erase(last == std::string::npos ? 0 : last + 1);
+    if (last != std::string::npos) text.erase(last + 1);
   }
   *out = text;
   return true;

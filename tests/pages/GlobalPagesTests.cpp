@@ -295,11 +295,12 @@ TEST_F(GlobalPagesTest, CategoryNamesAreCutTo16AndReachWhatTheBrowsersShow) {
     int mode, category;
     const char* typed;
     const char* stored;
+    std::string listed;  // as the browsers list it
   };
   const Case cases[] = {
-      {0x9000 + 3, 2, 3, "Twenty Characters!!!", "Twenty Character"},
-      {0x9100 + 15, 0, 15, "Pads", "Pads"},
-      {0x9000, 2, 0, "", ""},
+      {0x9000 + 3, 2, 3, "Twenty Characters!!!", "Twenty Character", "Twenty Character"},
+      {0x9100 + 15, 0, 15, "Pads", "Pads", "Pads"},
+      {0x9000, 2, 0, "", "", std::string(16, ' ')},  // a name of blanks keeps them
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -309,7 +310,7 @@ TEST_F(GlobalPagesTest, CategoryNamesAreCutTo16AndReachWhatTheBrowsersShow) {
     EXPECT_EQ(TextOf(field), c.stored);
     std::string shown;
     ASSERT_TRUE(GetCategoryName(synth.get(), &shown, c.mode, c.category, true));
-    EXPECT_EQ(shown, c.stored);
+    EXPECT_EQ(shown, c.listed);
   }
   // Text that is not a name field's changes nothing.
   page->OnControlTextChanged(page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0), "X");
