@@ -10,6 +10,7 @@
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/Q27ZoneSlopeBar.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"
 #include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
@@ -89,7 +90,7 @@ CUfwControl* PageBuilder::Create(const CtlSpec& spec, int idBase, int column) co
     }
     case CtlKind::EnvelopeGraph: return f.CreateEnvelopeGraph(s.x, s.y, s.style, id);
     case CtlKind::FilterGraph: return f.CreateFilterGraph(s.x, s.y, id);
-    case CtlKind::Dropdown: return nullptr;
+    case CtlKind::Dropdown: return f.CreateDropdownList(s.x, s.y, s.style, id);
   }
   return nullptr;
 }

@@ -66,7 +66,6 @@ class EffectEditTest : public PageFixture {
         ++labels;
         continue;
       }
-      if (item.kind == EffectItem::kDropdown) continue;  // the list control is not there yet
       ++controls;
       CUfwControl* control = fx->FindControl(item.id, 0);
       ASSERT_NE(control, nullptr) << what << ": 0x" << std::hex << item.id;

@@ -16,6 +16,7 @@
 #include "ui/controls/CRWCtrlGraph.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"
 #include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
@@ -133,14 +134,7 @@ TEST_F(ProgPagesTest, EveryControlIsBoundToItsRowOfTheProgramTable) {
         EXPECT_TRUE(section != nullptr && section->GetParamInfoById(param, &row)) << std::hex << param;
       }
     // The controls on the page: each bound, to an expected row, and every expected row bound.
-    // Drop-down lists are left out where the control factory cannot make them yet.
-    std::set<int> expected = e.ids;
-    PageBuilder probe(page, nullptr);
-    std::unique_ptr<CUfwControl> dropdown(probe.Create({.kind = CtlKind::Dropdown}));
-    if (dropdown == nullptr)
-      for (const SpecBlock& block : page->GetPageSpec().upper)
-        for (const CtlSpec& spec : block.specs)
-          if (spec.kind == CtlKind::Dropdown) expected.erase(SpecParam(spec, block.idBase + page->GetParamOffset()));
+    const std::set<int>& expected = e.ids;
     std::set<int> bound;
     for (int i = 0; i < page->GetControlCount(); ++i) {
       CUfwControl* control = page->GetControl(i);
@@ -292,8 +286,16 @@ TEST_F(ProgPagesTest, BoundControlsShowTheirRowsOfSingleDoubleAndDrumPrograms) {
         EXPECT_EQ(control->GetValue(), slide ? row.maxValue - v : v) << std::hex << binding.id;
         EXPECT_EQ(control->IsEnabled(), (row.flags & (kParamReadOnly | kParamReadOnly2)) == 0)
             << std::hex << binding.id;
-        if (control->GetText() == nullptr) continue;
         std::string text(binding.section->GetValueText(binding.id).Full());
+        if (auto* dropdown = dynamic_cast<QEDropdownList*>(control)) {
+          // A list shows the entry its value names.
+          std::string entry;
+          EXPECT_TRUE(dropdown->GetItemText(&entry, dropdown->GetCurrentIndex())) << std::hex << binding.id;
+          EXPECT_EQ(entry, text) << std::hex << binding.id;
+          ++checked;
+          continue;
+        }
+        if (control->GetText() == nullptr) continue;
         if (dynamic_cast<QESoundSelector*>(control) != nullptr && text.find(':') != std::string::npos)
           text.replace(text.find(':'), 1, " : ");
         if (dynamic_cast<QEKnob*>(control) == nullptr || !TextOf(control).empty()) {

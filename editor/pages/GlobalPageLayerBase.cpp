@@ -1,0 +1,89 @@
+#include "editor/pages/GlobalPageLayerBase.h"
+
+#include "editor/layers/QEControlContainer.h"
+#include "synth/IRemoteSynth.h"
+#include "synth/platform/MessageBox.h"
+#include "ui/CUfwControl.h"
+
+using PageKit::CtlKind;
+using PageKit::CtlSpec;
+
+namespace {
+constexpr uint32_t kPressBit = 0x80000000u;
+constexpr int kSendGlobalData = 13;
+}  // namespace
+
+GlobalPageLayerBase::GlobalPageLayerBase(Q27Q0::IRemoteSynth* synth, int pageKind, PageKit::GlobalPage page)
+    : EditTabPageLayerBase(synth, pageKind), m_page(page) {}
+
+void GlobalPageLayerBase::GetUtilityMenuIds(std::vector<int>* ids) {
+  if (ids != nullptr) *ids = PageKit::GlobalMenuIdsOf(m_page);
+}
+
+bool GlobalPageLayerBase::BuildLayers() {
+  SetDirty();
+  return EditTabPageLayerBase::BuildLayers();
+}
+
+void GlobalPageLayerBase::AddDumpButton() {
+  PageKit::PageBuilder builder = Builder();
+  builder.Place(builder.Create(
+      {.kind = CtlKind::Switch, .x = 495, .y = 381, .skin = "Switch_GlobalDump", .style = 1, .id = kDumpButtonId}));
+}
+
+std::vector<CUfwControl*> GlobalPageLayerBase::BuildRows(const GlobalRow* rows, size_t count, int x, int y) {
+  PageKit::PageBuilder builder = Builder();
+  std::vector<CUfwControl*> controls(count, nullptr);
+  for (size_t i = 0; i < count; ++i) {
+    const GlobalRow& row = rows[i];
+    const int rowY = y + kRowPitch * static_cast<int>(i);
+    const int id = RowControlId(row.kind, row.id);
+    CtlSpec label{.kind = CtlKind::Label, .x = x, .y = rowY, .w = 50, .h = 13, .text = row.label};
+    CtlSpec control{.kind = CtlKind::CheckBox, .x = x, .y = rowY, .id = id};
+    switch (row.type) {
+      case kRowCheckBox:
+        label.x = x + 19;
+        label.w = 80;
+        break;
+      case kRowText: control = {.kind = CtlKind::EditText, .x = x + 54, .y = rowY, .w = 96, .h = 13, .id = id}; break;
+      case kRowValueBar:
+        control = {.kind = CtlKind::HorizontalBar, .x = x + 54, .y = rowY, .w = 96, .id = id, .min = 0, .max = 100};
+        break;
+      case kRowDropdown: control = {.kind = CtlKind::Dropdown, .x = x + 54, .y = rowY, .style = 2, .id = id}; break;
+      default: continue;
+    }
+    builder.Place(builder.Create(label));
+    CUfwControl* made = builder.Create(control);
+    builder.Place(made);
+    BindIn(made, row.kind, row.id);
+    controls[i] = made;
+  }
+  return controls;
+}
+
+void GlobalPageLayerBase::BindIn(CUfwControl* control, int kind, Q27Q0::ParamId id) {
+  if (control == nullptr) return;
+  BindControl(control, kind, id);
+  RefreshControl(control, true);
+}
+
+QEControlContainer* GlobalPageLayerBase::AddFillPanel(int x, int y, int width, int height, uint32_t fill) {
+  auto* panel = new QEControlContainer(this, x, y, width, height, nullptr, fill, false);
+  AddPanel(panel);
+  return panel;
+}
+
+void GlobalPageLayerBase::ShowText(CUfwControl* control, const std::string& text) {
+  if (control != nullptr) control->SetText(text.c_str(), true);
+}
+
+void GlobalPageLayerBase::OnControlValueChanged(CUfwControl* control, int value) {
+  if (control == nullptr || control->GetId() != kDumpButtonId) {
+    EditTabPageLayerBase::OnControlValueChanged(control, value);
+    return;
+  }
+  // Asked while the button is held; its release asks nothing.
+  if ((static_cast<uint32_t>(value) & kPressBit) == 0) return;
+  if (UfwMessageBox("Dump Global Setting", " ", GetWindow(), 1, 0) == kUfwMessageBoxOk && m_synth != nullptr)
+    m_synth->ExecCommand(kSendGlobalData, 0, 0, 0, 0);
+}

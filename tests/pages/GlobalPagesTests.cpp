@@ -1,0 +1,323 @@
+// The Global pages: every control bound to a row of the section its page edits (both
+// models), the dump button, the master-tune label, the user scales' octave and note-group
+// selection, category names, and the window-free logic behind them.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "editor/UtilityMenuItem.h"
+#include "editor/layers/QEControlContainer.h"
+#include "editor/pages/GlobalMath.h"
+#include "editor/pages/GlobalSettingsPages.h"
+#include "synth/DisplayHelpers.h"
+#include "tests/pages/PageFixture.h"
+#include "ui/CBitmapCache.h"
+#include "ui/controls/CTabControl.h"
+#include "ui/controls/QEGlobalControls.h"
+#include "ui/controls/QEStaticText.h"
+
+namespace PageTest {
+namespace {
+
+using namespace PageKit;
+
+std::string TextOf(CUfwControl* control) {
+  const void* text = control != nullptr ? control->GetText() : nullptr;
+  return text != nullptr ? static_cast<const char*>(text) : "";
+}
+
+// ---- Window-free logic ----------------------------------------------------------------
+
+TEST(GlobalMath, NoteNamesAndTheMasterTuneLabel) {
+  EXPECT_EQ(NoteName(0), "C-1");
+  EXPECT_EQ(NoteName(60), "C4");
+  EXPECT_EQ(NoteName(61), "C#4");
+  EXPECT_EQ(NoteName(127), "G9");
+  EXPECT_EQ(NoteName(200), "G9");
+  EXPECT_EQ(NoteName(-5), "C-1");
+  EXPECT_EQ(MasterTuneLabel(-50), "Master Tune[427.47 Hz]");
+  EXPECT_EQ(MasterTuneLabel(0), "Master Tune[440.00 Hz]");
+  EXPECT_EQ(MasterTuneLabel(50), "Master Tune[452.89 Hz]");
+}
+
+TEST(GlobalMath, TheMenuLeavesOutTheHiddenItemsThePagesOffer) {
+  // What a musician sees in the page menu of each Global page.
+  const std::map<GlobalPage, std::vector<int>> shown = {
+      {GlobalPage::kSystemMIDI, {1039, 1003, 1004, 1005, 1006, 1007, 1008, 1029, 1030}},
+      {GlobalPage::kUserScale, {1039, 1003, 1004, 1005, 1006, 1007, 1008, 1029, 1030}},
+      {GlobalPage::kCategoryName, {1039, 1003, 1004, 1005, 1006, 1007, 1008, 1029, 1030}},
+      {GlobalPage::kDrumKit, {1041, 1042, 1003, 1004, 1005, 1006, 1007, 1008, 1031, 1032}},
+      {GlobalPage::kArpPattern, {1045, 1046, 1003, 1004, 1005, 1006, 1007, 1008, 1033, 1034}},
+      {GlobalPage::kSoftwareSetup, {1037, 1038, 1003, 1004, 1005, 1006, 1007, 1008}},
+  };
+  for (const auto& [page, expected] : shown) {
+    std::vector<int> visible;
+    for (int id : GlobalMenuIdsOf(page))
+      if (id != -1 && !IsHiddenUtilityMenuItem(id)) visible.push_back(id);
+    EXPECT_EQ(visible, expected) << static_cast<int>(page);
+  }
+}
+
+TEST(GlobalMath, PortListsConnectedStoredAndNone) {
+  const std::vector<std::string> ports = {"Midi Through:0", "Q70:0", "USB Keys:1"};
+  struct Case {
+    const char* connected;
+    const char* stored;
+    std::vector<std::string> entries;
+    int selected;
+  };
+  const Case cases[] = {
+      {"Q70:0", "", ports, 1},
+      {"Q70:0", "USB Keys:1", ports, 1},    // the connection decides, not the stored name
+      {"Gone:0", "", ports, 0},             // connected to a port no longer listed
+      {"", "", {"(none)", "Midi Through:0", "Q70:0", "USB Keys:1"}, 0},
+      {"", "Q70:0", {"Midi Through:0", "Q70:0 (not connected)", "USB Keys:1"}, 1},
+      {"", "Old Port", {"Old Port (not connected)", "Midi Through:0", "Q70:0", "USB Keys:1"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.connected) + "/" + c.stored);
+    const PortList list = ComposePortList(ports, c.connected, c.stored);
+    EXPECT_EQ(list.entries, c.entries);
+    EXPECT_EQ(list.selected, c.selected);
+  }
+  const PortList empty = ComposePortList({}, "", "");
+  EXPECT_EQ(empty.entries, std::vector<std::string>{"(none)"});
+  EXPECT_EQ(PortNameToStore("(none)"), "");
+  EXPECT_EQ(PortNameToStore("Q70:0 (not connected)"), "");
+  EXPECT_EQ(PortNameToStore(""), "");
+  EXPECT_EQ(PortNameToStore("Q70:0"), "Q70:0");
+}
+
+TEST(GlobalMath, ArpStepLookAndTypedNumbers) {
+  EXPECT_EQ(ArpStepSkinIndex(50, 0), 0);
+  EXPECT_EQ(ArpStepSkinIndex(50, 1), 1);
+  EXPECT_EQ(ArpStepSkinIndex(101, 0), 2);
+  EXPECT_EQ(ArpStepSkinIndex(101, 1), 3);
+  int n = -7;
+  EXPECT_TRUE(ParseTypedNumber("40", &n));
+  EXPECT_EQ(n, 40);
+  EXPECT_TRUE(ParseTypedNumber(" -3", &n));
+  EXPECT_EQ(n, -3);
+  EXPECT_TRUE(ParseTypedNumber("99999999999999999999", &n));
+  EXPECT_GT(n, 1000000);
+  EXPECT_FALSE(ParseTypedNumber("abc", &n));
+  EXPECT_FALSE(ParseTypedNumber(nullptr, &n));
+}
+
+// ---- Pages ----------------------------------------------------------------------------
+
+class GlobalPagesTest : public PageFixture {
+ protected:
+  void TearDown() override {
+    for (auto& p : pages) p->Destroy();
+    pages.clear();
+    if (other) other.reset();
+    PageFixture::TearDown();
+  }
+  template <typename T>
+  T* Open(std::unique_ptr<T> p) {
+    T* raw = p.get();
+    raw->SetPageHost(&host);
+    PageBackground background;
+    background.bitmap = CBitmapCache::Instance()->GetBitmap("Background_MainTab_Large");
+    EXPECT_TRUE(raw->CreateWithBackground(background, editor.get()));
+    raw->Show(false);
+    pages.push_back(std::move(p));
+    return raw;
+  }
+  void SettleAll() {
+    Settle();
+    for (auto& p : pages) p->Idle(16);
+  }
+  // The editor's synth, or one of the other model with factory data.
+  IRemoteSynth* SynthOf(int model) {
+    if (model == kModelQ70) return synth.get();
+    if (!other) {
+      RemoteSynthOptions o;
+      o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
+      o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
+      o.preferencesHome = home;
+      other.reset(CreateRemoteSynth(model, o));
+    }
+    return other.get();
+  }
+  std::vector<std::unique_ptr<GlobalPageLayerBase>> pages;
+  std::unique_ptr<IRemoteSynth> other;
+};
+
+// Every control bound, to a row that exists in the section of its kind; only page-own
+// controls and labels stay unbound.
+void ExpectBoundToRowsThatExist(GlobalPageLayerBase* page, const std::set<int>& kinds, size_t minimum) {
+  size_t bound = 0;
+  for (int i = 0; i < page->GetControlCount(); ++i) {
+    CUfwControl* control = page->GetControl(i);
+    const ParamBinding binding = page->FindBinding(control);
+    if (dynamic_cast<QEStaticText*>(control) != nullptr || control->GetId() >= GlobalPageLayerBase::kOwnIdBase ||
+        control->GetId() < 0) {
+      EXPECT_EQ(binding.section, nullptr) << std::hex << control->GetId();
+      continue;
+    }
+    ASSERT_NE(binding.section, nullptr) << "unbound control " << std::hex << control->GetId();
+    ParamDef row{};
+    EXPECT_TRUE(binding.section->GetParamInfoById(binding.id, &row)) << std::hex << binding.id;
+    bool inKind = false;
+    for (int kind : kinds) inKind |= page->ResolveSection(kind, binding.id) == binding.section;
+    EXPECT_TRUE(inKind) << std::hex << binding.id;
+    ++bound;
+  }
+  EXPECT_GE(bound, minimum);
+}
+
+using PageMaker = std::function<std::unique_ptr<GlobalPageLayerBase>(IRemoteSynth*)>;
+struct PageCase {
+  const char* name;
+  PageMaker make;
+  std::set<int> kinds;
+  size_t bound;  // controls bound at least
+  bool dump;
+};
+
+std::vector<PageCase> SettingsPages() {
+  return {
+      {"system", [](IRemoteSynth* s) { return std::make_unique<GlobalSystemMIDILayer>(s); }, {6}, 10, true},
+      {"user scale", [](IRemoteSynth* s) { return std::make_unique<GlobalUserScaleLayer>(s); }, {6}, 24, true},
+      {"category", [](IRemoteSynth* s) { return std::make_unique<GlobalCategoryNameLayer>(s); }, {6}, 32, true},
+  };
+}
+
+TEST_F(GlobalPagesTest, EveryBoundControlShowsARowThatExistsInBothModels) {
+  for (int model : {kModelQ70, kModelQ60}) {
+    for (const PageCase& c : SettingsPages()) {
+      SCOPED_TRACE(std::string(c.name) + " model " + std::to_string(model));
+      GlobalPageLayerBase* page = Open(c.make(SynthOf(model)));
+      ExpectBoundToRowsThatExist(page, c.kinds, c.bound);
+      EXPECT_EQ(page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0) != nullptr, c.dump);
+    }
+    for (auto& p : pages) p->Destroy();
+    pages.clear();
+  }
+}
+
+TEST_F(GlobalPagesTest, TheDumpButtonAsksOnceWhileHeldAndCancelSendsNothing) {
+  auto* page = Open(std::make_unique<GlobalSystemMIDILayer>(synth.get()));
+  CUfwControl* dump = page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0);
+  ASSERT_NE(dump, nullptr);
+  boxes.Script(Ufw::MessageBoxAnswer::Cancel);
+  page->OnControlValueChanged(dump, static_cast<int>(0x80000000u));
+  page->OnControlValueChanged(dump, 0);  // the release
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].text, "Dump Global Setting");
+  EXPECT_EQ(boxes.Asked()[0].caption, " ");
+  EXPECT_EQ(boxes.Asked()[0].buttons, Ufw::MessageBoxButtons::OkCancel);
+}
+
+TEST_F(GlobalPagesTest, TheMasterTuneLabelFollowsTheModel) {
+  auto* page = Open(std::make_unique<GlobalSystemMIDILayer>(synth.get()));
+  CUfwControl* label = page->FindControl(GlobalSystemMIDILayer::kMasterTuneLabel, 0);
+  ISection* global = synth->GetGlobalSection();
+  ParamDef row{};
+  ASSERT_TRUE(global->GetParamInfoById(GlobalSystemMIDILayer::kMasterTune, &row));
+  EXPECT_EQ(row.minValue, -50);
+  EXPECT_EQ(row.maxValue, 50);
+  EXPECT_EQ(TextOf(label), MasterTuneLabel(global->GetValue(GlobalSystemMIDILayer::kMasterTune)));
+  // Changes of the model (as from the instrument) and of the page's bar.
+  global->SetValue(GlobalSystemMIDILayer::kMasterTune, -50);
+  SettleAll();
+  EXPECT_EQ(TextOf(label), "Master Tune[427.47 Hz]");
+  page->OnControlValueChanged(page->FindControl(GlobalSystemMIDILayer::kMasterTune, 0), 50);
+  SettleAll();
+  EXPECT_EQ(TextOf(label), "Master Tune[452.89 Hz]");
+}
+
+TEST_F(GlobalPagesTest, UserScalesRebindToTheChosenScaleAndNoteGroup) {
+  auto* page = Open(std::make_unique<GlobalUserScaleLayer>(synth.get()));
+  auto* octave = page->FindControl(GlobalUserScaleLayer::kOctaveField, 0);
+  // A typed 40 is clamped to the last scale.
+  page->OnControlTextChanged(octave, "40");
+  EXPECT_EQ(page->GetOctaveScale(), 15);
+  EXPECT_EQ(TextOf(octave), "15");
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(page->FindBinding(page->FindControl(0x8E00 + i, 0)).id, 0x8E00 + 12 * 15 + i);
+  page->OnControlValueChanged(octave, 2);
+  EXPECT_EQ(page->FindBinding(page->FindControl(0x8E00 + 3, 0)).id, 0x8E00 + 27);
+
+  // Group 10: eight keys, C9 to G9, on the eight-note panel.
+  CUfwBmp* octave10 = CBitmapCache::Instance()->GetBitmap("Container_UserScale_Octave10");
+  page->SelectNoteGroup(10);
+  for (int i = 0; i < 12; ++i) {
+    CUfwControl* label = page->FindControl(GlobalUserScaleLayer::kAllNotesLabels + i, 0);
+    CUfwControl* field = page->FindControl(0x8F00 + i, 0);
+    EXPECT_EQ(label->IsVisible(), i <= 7) << i;
+    EXPECT_EQ(field->IsVisible(), i <= 7) << i;
+    if (i <= 7) {
+      EXPECT_EQ(TextOf(label), NoteName(120 + i));
+      EXPECT_EQ(page->FindBinding(field).id, 0x8F00 + 120 + i);
+    }
+  }
+  EXPECT_EQ(TextOf(page->FindControl(GlobalUserScaleLayer::kAllNotesLabels, 0)), "C9");
+  EXPECT_EQ(TextOf(page->FindControl(GlobalUserScaleLayer::kAllNotesLabels + 7, 0)), "G9");
+  EXPECT_EQ(page->GetAllNotesPanel()->GetBackground(), octave10);
+  page->SelectNoteGroup(3);
+  EXPECT_NE(page->GetAllNotesPanel()->GetBackground(), octave10);
+  EXPECT_TRUE(page->FindControl(0x8F00 + 11, 0)->IsVisible());
+  EXPECT_EQ(TextOf(page->FindControl(GlobalUserScaleLayer::kAllNotesLabels + 11, 0)), "B2");
+
+  // An edit of a shown key reaches the scale the page shows.
+  page->OnControlTextChanged(page->FindControl(0x8F00 + 1, 0), "-12");
+  EXPECT_EQ(synth->GetGlobalSection()->GetValue(0x8F00 + 37), -12);
+}
+
+TEST_F(GlobalPagesTest, DraggingAcrossTheGroupSelectorStepsEvery49PixelsAndStopsAtTheEnds) {
+  auto* page = Open(std::make_unique<GlobalUserScaleLayer>(synth.get()));
+  auto* selector = dynamic_cast<QEOctaveSelector*>(page->FindControl(GlobalUserScaleLayer::kGroupSelector, 0));
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(selector->GetRect().right - selector->GetRect().left, 525 + 4);
+  selector->OnLButtonDown(nullptr, 10, 5, {});
+  EXPECT_EQ(page->GetNoteGroup(), 0);
+  const std::pair<int, int> moves[] = {{48, 0}, {49, 1}, {147, 3}, {520, 10}, {900, 10}, {-40, 0}, {250, 5}};
+  for (auto [x, group] : moves) {
+    selector->OnMouseMove(nullptr, x, 5, {});
+    EXPECT_EQ(page->GetNoteGroup(), group) << x;
+    EXPECT_EQ(selector->GetValue(), group) << x;
+  }
+  selector->OnLButtonUp(nullptr, 250, 5, {});
+  selector->OnMouseMove(nullptr, 10, 5, {});  // no longer held
+  EXPECT_EQ(page->GetNoteGroup(), 5);
+}
+
+TEST_F(GlobalPagesTest, CategoryNamesAreCutTo16AndReachWhatTheBrowsersShow) {
+  auto* page = Open(std::make_unique<GlobalCategoryNameLayer>(synth.get()));
+  struct Case {
+    int field;
+    int mode, category;
+    const char* typed;
+    const char* stored;
+    std::string listed;  // as the browsers list it
+  };
+  const Case cases[] = {
+      {0x9000 + 3, 2, 3, "Twenty Characters!!!", "Twenty Character", "Twenty Character"},
+      {0x9100 + 15, 0, 15, "Pads", "Pads", "Pads"},
+      {0x9000, 2, 0, "", "", std::string(16, ' ')},  // a name of blanks keeps them
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CUfwControl* field = page->FindControl(c.field, 0);
+    ASSERT_NE(field, nullptr);
+    page->OnControlTextChanged(field, c.typed);
+    EXPECT_EQ(TextOf(field), c.stored);
+    std::string shown;
+    ASSERT_TRUE(GetCategoryName(synth.get(), &shown, c.mode, c.category, true));
+    EXPECT_EQ(shown, c.listed);
+  }
+  // Text that is not a name field's changes nothing.
+  page->OnControlTextChanged(page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0), "X");
+  std::string shown;
+  ASSERT_TRUE(GetCategoryName(synth.get(), &shown, 2, 3, true));
+  EXPECT_EQ(shown, "Twenty Character");
+}
+
+}  // namespace
+}  // namespace PageTest

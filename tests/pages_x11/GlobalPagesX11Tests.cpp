@@ -1,0 +1,36 @@
+// The Global pages in an editor window on a real X server with the factory data; a
+// screenshot of each.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "editor/pages/GlobalSettingsPages.h"
+#include "tests/pages_x11/PagesX11Fixture.h"
+
+namespace UfwX11Test {
+namespace {
+
+using GlobalPagesX11 = PagesX11;
+
+TEST_F(GlobalPagesX11, EveryGlobalPage) {
+  struct Page {
+    const char* name;
+    std::function<std::unique_ptr<CTabPageLayer>(IRemoteSynth*)> make;
+  };
+  const Page kPages[] = {
+      {"system-midi", [](IRemoteSynth* s) { return std::make_unique<GlobalSystemMIDILayer>(s); }},
+      {"user-scale", [](IRemoteSynth* s) { return std::make_unique<GlobalUserScaleLayer>(s); }},
+      {"category-name", [](IRemoteSynth* s) { return std::make_unique<GlobalCategoryNameLayer>(s); }},
+  };
+  for (const Page& p : kPages) {
+    SCOPED_TRACE(p.name);
+    Open(p.make(synth.get()));
+    ASSERT_TRUE(Settle());
+    Screenshot(std::string("global-") + p.name + ".png");
+    Close();
+  }
+}
+
+}  // namespace
+}  // namespace UfwX11Test

@@ -1,0 +1,130 @@
+#pragma once
+// An edit page in an editor window on a real X server (Xvfb, skipped when it is not
+// installed), bound to a synth with factory data and no instrument: the page is opened on
+// the large main-tab background, the window served until it shows what the editor
+// composed, and a screenshot written.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "editor/layers/CTabPageLayer.h"
+#include "synth/RemoteSynth.h"
+#include "synth/platform/MIDIIO_Virtual.h"
+#include "synth/platform/MessageLoop.h"
+#include "tests/support/x11/XServer.h"
+#include "tests/ui/EditorFixture.h"
+#include "ui/CBitmapCache.h"
+#include "ui/CFontTable.h"
+#include "ui/CLayoutTable.h"
+#include "ui/CUfwBmp.h"
+#include "ui/CUfwOffscreenContext.h"
+#include "ui/CUfwUiLock.h"
+
+namespace UfwX11Test {
+
+using namespace Q27Q0;
+
+constexpr int kPageHostX = 40, kPageHostY = 30, kPageWidth = 577, kPageHeight = 415;
+
+inline std::string ScreenshotDir() {
+  if (const char* dir = std::getenv("Q27_SCREENSHOT_DIR")) return dir;
+  mkdir("screenshots", 0755);
+  return "screenshots";
+}
+
+class PagesX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    if (!server.Start(&why)) GTEST_SKIP() << why;
+    ASSERT_TRUE(CBitmapCache::Acquire());
+    ASSERT_TRUE(CFontTable::Acquire());
+    ASSERT_TRUE(CLayoutTable::Acquire());
+    char pattern[] = "/tmp/q27-pages-x11-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    home = pattern;
+    RemoteSynthOptions o;
+    o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
+    o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
+    o.preferencesHome = home;
+    synth.reset(CreateRemoteSynth(kModelQ70, o));
+    ASSERT_TRUE(synth);
+    host = server.MakeHostWindow(kPageHostX, kPageHostY, kPageWidth, kPageHeight);
+    editor = std::make_unique<UfwTest::TestEditor>(kPageWidth, kPageHeight);
+    editor->SetThreadOption(true);
+    editor->open(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+    ASSERT_NE(editor->GetNativeWindow(), nullptr);
+  }
+  void TearDown() override {
+    if (editor) {
+      Close();
+      editor->close();
+      editor.reset();
+    }
+    synth.reset();
+    if (!home.empty()) std::filesystem::remove_all(home);
+    CLayoutTable::Release();
+    CFontTable::Release();
+    CBitmapCache::Release();
+  }
+
+  void Open(std::unique_ptr<CTabPageLayer> p) {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    page = std::move(p);
+    PageBackground background;
+    background.bitmap = CBitmapCache::Instance()->GetBitmap("Background_MainTab_Large");
+    ASSERT_TRUE(page->CreateWithBackground(background, editor.get()));
+    page->Show(true);
+  }
+  void Close() {
+    if (!page) return;
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    page->Destroy();
+    page.reset();
+  }
+
+  // Serves the window thread until the window shows what the editor composed.
+  bool Settle() {
+    Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
+    const uint64_t end = loop.NowMs() + 20000;
+    int calls = editor->idleCalls + 3;
+    while (loop.NowMs() < end) {
+      editor->idle();
+      loop.PumpUntil(loop.NowMs() + 5);
+      if (page) page->Idle(16);
+      if (editor->idleCalls > calls && ShowsThePicture()) return true;
+    }
+    return false;
+  }
+  bool ShowsThePicture() {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    CUfwBmp* bmp = editor->GetRootLayer()->GetOffscreen()->GetBitmap();
+    std::vector<uint8_t> shown(static_cast<size_t>(kPageWidth) * kPageHeight * 4);
+    if (!editor->GetNativeWindow()->ReadPixels(0, 0, kPageWidth, kPageHeight, shown.data(), kPageWidth * 4)) return false;
+    const uint8_t* composed = bmp->Pixels();
+    for (size_t i = 0; i < shown.size(); i += 4)
+      if (shown[i] != composed[i] || shown[i + 1] != composed[i + 1] || shown[i + 2] != composed[i + 2]) return false;
+    return true;
+  }
+  void Screenshot(const std::string& name) {
+    std::string pixels;
+    ASSERT_TRUE(server.ReadScreen(kPageHostX, kPageHostY, kPageWidth, kPageHeight, &pixels));
+    const std::string path = ScreenshotDir() + "/" + name;
+    ASSERT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), kPageWidth, kPageHeight, kPageWidth * 4));
+    std::cout << "screenshot: " << path << "\n";
+  }
+
+  XServer server;
+  xcb_window_t host = 0;
+  std::string home;
+  std::unique_ptr<IRemoteSynth> synth;
+  std::unique_ptr<UfwTest::TestEditor> editor;
+  std::unique_ptr<CTabPageLayer> page;
+};
+
+}  // namespace UfwX11Test
