@@ -376,7 +376,8 @@ VstInt32 Q27Vst::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
   kept.assign(static_cast<const char*>(data), static_cast<size_t>(byteSize));
   if (!synth_) return 0;
   std::istringstream is(kept, std::ios::in | std::ios::binary);
-  // Connected: applied and sent. Not yet: kept for the connection, which restores it.
+  // Connected: applied and sent. Not yet: shown, and kept for the connection, which
+  // restores it.
   if (synth_->LoadStream(is, 0)) return 1;
   TracePrintf("SetChunk(%s) refused\n", isPreset ? "preset" : "bank");
   return 0;

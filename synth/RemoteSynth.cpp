@@ -146,7 +146,22 @@ bool CRemoteSynthImpl::SetRTMIDISink(IRTMIDISink* sink) {
 }
 
 void CRemoteSynthImpl::Post(int code, int param, bool force) {
-  if (dispatcher_) dispatcher_->PostCall(this, code, param, force);
+  if (!dispatcher_) return;
+  const bool queued = force || !OnWindowThread();
+  const int slot = CNoticeCoalescer::SlotOf(code, param);
+  if (slot >= 0) {
+    // The notice in flight carries the latest value when it is handled.
+    if (!notices_.Store(slot, param) && queued) return;
+  } else if (code == AM_MIDIMESSAGE && !notices_.Admit(queued)) {
+    return;
+  }
+  if (dispatcher_->PostCall(this, code, param, force) == 0 && queued) {
+    // Not queued (the window thread's loop is gone): nothing is in flight.
+    if (slot >= 0)
+      notices_.Take(slot);
+    else if (code == AM_MIDIMESSAGE)
+      notices_.Delivered();
+  }
 }
 
 void CRemoteSynthImpl::PostConnectionState() {
@@ -201,6 +216,10 @@ void CRemoteSynthImpl::DeliverToMIDISinks(int param) {
 }
 
 int CRemoteSynthImpl::OnPostedCall(int code, int param) {
+  if (const int slot = CNoticeCoalescer::SlotOf(code, param); slot >= 0)
+    param = notices_.Take(slot);
+  else if (code == AM_MIDIMESSAGE)
+    notices_.Delivered();
   switch (code) {
     case AM_ABORTAUDITION: {
       if (!IsAuditioning()) break;

@@ -21,6 +21,7 @@ namespace {
 
 constexpr uint8_t kModeProgPlay = 2;
 constexpr uint8_t kModeProgEdit = 3;
+constexpr uint8_t kModeGlobal = 6;
 constexpr ParamId kProgramName = 0xFF00;
 constexpr ParamId kProgramCategory = 0xFF01;
 constexpr int kAll = -1;
@@ -318,35 +319,31 @@ SelectionRecord CRemoteSynthImpl::BuildSelectionRecord() {
   return s;
 }
 
+std::vector<uint8_t> CRemoteSynthImpl::ImageCopy() const {
+  std::vector<uint8_t> copy(kImageSize);
+  image_.Read(0, copy.data(), kImageSize);
+  return copy;
+}
+
 bool CRemoteSynthImpl::SaveStream(std::ostream& os, int fileType, int index) {
-  if (!hostSession_.empty()) {
-    os.write(hostSession_.data(), static_cast<std::streamsize>(hostSession_.size()));
-    return static_cast<bool>(os);
-  }
-  if (!connected_) {
-    const char zeros[4] = {0, 0, 0, 0};
-    os.write(zeros, 4);
-    return true;
-  }
-  if (GetMode() == kModeProgPlay) {
+  if (connected_ && GetMode() == kModeProgPlay) {
     // So that the current program holds what the instrument plays.
     link_->SendModeChange(kModeProgEdit);
     link_->SendModeChange(kModeProgPlay);
     link_->RequestCurProgDump();
   }
+  // Saved from a copy: the audio thread's short messages take the image lock and must
+  // not wait for a whole file to be written. Without an instrument the image is what the
+  // musician sees and edits, saved the same way.
+  std::vector<uint8_t> snapshot = ImageCopy();
+  if (connected_) snapshot[kModeByteOffset] = hardwareMode_;
   FileRequest request;
   request.type = fileType;
   request.index = index;
-  request.image = image_.Data();
+  request.image = snapshot.data();
   request.selection = BuildSelectionRecord();
   sections_.RTC().GetKnobMemory(request.editorState.data());
-  CUfwAutoLock hold(image_.Lock());
-  uint8_t& modeByte = image_.Data()[kModeByteOffset];
-  const uint8_t mode = modeByte;
-  modeByte = hardwareMode_;
-  const bool saved = FileIO::Save(os, model_, &request);
-  modeByte = mode;
-  return saved;
+  return FileIO::Save(os, model_, &request);
 }
 
 bool CRemoteSynthImpl::LoadStream(std::istream& is, int index) {
@@ -355,23 +352,34 @@ bool CRemoteSynthImpl::LoadStream(std::istream& is, int index) {
   is.seekg(0, std::ios::beg);
   if (!is || length < 0) return false;
   if (length <= 4) return true;
-  if (!connected_) {
-    // Kept for the next connection, which lays it over the instrument's data.
-    hostSession_.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>());
-    return true;
-  }
-  return LoadConnected(is, index);
-}
-
-bool CRemoteSynthImpl::LoadConnected(std::istream& is, int index) {
-  std::vector<uint8_t> copy(kImageSize);
-  image_.Read(0, copy.data(), kImageSize);
+  // The whole file is loaded into a copy before anything is kept.
+  std::vector<uint8_t> copy = ImageCopy();
   FileRequest request;
   request.index = index;
   request.image = copy.data();
   sections_.RTC().GetKnobMemory(request.editorState.data());
   if (!FileIO::Load(is, model_, &request)) return false;
+  if (connected_) return SendLoaded(copy, request, index);
 
+  // Kept for the next connection, which lays it over the instrument's data, and shown at
+  // once: the musician goes on working with what the file holds.
+  is.clear();
+  is.seekg(0, std::ios::beg);
+  hostSession_.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>{});
+  const int32_t type = request.type;
+  const bool whole = type == kFileAllData || type == kFileSelection || type == kFileVstBank || IsPcgFileType(type);
+  image_.Write(0, copy.data(), kImageSize);
+  if (whole) {
+    uint8_t mode = copy[kModeByteOffset];
+    if (mode > 4 && mode != kModeGlobal) mode = 0;
+    SetModes(mode, mode);
+  }
+  OnApplyAll();
+  if (whole) sections_.RTC().RestoreKnobs(request.editorState.data(), kSetNotify);
+  return true;
+}
+
+bool CRemoteSynthImpl::SendLoaded(std::vector<uint8_t>& copy, const FileRequest& request, int index) {
   // Sends a block of the loaded copy and, when the instrument took it, puts it into the
   // image.
   const auto sendBlock = [&](int64_t offset, uint32_t size, auto&& send) {

@@ -185,22 +185,24 @@ bool CRemoteSynthImpl::Connect(bool standalone, bool synchronise) {
 }
 
 // The host session that arrived before the connection, laid over the hardware's data
-// through the setup's filters and sent back. False keeps the session for the next try.
+// through the setup's filters and sent back. It is used once: a session that fails here
+// is dropped with a message, so that no later save carries it in place of the image.
 bool CRemoteSynthImpl::RestoreHostSession() {
-  std::vector<uint8_t> saved(kImageSize);
-  image_.Read(0, saved.data(), kImageSize);
-  FileRequest request;
-  request.image = image_.Data();
-  sections_.RTC().GetKnobMemory(request.editorState.data());
-  bool loaded = false;
-  {
-    std::istringstream is(hostSession_);
-    CUfwAutoLock hold(image_.Lock());
-    loaded = FileIO::Load(is, model_, &request);
-  }
-  if (!loaded) {
-    TracePrintf("RemoteSynth: Connect(), PersistLoadStream() failed (1st time)\n");
+  const std::string session = std::move(hostSession_);
+  hostSession_.clear();
+  const auto dropped = [&](const char* trace) {
+    TracePrintf("%s", trace);
+    UfwMessageBoxNoOwner("The song's data could not be restored to the instrument.", ProductName(), 0, 0);
     return false;
+  };
+  // Everything on copies: the image lock is never held across the file code.
+  std::vector<uint8_t> work = ImageCopy();
+  FileRequest request;
+  request.image = work.data();
+  sections_.RTC().GetKnobMemory(request.editorState.data());
+  {
+    std::istringstream is(session);
+    if (!FileIO::Load(is, model_, &request)) return dropped("RemoteSynth: Connect(), PersistLoadStream() failed (1st time)\n");
   }
   const EditorState knobs = request.editorState;
 
@@ -210,49 +212,37 @@ bool CRemoteSynthImpl::RestoreHostSession() {
     std::ostringstream os(std::move(filtered));
     FileRequest selection;
     selection.type = kFileSelection;
-    selection.image = image_.Data();
+    selection.image = work.data();
     selection.selection = BuildSelectionRecord();
     selection.editorState = knobs;
-    bool saved_ok = false;
-    {
-      CUfwAutoLock hold(image_.Lock());
-      saved_ok = FileIO::Save(os, model_, &selection);
-    }
-    if (!saved_ok) {
-      TracePrintf("RemoteSynth: Connect(), PersistSaveStream() failed\n");
-      image_.Write(0, saved.data(), kImageSize);
-      return false;
-    }
+    if (!FileIO::Save(os, model_, &selection)) return dropped("RemoteSynth: Connect(), PersistSaveStream() failed\n");
     filtered = std::move(os).str();
   }
 
-  image_.CopyFrom(backup_);
+  std::vector<uint8_t> copy(kImageSize);
+  backup_.Read(0, copy.data(), kImageSize);
   {
     std::istringstream is(filtered);
     FileRequest overlay;
-    overlay.image = image_.Data();
+    overlay.image = copy.data();
     overlay.editorState = knobs;
-    CUfwAutoLock hold(image_.Lock());
-    if (!FileIO::Load(is, model_, &overlay)) {
-      TracePrintf("RemoteSynth: Connect(), PersistLoadStream() failed (2nd time)\n");
-      return false;
-    }
+    if (!FileIO::Load(is, model_, &overlay)) return dropped("RemoteSynth: Connect(), PersistLoadStream() failed (2nd time)\n");
   }
 
-  uint8_t mode = GetMode();
-  if (mode > 4) mode = 0;
-  SetModes(mode, mode);
-  std::vector<uint8_t> copy(kImageSize);
-  image_.Read(0, copy.data(), kImageSize);
+  uint8_t& modeByte = copy[kModeByteOffset];
+  if (modeByte > 4) modeByte = 0;
+  // The transmission ends with the instrument in this mode, whatever its result.
+  SetModes(modeByte, modeByte);
   RemoteResult r = SendAll(copy.data(), "Restoring song data...");
   while (r < 0 && r != QE_CANCEL && !link_->IsCancelled() && AskRetry()) r = SendAll(copy.data(), "Restoring song data...");
-  if (r >= 0 && GetHardwareMode() != 4) sections_.RTC().RestoreKnobs(knobs.data(), kSetNotifyAndSend);
-  OnApplyAll();
   if (r < 0) {
-    TracePrintf("RemoteSynth: Connect(), HandleSendAll() failed\n");
-    return false;
+    // The image stays the instrument's data: what the editor shows is what it plays.
+    OnApplyAll();
+    return dropped("RemoteSynth: Connect(), HandleSendAll() failed\n");
   }
-  hostSession_.clear();
+  image_.Write(0, copy.data(), kImageSize);
+  if (GetHardwareMode() != 4) sections_.RTC().RestoreKnobs(knobs.data(), kSetNotifyAndSend);
+  OnApplyAll();
   return true;
 }
 

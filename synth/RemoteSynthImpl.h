@@ -19,6 +19,7 @@
 #include "synth/DataImage.h"
 #include "synth/IHostProxy.h"
 #include "synth/IRemoteSynth.h"
+#include "synth/NoticeCoalescer.h"
 #include "synth/RemoteSynth.h"
 #include "synth/SynthSections.h"
 #include "synth/files/FileTypes.h"
@@ -195,8 +196,11 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   bool ReceiveSound(int mode, int bank, int number, int flags);
   bool WriteSound(int mode, int bank, int number);
   SelectionRecord BuildSelectionRecord();
-  // The stream loaded into a copy of the image and sent by its file type.
-  bool LoadConnected(std::istream& is, int index);
+  // A file loaded into a copy of the image sent by its type; what the instrument took
+  // goes into the image.
+  bool SendLoaded(std::vector<uint8_t>& copy, const FileRequest& request, int index);
+  // The whole image, copied under its lock.
+  std::vector<uint8_t> ImageCopy() const;
 
   const uint8_t model_;
   const RemoteSynthOptions options_;
@@ -212,6 +216,7 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   std::atomic<int> auditionType_{AUDITION_NONE};
 
   std::unique_ptr<IAsyncDispatch> dispatcher_;
+  CNoticeCoalescer notices_;
   int pollId_ = 0, oneShotId_ = 0;
 
   CUfwCriticalSection sinkLock_;

@@ -94,22 +94,20 @@ int64_t BytesFrom(std::istream& is, std::streampos from) {
   return end - static_cast<int64_t>(from);
 }
 
-// Reads the body of an accepted native header that begins at `headerAt`. A short stream
-// fails inside a block with the stream's own failure; a file that holds every block but
-// is still shorter than its length says is refused afterwards.
-bool LoadNativeFile(std::istream& is, std::streampos headerAt, const NativeHeader& header, uint8_t editorModel,
-                    FileRequest& work) {
+// Reads the body of an accepted native header. The length field is only checked against
+// the type's minimum (older writers left it larger than the file, or 0 in a selection
+// file); a stream that ends inside a block fails with the stream's own failure, and the
+// trailing zero bytes, which carry nothing, may be missing.
+bool LoadNativeFile(std::istream& is, const NativeHeader& header, uint8_t editorModel, FileRequest& work) {
   is.exceptions(kRaise);
-  if (!LoadNativeBody(work, is, header, editorModel)) return false;
-  const int64_t held = BytesFrom(is, headerAt);
-  return held >= 0 && uint64_t(held) >= uint64_t(header.length) + 8;
+  return LoadNativeBody(work, is, header, editorModel);
 }
 
 // Loads into `work` (whose image is a private copy); true when something was recognised
 // and loaded, false when nothing was recognised. Failures raise.
 bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileRequest& work) {
   if (auto header = ReadNativeHeader(is)) {
-    if (!LoadNativeFile(is, start, *header, editorModel, work)) throw std::runtime_error("load native failed");
+    if (!LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load native failed");
     work.type = header->type;
     Rewind(is, start);
     return true;
@@ -118,9 +116,8 @@ bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileR
 
   bool bank = false;
   if (ReadVstHeader(is, &bank)) {
-    const std::streampos inner = is.tellg();
     auto header = ReadNativeHeader(is);
-    if (!header || !LoadNativeFile(is, inner, *header, editorModel, work)) throw std::runtime_error("load VST failed");
+    if (!header || !LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load VST failed");
     work.type = WrappedType(bank, header->type);
     Rewind(is, start);
     return true;

@@ -129,12 +129,6 @@ bool SkipBytes(std::istream& is, uint32_t n) {
   return true;
 }
 
-uint64_t BodySize(const std::vector<BodyBlock>& blocks) {
-  uint64_t total = 0;
-  for (const BodyBlock& b : blocks) total += b.size;
-  return total;
-}
-
 }  // namespace
 
 const char* NativeTag(int32_t code) {
@@ -319,15 +313,12 @@ bool LoadNativeBody(FileRequest& request, std::istream& is, const NativeHeader& 
   uint64_t consumed = 0;
   if (code == kFileSelection) {
     // The record decides what follows, so it is read and checked before any block.
-    if (header.length < kNativeHeaderRest + sizeof selection) return false;
     is.read(reinterpret_cast<char*>(&selection), sizeof selection);
     if (!is || !SelectionRecordValid(selection, false)) return false;
     consumed = sizeof selection;
   }
   std::vector<BodyBlock> blocks;
   if (!NativeBodyBlocks(code, selection, request.index, &blocks)) return false;
-  // Every block read must lie inside the length the header gives.
-  if (!header.olderForm && kNativeHeaderRest + BodySize(blocks) > header.length) return false;
 
   const RenumberTable* multiTable = MultisampleRenumberTable(header.model, editorModel);
   const RenumberTable* drumTable = DrumSampleRenumberTable(header.model, editorModel);

@@ -15,6 +15,7 @@
 #include "synth/platform/ALSAEventCodec.h"
 #include "synth/platform/MIDIIOCommon.h"
 #include "synth/platform/Trace.h"
+#include "synth/platform/WirePacer.h"
 
 namespace MIDIIO_ALSA {
 namespace {
@@ -25,6 +26,7 @@ struct PortAddr {
   int client = 0;
   int port = 0;
   std::string name;
+  bool kernel = false;  // a bridge to a hardware port
 };
 
 snd_seq_t* OpenSequencer(int streams, const char* prefix) {
@@ -58,7 +60,8 @@ std::vector<PortAddr> ListPorts(bool asInput, const char* prefix) {
     snd_seq_port_info_set_port(port, -1);
     while (snd_seq_query_next_port(seq, port) >= 0) {
       if (!IsListedPort(snd_seq_port_info_get_capability(port), asInput, own)) continue;
-      ports.push_back({c, snd_seq_port_info_get_port(port), snd_seq_port_info_get_name(port)});
+      ports.push_back({c, snd_seq_port_info_get_port(port), snd_seq_port_info_get_name(port),
+                       snd_seq_client_info_get_type(client) == SND_SEQ_KERNEL_CLIENT});
     }
   }
   snd_seq_close(seq);
@@ -82,12 +85,26 @@ bool WaitReady(snd_seq_t* seq, short events, int wakeFd, int timeoutMs) {
   return true;
 }
 
+// Sleeps for us unless wakeFd is signalled first; false when it was.
+bool SleepUnlessWoken(int wakeFd, uint64_t us) {
+  pollfd fd = {wakeFd, POLLIN, 0};
+  const int ms = static_cast<int>((us + 999) / 1000);
+  return poll(&fd, 1, ms) == 0;
+}
+
+uint64_t SteadyMicros() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
 // A client of our own with one port, connected to the listed port at index (reading
-// from it as an input, writing to it as an output), and a wake descriptor.
+// from it as an input, writing to it as an output), and a wake descriptor. *kernel tells
+// whether the other end is a kernel client.
 bool OpenConnected(bool asInput, uint32_t index, const std::string& name, const char* prefix, const CEventCodec& codec,
-                   snd_seq_t** seq, int* port, int* wakeFd) {
+                   snd_seq_t** seq, int* port, int* wakeFd, bool* kernel = nullptr) {
   const auto ports = ListPorts(asInput, prefix);
   if (index >= ports.size() || MIDIIO::CutPortName(ports[index].name) != name) return false;
+  if (kernel) *kernel = ports[index].kernel;
   *seq = OpenSequencer(asInput ? SND_SEQ_OPEN_INPUT : SND_SEQ_OPEN_OUTPUT, prefix);
   if (*seq == nullptr) return false;
   const unsigned caps = (asInput ? SND_SEQ_PORT_CAP_WRITE : SND_SEQ_PORT_CAP_READ) | SND_SEQ_PORT_CAP_NO_EXPORT;
@@ -115,7 +132,8 @@ class CALSAOut : public MIDIIO::CMIDIOutBase {
   std::vector<std::string> PortNames() override { return Names(ListPorts(false, prefix_)); }
 
   bool OpenPort(uint32_t index, const std::string& name) override {
-    return OpenConnected(false, index, name, prefix_, codec_, &seq_, &port_, &wakeFd_);
+    pacer_ = CWirePacer();
+    return OpenConnected(false, index, name, prefix_, codec_, &seq_, &port_, &wakeFd_, &paced_);
   }
 
   void ClosePort() override {
@@ -134,7 +152,7 @@ class CALSAOut : public MIDIIO::CMIDIOutBase {
     std::lock_guard lock(mutex_);
     snd_seq_event_t ev;
     if (seq_ == nullptr || !codec_.EncodeShort(bytes, length, &ev)) return false;
-    return Output(&ev, 1000) == LongResult::Done;
+    return Output(&ev, length, 1000, false) == LongResult::Done;
   }
 
   LongResult TransmitLong(const uint8_t* data, uint32_t length, uint32_t timeoutMs) override {
@@ -143,19 +161,33 @@ class CALSAOut : public MIDIIO::CMIDIOutBase {
     snd_seq_event_t ev;
     snd_seq_ev_clear(&ev);
     snd_seq_ev_set_sysex(&ev, length, const_cast<uint8_t*>(data));
-    return Output(&ev, timeoutMs);
+    return Output(&ev, length, timeoutMs, true);
   }
 
  private:
   // Sends at once to every subscriber; a full sequencer is waited for up to timeoutMs.
-  LongResult Output(snd_seq_event_t* ev, uint32_t timeoutMs) {
+  // Towards a hardware port the bytes go no faster than the wire takes them, and a long
+  // piece counts as sent once it can have left.
+  LongResult Output(snd_seq_event_t* ev, uint32_t bytes, uint32_t timeoutMs, bool waitUntilLeft) {
     snd_seq_ev_set_source(ev, port_);
     snd_seq_ev_set_subs(ev);
     snd_seq_ev_set_direct(ev);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (paced_) {
+      const uint64_t wait = pacer_.WaitBefore(SteadyMicros(), bytes);
+      if (wait > uint64_t{timeoutMs} * 1000) return LongResult::TimedOut;
+      if (wait > 0 && !SleepUnlessWoken(wakeFd_, wait)) return LongResult::TimedOut;
+    }
     for (;;) {
       const int r = snd_seq_event_output_direct(seq_, ev);
-      if (r >= 0) return LongResult::Done;
+      if (r >= 0) {
+        if (paced_) {
+          const uint64_t now = SteadyMicros();
+          const uint64_t left = pacer_.Written(now, bytes);
+          if (waitUntilLeft && left > now) SleepUnlessWoken(wakeFd_, left - now);
+        }
+        return LongResult::Done;
+      }
       if (r != -EAGAIN) {
         TracePrintf("%s: send failed, %s\n", prefix_, snd_strerror(r));
         return LongResult::Refused;
@@ -170,6 +202,8 @@ class CALSAOut : public MIDIIO::CMIDIOutBase {
   snd_seq_t* seq_ = nullptr;
   int port_ = -1;
   int wakeFd_ = -1;
+  bool paced_ = false;
+  CWirePacer pacer_;
   CEventCodec codec_;
 };
 

@@ -116,8 +116,8 @@ TEST(FileIO, AllDataCutAtEveryBlockBoundaryFailsCleanly) {
       ExpectLoadFails(full.substr(0, cut), kModelQ70);
     }
   }
-  // A file shorter than its length says is refused, even where only zeros are missing.
-  ExpectLoadFails(full.substr(0, full.size() - 1), kModelQ70);
+  // Inside the editor state, just before the trailing zeros.
+  ExpectLoadFails(full.substr(0, full.size() - 5), kModelQ70);
 }
 
 TEST(FileIO, EveryWrittenTypeCutShortFailsCleanly) {
@@ -136,7 +136,7 @@ TEST(FileIO, EveryWrittenTypeCutShortFailsCleanly) {
     // Inside the header (and the wrapper's), just after it, and into the body.
     std::vector<size_t> cuts = {1, 31, 32, 33, 59, 60, 61, 159, 160, 193};
     for (size_t k = 1; k < 4; ++k) cuts.push_back(f.size() * k / 4);
-    cuts.push_back(f.size() - 1);
+    cuts.push_back(f.size() - 5);  // the last byte of the last block read
     for (size_t cut : cuts) {
       if (cut >= f.size()) continue;
       SCOPED_TRACE(cut);
@@ -173,17 +173,54 @@ TEST(FileIO, WrongTagsModelsAndSizes) {
       {"upper-case tag", with(program, 0, "QVP "), "FileIO: Load failed, unknown format\n"},
       {"unknown model", with(program, 16, "ZQ80"), "FileIO: Load failed, unknown format\n"},
       {"length below the minimum", withLength(program, 479), "FileIO: Load failed, unknown format\n"},
-      {"length past the end of the file", withLength(program, 0xFFFFFFFF), "FileIO: Load failed, load native failed\n"},
-      {"length one past the end of the file", withLength(program, 481), "FileIO: Load failed, load native failed\n"},
-      {"selection shorter than its record asks", withLength(selection, 100), "FileIO: Load failed, load native failed\n"},
-      {"selection without room for its record", withLength(selection, 30), "FileIO: Load failed, load native failed\n"},
       {"wrapper around nothing", wrapper("FPCh", ""), "FileIO: Load failed, load VST failed\n"},
       {"wrapper with an unknown chunk kind", wrapper("FXCh", program), "FileIO: Load failed, unknown format\n"},
-      {"wrapper around a file longer than it", wrapper("FPCh", withLength(program, 600)), "FileIO: Load failed, load VST failed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ExpectLoadFails(c.file, kModelQ70, c.trace);
+  }
+  // Whatever the length says, a file that ends inside a block fails.
+  ExpectLoadFails(selection.substr(0, 40), kModelQ70);
+  ExpectLoadFails(wrapper("FPCh", program.substr(0, 300)), kModelQ70);
+}
+
+// Forms older writers left: the length field is checked against the type's minimum only,
+// and the trailing zeros carry nothing. Each loads what it holds.
+TEST(FileIO, FilesThatHoldEveryBlockLoadWhateverTheirLengthSays) {
+  Image image = RandomImage(9);
+  const std::string program = SaveToString(kModelQ70, Request(kFileProgram, image));
+  const std::string selection = SaveToString(kModelQ70, Request(kFileSelection, image));
+  FileRequest vst = Request(kFileVstBank, image);
+  const std::string bank = SaveToString(kModelQ70, vst);
+  const std::string all = SaveToString(kModelQ70, Request(kFileAllData, image));
+  auto withLength = [](std::string f, uint32_t length) {
+    PutBE32At(f, 4, length);
+    return f;
+  };
+  auto cut = [](const std::string& f, size_t n) { return f.substr(0, f.size() - n); };
+  struct Case {
+    const char* what;
+    std::string file;
+    int32_t type;
+  } cases[] = {
+      {"program without its trailing zeros", cut(program, 4), kFileProgram},
+      {"program with a length past its end", withLength(program, 0xFFFFFFFF), kFileProgram},
+      {"all data without its trailing zeros", cut(all, 4), kFileAllData},
+      // The older all-data form: length 899700 over blocks 1-16 only.
+      {"older all data", withLength(all.substr(0, 32 + 899664), 899700), kFileAllData},
+      {"selection with length 24", withLength(selection, 24), kFileSelection},
+      {"selection with length 0", withLength(selection, 0), kFileSelection},
+      {"bank wrapper without its last 4 bytes", cut(bank, 4), kFileVstBank},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image dest(kImageSize, 0);
+    FileRequest load = Request(0, dest);
+    ASSERT_TRUE(LoadFromString(c.file, kModelQ70, &load));
+    EXPECT_EQ(load.type, c.type);
+    EXPECT_TRUE(std::equal(dest.begin() + kCurProgramOffset, dest.begin() + kCurProgramOffset + kProgramSize,
+                           image.begin() + kCurProgramOffset));
   }
 }
 

@@ -316,6 +316,39 @@ TEST_F(PageMenuFixture, ASaveThatFailsSaysSoAndAFailedDialogIsDropped) {
   EXPECT_EQ(boxes.Asked().size(), 1u);
 }
 
+// Without an instrument Save writes the image and Load brings a file into it; a file that
+// does not load says so and changes nothing.
+TEST_F(PageMenuFixture, OfflineSaveAndLoadWorkOnTheImage) {
+  Offline();
+  uint8_t* image = host_->GetDataImage();
+  const RemoteTest::Bytes saved = ImageBlock(0, kImageSize);
+  dialogs.Script(Choose("Song", 0));
+  Menu(1004);
+  int32_t type = 0;
+  uint8_t model = 0;
+  ASSERT_TRUE(DetectFileType(dir + "/Song.Qall", &type, &model));
+  EXPECT_EQ(type, kFileAllData);
+
+  image[kProgramOffset + 3] ^= 0x11;
+  image[kCombiOffset + 9] ^= 0x22;
+  const RemoteTest::Bytes edited = ImageBlock(0, kImageSize);
+  {
+    std::ifstream in(dir + "/Song.Qall", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(dir + "/Cut.Qall", std::ios::binary) << whole.substr(0, whole.size() / 3);
+  }
+  boxes.Script(MessageBoxAnswer::Ok);
+  dialogs.Script(Choose("Cut.Qall"));
+  Menu(1003);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Load Error"});
+  EXPECT_EQ(ImageBlock(0, kImageSize), edited);
+
+  dialogs.Script(Choose("Song.Qall"));
+  Menu(1003);
+  EXPECT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(ImageBlock(0, kImageSize), saved);
+}
+
 TEST_F(PageMenuFixture, LoadingAFileOfTheOtherModelAsksFirst) {
   Online();
   // A file of the Q60, one of our own and one that is no data file.

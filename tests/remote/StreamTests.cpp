@@ -44,26 +44,121 @@ Bytes Slice(const std::string& bytes, uint32_t offset, uint32_t size) {
   return Bytes(image.begin() + offset, image.begin() + offset + size);
 }
 
+// The first offset where two byte strings differ, or -1: keeps failures short.
+template <class A, class B>
+long FirstDifference(const A& a, const B& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return long(i);
+  return a.size() == b.size() ? -1 : long(n);
+}
+
+// The stream loaded over a copy of base.
+Bytes LoadedOver(const std::string& bytes, Bytes base) {
+  FileRequest request;
+  request.image = base.data();
+  std::istringstream is(bytes);
+  EXPECT_TRUE(FileIO::Load(is, kModelQ70, &request));
+  return base;
+}
+
 std::string Saved(IRemoteSynth& synth, int type, int index = 0) {
   std::ostringstream os;
   EXPECT_TRUE(synth.SaveStream(os, type, index));
   return os.str();
 }
 
-TEST_F(Streams, WithoutInstrumentFourZeroBytesAreSavedAndLoadNothing) {
+TEST_F(Streams, WithoutInstrumentTheImageIsSavedAndFourBytesLoadNothing) {
   Make();
-  EXPECT_EQ(Saved(*synth_, kFileSelection), std::string(4, '\0'));
+  const std::string saved = Saved(*synth_, kFileSelection);
+  ASSERT_GT(saved.size(), 4u);
+  const Bytes image = ImageBlock(0, kImageSize);
+  Bytes other = image;
+  for (size_t i = kProgramOffset; i < kProgramOffset + AllProgramsSize(model_); ++i) other[i] ^= 0x01;
+  EXPECT_EQ(FirstDifference(LoadedOver(saved, other), image), -1);
   std::istringstream four(std::string(4, '\0'));
   EXPECT_TRUE(synth_->LoadStream(four, 0));
-  EXPECT_EQ(Saved(*synth_, kFileSelection), std::string(4, '\0'));
+  EXPECT_EQ(Saved(*synth_, kFileSelection), saved);
 }
 
-TEST_F(Streams, WithoutInstrumentASessionIsKeptAsItCame) {
+// Offline the session is shown at once, and what is saved next is the image with the
+// musician's later edits, not the bytes that came in.
+TEST_F(Streams, WithoutInstrumentASessionIsShownAndSavedWithLaterEdits) {
   Make();
   const std::string session = SessionBytes(model_, 3);
   std::istringstream is(session);
-  EXPECT_TRUE(synth_->LoadStream(is, 0));
-  EXPECT_EQ(Saved(*synth_, kFileAllData), session);
+  ASSERT_TRUE(synth_->LoadStream(is, 0));
+  const uint32_t programs = AllProgramsSize(model_);
+  EXPECT_EQ(ImageBlock(kProgramOffset, programs), Slice(session, kProgramOffset, programs));
+  EXPECT_EQ(ImageBlock(kCurProgramOffset, kProgramSize), Slice(session, kCurProgramOffset, kProgramSize));
+  host_->GetDataImage()[kProgramOffset + 5] ^= 0x01;
+  const std::string again = Saved(*synth_, kFileSelection);
+  EXPECT_EQ(Slice(again, kProgramOffset, programs), ImageBlock(kProgramOffset, programs));
+}
+
+// Nothing of a file that does not load is kept: not in the image, not for the next
+// connection, not in later saves.
+TEST_F(Streams, WithoutInstrumentADamagedSessionIsRefusedAndNeverSent) {
+  const std::string session = SessionBytes(model_, 3);
+  StorePorts();
+  Make();
+  const Bytes before = ImageBlock(0, kImageSize);
+  const std::string saved = Saved(*synth_, kFileSelection);
+  for (const size_t size : {size_t(32), size_t(5000), session.size() / 2}) {
+    std::istringstream is(session.substr(0, size));
+    EXPECT_FALSE(synth_->LoadStream(is, 0)) << size;
+    EXPECT_EQ(ImageBlock(0, kImageSize), before) << size;
+    EXPECT_EQ(Saved(*synth_, kFileSelection), saved) << size;
+  }
+  ASSERT_TRUE(synth_->Connect(false, true));
+  EXPECT_EQ(sim_->CountFunction(0x50), 0u) << "no session to restore";
+  EXPECT_TRUE(boxes_.asked.empty());
+  // A one-program save is a one-program file.
+  Bytes image(kImageSize);
+  FileRequest request;
+  request.image = image.data();
+  std::istringstream one(Saved(*synth_, kFileProgram));
+  ASSERT_TRUE(FileIO::Load(one, static_cast<uint8_t>(model_), &request));
+  EXPECT_EQ(request.type, kFileProgram);
+}
+
+// Offline, every own file type saves what the image holds and loads it back exactly: the
+// file saved again after loading it over other data is the same file.
+TEST_F(Streams, WithoutInstrumentEveryOwnFileTypeRoundTrips) {
+  Make();
+  uint8_t* image = host_->GetDataImage();
+  // Every byte but the current-sound records and the mode, which a load puts in range.
+  const Bytes factory = ImageBlock(0, kImageSize);
+  const auto fill = [&](uint8_t seed) {
+    for (uint32_t i = 0; i < kImageSize; ++i) image[i] = static_cast<uint8_t>((i * 7 + seed) & 0x7F);
+    for (uint32_t record : {kCombiRecordOffset, kMultiRecordOffset, kProgramRecordOffset})
+      std::memcpy(image + record, factory.data() + record, kSelectionRecordSize);
+    image[kModeByteOffset] = factory[kModeByteOffset];
+  };
+  for (int type = kFileAllData; type <= kFileVstMulti; ++type) {
+    // A bank file holds the current sound's bank and is loaded back into it.
+    int index = type >= kFileDrumKit ? 1 : 0;
+    if (type == kFileProgramBank) index = factory[kProgramRecordOffset];
+    if (type == kFileCombiBank) index = factory[kCombiRecordOffset];
+    const std::string path = home_ + "/t" + std::to_string(type);
+    fill(1);
+    const Bytes first = ImageBlock(0, kImageSize);
+    ASSERT_TRUE(synth_->SaveFile(path, type, index)) << type;
+    fill(50);
+    const Bytes other = ImageBlock(0, kImageSize);
+    ASSERT_TRUE(synth_->LoadFile(path, index)) << type;
+    EXPECT_NE(FirstDifference(ImageBlock(0, kImageSize), other), -1) << type << " loaded nothing";
+    if (type == kFileAllData) {
+      EXPECT_EQ(FirstDifference(ImageBlock(0, kImageSize), first), -1) << type;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(synth_->SaveFile(path + ".again", type, index)) << type;
+    std::ifstream again(path + ".again", std::ios::binary);
+    const std::string second((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(FirstDifference(second, saved), -1) << type << " of " << saved.size();
+    EXPECT_GT(saved.size(), 32u) << type;
+  }
 }
 
 TEST_F(Streams, ASessionIsLaidOverTheInstrumentsDataAtConnect) {
@@ -104,7 +199,7 @@ TEST_F(Streams, WithEveryFilterOffTheInstrumentKeepsItsStoredData) {
   EXPECT_EQ(sim_->Block(kCurProgramOffset, kProgramSize), Slice(session, kCurProgramOffset, kProgramSize));
 }
 
-TEST_F(Streams, ASessionTheInstrumentRefusesIsKeptForTheNextConnect) {
+TEST_F(Streams, ASessionTheInstrumentRefusesIsDroppedWithAMessage) {
   const std::string session = SessionBytes(model_, 3);
   StorePorts();
   Make();
@@ -116,8 +211,14 @@ TEST_F(Streams, ASessionTheInstrumentRefusesIsKeptForTheNextConnect) {
   });
   boxes_.answer = [](const Ufw::MessageBoxRequest&) { return Ufw::MessageBoxAnswer::Cancel; };
   ASSERT_TRUE(synth_->Connect(false, true));
-  EXPECT_EQ(boxes_.asked.size(), 1u);
-  EXPECT_EQ(Saved(*synth_, kFileSelection), session);
+  ASSERT_EQ(boxes_.asked.size(), 2u) << "the retry, then the message";
+  EXPECT_NE(boxes_.asked[1].text.find("could not be restored"), std::string::npos);
+  // The editor shows what the instrument holds, and saves that from now on.
+  const uint32_t programs = AllProgramsSize(model_);
+  EXPECT_EQ(ImageBlock(kProgramOffset, programs), sim_->Block(kProgramOffset, programs));
+  const std::string saved = Saved(*synth_, kFileSelection);
+  EXPECT_NE(saved, session);
+  EXPECT_EQ(Slice(saved, kProgramOffset, programs), ImageBlock(kProgramOffset, programs));
 }
 
 TEST_F(Streams, OneProgramLoadedWhileConnectedChangesOnlyTheEditBuffer) {

@@ -27,13 +27,28 @@ int FileTypeOf(const Bytes& chunk) {
 // The Q70 has no bank E: its programs are the first four banks of the image.
 const uint32_t kAllPrograms = ProgramBankCount(kModelQ70) * kProgramBankSize;
 
-TEST_F(ShellChunks, BeforeAnyConnectionTheChunkHoldsNoData) {
+// Without an instrument the chunk is the same file as with one: a song saved offline and
+// reopened offline gives back the knobs and the sound the musician set.
+TEST_F(ShellChunks, OfflineWorkSurvivesASongSavedAndReopened) {
   LoadAndStart();  // no instrument: the connection fails
-  for (bool preset : {false, true}) {
-    const Bytes chunk = host_.GetChunk(preset);
-    EXPECT_EQ(chunk, Bytes(4, 0)) << preset;
-    EXPECT_EQ(host_.SetChunk(chunk, preset), 1) << "an empty chunk changes nothing";
-  }
+  const float knobs[3] = {10.0f / 127, 100.0f / 127, 33.0f / 127};
+  const float tempo = (180.0f - 40) / 200;
+  for (int i = 0; i < 3; ++i) host_.SetParameter(i, knobs[i]);
+  host_.SetParameter(11, tempo);
+  const float set[4] = {host_.GetParameter(0), host_.GetParameter(1), host_.GetParameter(2), host_.GetParameter(11)};
+  const Bytes bank = host_.GetChunk(false);
+  EXPECT_EQ(FileTypeOf(bank), kFileSelection);
+  EXPECT_NE(FileTypeOf(host_.GetChunk(true)), -1) << "the current sound";
+  EXPECT_EQ(host_.SetChunk(Bytes(4, 0), false), 1) << "an empty chunk changes nothing";
+  host_.Close();
+
+  LoadAndStart();
+  ASSERT_NE(host_.GetParameter(0), set[0]);
+  ASSERT_NE(host_.GetParameter(11), set[3]);
+  EXPECT_EQ(host_.SetChunk(bank, false), 1);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(host_.GetParameter(i), set[i]) << i;
+  EXPECT_EQ(host_.GetParameter(11), set[3]);
+  EXPECT_EQ(host_.GetChunk(false), bank) << "saved again unchanged";
 }
 
 TEST_F(ShellChunks, TheBankChunkIsASelectionFileAndThePresetChunkTheCurrentSound) {
