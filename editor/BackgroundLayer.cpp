@@ -345,7 +345,15 @@ void BackgroundLayer::ShowUtilityMenu() {
 bool BackgroundLayer::GetUtilityMenuItems(std::vector<UtilityMenuItem>* items) {
   const int lit = GetLitModeSwitch();
   if (lit < 0 || m_mainTabs[lit] == nullptr) return false;
-  auto* page = dynamic_cast<MainTabPage*>(m_mainTabs[lit]->GetCurrentPage());
+  ITabPage* current = m_mainTabs[lit]->GetCurrentPage();
+  CUfwWindowLayer* layer = current != nullptr ? current->GetPageLayer() : nullptr;
+  if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(layer)) {
+    std::vector<int> ids;
+    edit->GetUtilityMenuIds(&ids);
+    for (int id : ids) items->push_back(UtilityMenuRecord(id));
+    return true;
+  }
+  auto* page = dynamic_cast<MainTabPage*>(layer);
   if (page == nullptr || !page->IsEditPage()) return false;
   page->GetUtilityMenuItems(items);
   return true;

@@ -21,12 +21,15 @@
 #include "editor/layers/IMIDIReceiver.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "editor/layers/QESynthLayer.h"
+#include "editor/pages/EditTabPageLayerBase.h"
 #include "synth/platform/CriticalSection.h"
 
 class AboutLayer;
 class BlueBrowserData;
 class CTabPageLayer;
 class CTabControl;
+class CTabPageLayer;
+class CombiMultiLayerBase;
 class CUfwCtrlCharEditText;
 class CUfwCtrlHorizontalSlideSwitch;
 class CUfwCtrlKeyboard;
@@ -44,7 +47,7 @@ struct BrowserRequest {
   int a, b, c;
 };
 
-class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPageMenuOwner {
+class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageHost, private IPageMenuOwner {
  public:
   static constexpr const char* kBackgroundSkin = "Background_Base";
 
@@ -102,6 +105,10 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPage
   void PostRequest(const BrowserRequest& request);
   void PostRequestArgs(int kind, int a, int b, int c);
   void PostWriteRequest() override { PostRequestArgs(2, 0, 0, 0); }
+  // What the edit pages ask for, carried out by the idle step like the others.
+  void PostBrowserRequest(int kind, int browserType, int pageKind, int paramId) override {
+    PostRequestArgs(kind, browserType, pageKind, paramId);
+  }
   bool PopRequest(BrowserRequest* out);
 
   void SelectModeTab(int mode, int page, int lowerTab);
@@ -165,6 +172,8 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPage
   CUfwControl* GetWheel(int userValue) const { return userValue == 0 ? m_pitchWheel : m_modWheel; }
   CUfwControl* GetModeSwitch(int place) const { return m_modeSwitches[place]; }
   int GetMainWidth() const { return m_mainWidth; }
+  const std::vector<IMIDIReceiver*>& GetNoteReceivers() const { return m_noteReceivers; }
+  const std::vector<CombiMultiLayerBase*>& GetTrackShiftPages() const { return m_trackShiftPages; }
   // The MIDI channel the keyboard and wheels play on.
   int PlayChannel();
 
@@ -175,7 +184,16 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPage
   void BuildKnobBankSwitches();
   void BuildKnobs();
   void BuildMainTabs();
+  CTabControl* BuildProgTab();
+  CTabControl* BuildCombiTab();
+  CTabControl* BuildMultiTab();
+  CTabControl* BuildGlobalTab();
+  // A hidden main strip with the pages of its place; null without its skin.
   CTabControl* BuildMainTab(int id, int place, const char* tabSkin, int width, int tabWidth, int gap, int lastExtra);
+  // The page listed as a note receiver when it is one, and so are the pages of its lower strip.
+  void RegisterMIDIReceivers(CTabPageLayer* page);
+  // Listed once, when it is a note receiver.
+  void AddNoteReceiver(CUfwWindowLayer* layer);
   void BuildBlueBrowserTab();
   void BuildKeyboard();
   bool BuildWheels();
@@ -231,6 +249,7 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, private IPage
   CTabControl* m_blueBrowserTab = nullptr;
   std::unique_ptr<BlueBrowserData> m_blueData;  // shared by the two blue browser pages
   std::vector<IMIDIReceiver*> m_noteReceivers;
+  std::vector<CombiMultiLayerBase*> m_trackShiftPages;  // the Multi pages, in page order
   bool m_refreshMainTabs = false;
   bool m_browserRefresh = false;
   int m_pendingPage = -1;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "editor/BackgroundLayer.h"
+#include "editor/MainPages.h"
 #include "editor/MainTabPage.h"
+#include "editor/pages/CombiMultiLayerBase.h"
 #include "editor/layers/AboutLayer.h"
 #include "editor/layers/ModalLayer.h"
 #include "editor/pages/BlueBrowser.h"
@@ -37,10 +39,13 @@ const BitmapFont* Font(const char* name) {
   return fonts != nullptr ? fonts->FindFont(name) : nullptr;
 }
 
-struct PageRow {
-  const char* name;
-  MainTabPage::Family family;
-};
+// The pages of a strip, as the layers they are.
+template <typename F>
+void ForEachPage(CTabControl* tab, F&& f) {
+  if (tab == nullptr) return;
+  for (int i = 0; i < tab->GetPageCount(); ++i)
+    if (auto* page = dynamic_cast<CTabPageLayer*>(tab->GetPage(i)->GetPageLayer())) f(page);
+}
 }  // namespace
 
 template <typename T>
@@ -181,33 +186,6 @@ void BackgroundLayer::BuildKnobs() {
 
 CTabControl* BackgroundLayer::BuildMainTab(int id, int place, const char* tabSkin, int width, int tabWidth, int gap,
                                            int lastExtra) {
-  static const PageRow kCombi[] = {{"Play", MainTabPage::kCombination},    {"Tone Adjust", MainTabPage::kCombination},
-                                   {"Timbre Param", MainTabPage::kCombination}, {"MIDI Filter", MainTabPage::kCombination},
-                                   {"Key/Vel Zone", MainTabPage::kCombination}, {"Arp Controls", MainTabPage::kCombination},
-                                   {"Insert FX", MainTabPage::kCombination},    {"Master FX", MainTabPage::kCombination}};
-  static const PageRow kMulti[] = {{"Play", MainTabPage::kMulti},          {"Tone Adjust", MainTabPage::kMulti},
-                                   {"Track Param", MainTabPage::kMulti},  {"MIDI Filter", MainTabPage::kMulti},
-                                   {"Key/Vel Zone", MainTabPage::kMulti}, {"Arp Controls", MainTabPage::kMulti},
-                                   {"Insert FX", MainTabPage::kMulti},    {"Master FX", MainTabPage::kMulti}};
-  static const PageRow kProg[] = {{"Play", MainTabPage::kProgram},        {"Basic", MainTabPage::kProgram},
-                                  {"Pitch", MainTabPage::kProgram},     {"LFOs", MainTabPage::kProgram},
-                                  {"Filter1", MainTabPage::kProgram},   {"Filter2", MainTabPage::kProgram},
-                                  {"Amp", MainTabPage::kProgram},       {"Arp Controls", MainTabPage::kProgram},
-                                  {"Insert FX", MainTabPage::kProgram}, {"Master FX", MainTabPage::kProgram}};
-  static const PageRow kGlobal[] = {{"Software Setup", MainTabPage::kGlobalSoftwareSetup},
-                                    {"System/MIDI", MainTabPage::kGlobalSystem},
-                                    {"User Scale", MainTabPage::kGlobalUserScale},
-                                    {"Category Name", MainTabPage::kGlobalSystem},
-                                    {"Drum Kit", MainTabPage::kGlobalDrumKit},
-                                    {"Arpeggio Pattern", MainTabPage::kGlobalArpPattern}};
-  const PageRow* rows = nullptr;
-  int count = 0;
-  switch (place) {
-    case kPlaceCombi: rows = kCombi, count = 8; break;
-    case kPlaceMulti: rows = kMulti, count = 8; break;
-    case kPlaceProg: rows = kProg, count = 10; break;
-    default: rows = kGlobal, count = 6; break;
-  }
   CUfwBmp* tabs = Skin(tabSkin);
   if (tabs == nullptr) return nullptr;
   auto* tab = new CTabControl();
@@ -219,26 +197,71 @@ CTabControl* BackgroundLayer::BuildMainTab(int id, int place, const char* tabSki
   tab->Hide(false);
   AddControl(tab, false);
   tab->SetListener(this);
+  const int count = static_cast<int>(MainPagesOf(place).size());
   for (int i = 0; i < count; ++i) {
     // The Program play page leaves room for the overview panes below it.
     const bool small = place == kPlaceProg && i == 0;
-    auto* page = new MainTabPage(m_synth, rows[i].name, rows[i].family);
-    if (!page->CreateWithSkin(small ? "Background_MainTab_Small" : "Background_MainTab_Large", m_window)) {
+    CUfwBmp* skin = Skin(small ? "Background_MainTab_Small" : "Background_MainTab_Large");
+    CTabPageLayer* page = CreateMainPage(place, i, m_synth);
+    if (page == nullptr) continue;
+    if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(page)) edit->SetPageHost(this);
+    if (skin == nullptr || !page->CreateWithBackground(PageBackground{0, 0, skin}, m_window)) {
       delete page;
       continue;
     }
+    page->SetDirty();
     tab->AddPage(m_window, page);
   }
+  return tab;
+}
+
+void BackgroundLayer::AddNoteReceiver(CUfwWindowLayer* layer) {
+  auto* receiver = dynamic_cast<IMIDIReceiver*>(layer);
+  if (receiver != nullptr && std::find(m_noteReceivers.begin(), m_noteReceivers.end(), receiver) == m_noteReceivers.end())
+    m_noteReceivers.push_back(receiver);
+}
+
+void BackgroundLayer::RegisterMIDIReceivers(CTabPageLayer* page) {
+  AddNoteReceiver(page);
+  if (CTabControl* lower = page->GetLowerTabs())
+    for (int i = 0; i < lower->GetPageCount(); ++i) AddNoteReceiver(lower->GetPage(i)->GetPageLayer());
+}
+
+CTabControl* BackgroundLayer::BuildProgTab() {
+  CTabControl* tab = BuildMainTab(kProgTab, kPlaceProg, "Tab_Prog_Main", m_mainWidth, 54, 3, 9);
+  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
+  return tab;
+}
+
+CTabControl* BackgroundLayer::BuildCombiTab() {
+  CTabControl* tab = BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", 0, 61, 2, 4);
+  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
+  return tab;
+}
+
+CTabControl* BackgroundLayer::BuildMultiTab() {
+  CTabControl* tab = BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", 0, 61, 2, 4);
+  ForEachPage(tab, [this](CTabPageLayer* page) {
+    RegisterMIDIReceivers(page);
+    if (auto* columns = dynamic_cast<CombiMultiLayerBase*>(page)) m_trackShiftPages.push_back(columns);
+  });
+  return tab;
+}
+
+CTabControl* BackgroundLayer::BuildGlobalTab() {
+  CTabControl* tab = BuildMainTab(kGlobalTab, kPlaceGlobal, "Tab_Global_Main_Q70", m_mainWidth, 61, 2, 4);
+  // Only the pages themselves; their lower strips type nothing played.
+  ForEachPage(tab, [this](CTabPageLayer* page) { AddNoteReceiver(page); });
   return tab;
 }
 
 void BackgroundLayer::BuildMainTabs() {
   for (const char* name : {"Tab_Combi_Main", "Tab_Global_Main_Q60", "Tab_Prog_Main"})
     if (CUfwBmp* bitmap = Skin(name)) m_mainWidth = std::max(m_mainWidth, bitmap->GetWidth());
-  m_mainTabs[kPlaceProg] = BuildMainTab(kProgTab, kPlaceProg, "Tab_Prog_Main", m_mainWidth, 54, 3, 9);
-  m_mainTabs[kPlaceCombi] = BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", 0, 61, 2, 4);
-  m_mainTabs[kPlaceMulti] = BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", 0, 61, 2, 4);
-  m_mainTabs[kPlaceGlobal] = BuildMainTab(kGlobalTab, kPlaceGlobal, "Tab_Global_Main_Q70", m_mainWidth, 61, 2, 4);
+  m_mainTabs[kPlaceProg] = BuildProgTab();
+  m_mainTabs[kPlaceCombi] = BuildCombiTab();
+  m_mainTabs[kPlaceMulti] = BuildMultiTab();
+  m_mainTabs[kPlaceGlobal] = BuildGlobalTab();
   if (m_mainTabs[kPlaceCombi] != nullptr) m_mainTabs[kPlaceCombi]->Show(false);
 
   QEControlCreater make(m_background, 0, 0);
@@ -359,6 +382,7 @@ bool BackgroundLayer::TearDownLayers() {
     tab = nullptr;
   }
   m_noteReceivers.clear();
+  m_trackShiftPages.clear();
   while (GetControlCount() > 0) {
     CUfwControl* control = GetControl(0);
     RemoveControl(control);

@@ -7,6 +7,7 @@
 #include "editor/BackgroundLayer.h"
 #include "editor/MainTabPage.h"
 #include "editor/pages/BlueBrowser.h"
+#include "editor/pages/CombiMultiLayerBase.h"
 #include "editor/Q27Vst.h"
 #include "editor/layers/ModalLayer.h"
 #include "editor/pages/ProgOverviewPanes.h"
@@ -205,15 +206,26 @@ void BackgroundLayer::OnMainTabChosen(int id, int page) {
 void BackgroundLayer::UpdateTrackShiftSwitch() {
   CUfwControl* shift = Find(kTrackShift);
   if (shift == nullptr) return;
-  // The track groups belong to the Multi edit pages; until they are built the switch
-  // stays hidden.
-  shift->Hide(true);
-  shift->Disable(true);
+  CUfwWindowLayer* layer = nullptr;
+  if (GetLitModeSwitch() == kPlaceMulti && m_mainTabs[kPlaceMulti] != nullptr)
+    if (ITabPage* current = m_mainTabs[kPlaceMulti]->GetCurrentPage()) layer = current->GetPageLayer();
+  // Shown over the Multi pages, working only on those that show eight tracks at a time.
+  auto* edit = dynamic_cast<EditTabPageLayerBase*>(layer);
+  auto* columns = dynamic_cast<CombiMultiLayerBase*>(layer);
+  if (edit != nullptr && edit->GetSectionKind() == kSectionMulti)
+    shift->Show(true);
+  else
+    shift->Hide(true);
+  if (columns != nullptr && columns->UsesTrackGroups())
+    shift->Enable(true);
+  else
+    shift->Disable(true);
   SetDirty();
 }
 
 void BackgroundLayer::ShowTrackGroupAll(int group) {
   if (CUfwControl* shift = Find(kTrackShift)) shift->SetValue(shift->GetMax() - group, true);
+  for (CombiMultiLayerBase* page : m_trackShiftPages) page->ShowTrackGroup(group);
 }
 
 // ---------------------------------------------------------------------------------

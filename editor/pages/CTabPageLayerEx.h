@@ -5,10 +5,11 @@
 #include <cstdint>
 
 #include "editor/layers/CTabPageLayer.h"
+#include "editor/layers/IMIDIReceiver.h"
 #include "editor/pages/PageMath.h"
 #include "synth/IRemoteSynth.h"
 
-class CTabPageLayerEx : public CTabPageLayer, public Q27Q0::IRemoteSynthMIDISink {
+class CTabPageLayerEx : public CTabPageLayer, public Q27Q0::IRemoteSynthMIDISink, public IMIDIReceiver {
  public:
   CTabPageLayerEx(Q27Q0::IRemoteSynth* synth, const char* name);
   ~CTabPageLayerEx() override;
@@ -22,7 +23,7 @@ class CTabPageLayerEx : public CTabPageLayer, public Q27Q0::IRemoteSynthMIDISink
 
   void OnMIDIMessage(Q27Q0::IRemoteSynth* synth, const uint8_t* bytes, unsigned length) override;
   // Note-ons handed down by the main window.
-  virtual void ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2);
+  void ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) override;
 
  private:
   void LeaveMIDISink();

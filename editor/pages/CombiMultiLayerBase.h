@@ -8,12 +8,13 @@
 #include <list>
 #include <vector>
 
+#include "editor/layers/IMIDIReceiver.h"
 #include "editor/pages/EditTabPageLayerBase.h"
 #include "editor/pages/PageBuilder.h"
 
 class CTlkCtrlFlash;
 
-class CombiMultiLayerBase : public EditTabPageLayerBase {
+class CombiMultiLayerBase : public EditTabPageLayerBase, public IMIDIReceiver {
  public:
   static constexpr Q27Q0::ParamId kControlTrack = 0xFF16;
 
@@ -42,7 +43,7 @@ class CombiMultiLayerBase : public EditTabPageLayerBase {
   bool BuildLayers() override;
   bool OnControlAction(CUfwControl* control, int x, int y, UfwKeyModifiers mods) override;
   // Note-ons handed down by the main window flash the indicators of their channel.
-  virtual void ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2);
+  void ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) override;
 
   void OnParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
   void OnConnectionState(Q27Q0::IRemoteSynth* synth, bool connected, bool responding) override;

@@ -1,0 +1,74 @@
+#include "editor/MainPages.h"
+
+#include "editor/BackgroundLayer.h"
+#include "editor/pages/ProgEditPages.h"
+
+using namespace Q27Q0;
+
+namespace {
+
+template <typename Page>
+CTabPageLayer* Make(IRemoteSynth* synth) {
+  return new Page(synth);
+}
+
+template <int Oscillator>
+CTabPageLayer* MakeFilter(IRemoteSynth* synth) {
+  return new ProgFilterLayer(synth, Oscillator);
+}
+
+constexpr MainTabPage::Family kC = MainTabPage::kCombination, kM = MainTabPage::kMulti, kP = MainTabPage::kProgram;
+
+constexpr MainPageRow kCombi[] = {
+    {"Play", kC, nullptr},         {"Tone Adjust", kC, nullptr},  {"Timbre Param", kC, nullptr},
+    {"MIDI Filter", kC, nullptr},  {"Key/Vel Zone", kC, nullptr}, {"Arp Controls", kC, nullptr},
+    {"Insert FX", kC, nullptr},    {"Master FX", kC, nullptr},
+};
+
+constexpr MainPageRow kMulti[] = {
+    {"Play", kM, nullptr},         {"Tone Adjust", kM, nullptr},  {"Track Param", kM, nullptr},
+    {"MIDI Filter", kM, nullptr},  {"Key/Vel Zone", kM, nullptr}, {"Arp Controls", kM, nullptr},
+    {"Insert FX", kM, nullptr},    {"Master FX", kM, nullptr},
+};
+
+constexpr MainPageRow kProg[] = {
+    {"Play", kP, nullptr},
+    {"Basic", kP, Make<ProgBasicLayer>},
+    {"Pitch", kP, Make<ProgPitchLayer>},
+    {"LFOs", kP, Make<ProgLFOsLayer>},
+    {"Filter1", kP, MakeFilter<0>},
+    {"Filter2", kP, MakeFilter<1>},
+    {"Amp", kP, Make<ProgAmpLayer>},
+    {"Arp Controls", kP, nullptr},
+    {"Insert FX", kP, nullptr},
+    {"Master FX", kP, nullptr},
+};
+
+constexpr MainPageRow kGlobal[] = {
+    {"Software Setup", MainTabPage::kGlobalSoftwareSetup, nullptr},
+    {"System/MIDI", MainTabPage::kGlobalSystem, nullptr},
+    {"User Scale", MainTabPage::kGlobalUserScale, nullptr},
+    {"Category Name", MainTabPage::kGlobalSystem, nullptr},
+    {"Drum Kit", MainTabPage::kGlobalDrumKit, nullptr},
+    {"Arpeggio Pattern", MainTabPage::kGlobalArpPattern, nullptr},
+};
+
+}  // namespace
+
+std::span<const MainPageRow> MainPagesOf(int place) {
+  switch (place) {
+    case BackgroundLayer::kPlaceCombi: return kCombi;
+    case BackgroundLayer::kPlaceMulti: return kMulti;
+    case BackgroundLayer::kPlaceProg: return kProg;
+    case BackgroundLayer::kPlaceGlobal: return kGlobal;
+    default: return {};
+  }
+}
+
+CTabPageLayer* CreateMainPage(int place, int index, IRemoteSynth* synth) {
+  const std::span<const MainPageRow> rows = MainPagesOf(place);
+  if (index < 0 || static_cast<size_t>(index) >= rows.size()) return nullptr;
+  const MainPageRow& row = rows[static_cast<size_t>(index)];
+  if (row.make != nullptr) return row.make(synth);
+  return new MainTabPage(synth, row.name, row.family);
+}

@@ -1,0 +1,149 @@
+// The four main tab strips: which page each place holds, what the pages are given by the
+// main window (their host, their backgrounds), and the note receivers and track-shift pages
+// the main window keeps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <typeinfo>
+
+#include "editor/BackgroundLayer.h"
+#include "editor/MainPages.h"
+#include "editor/pages/CTabPageLayerEx.h"
+#include "editor/pages/CombiMultiLayerBase.h"
+#include "editor/pages/ProgEditPages.h"
+#include "tests/pages/PageFixture.h"
+#include "ui/CUfwBmp.h"
+#include "ui/controls/CTabControl.h"
+
+namespace PageTest {
+namespace {
+
+class MainTabsTest : public PageFixture {
+ protected:
+  void SetUp() override {
+    PageFixture::SetUp();
+    if (HasFatalFailure()) return;
+    CUfwBmp* art = CBitmapCache::Instance()->GetBitmap(BackgroundLayer::kBackgroundSkin);
+    ASSERT_NE(art, nullptr);
+    main = std::make_unique<BackgroundLayer>(nullptr, synth.get());
+    ASSERT_TRUE(main->Create(0, 0, art->GetWidth(), art->GetHeight(), editor.get()));
+  }
+  void TearDown() override {
+    if (main) main->Destroy();
+    main.reset();
+    PageFixture::TearDown();
+  }
+  CUfwWindowLayer* PageAt(int place, int index) {
+    CTabControl* tab = main->GetMainTab(place);
+    if (tab == nullptr || index >= tab->GetPageCount()) return nullptr;
+    return tab->GetPage(index)->GetPageLayer();
+  }
+  std::unique_ptr<BackgroundLayer> main;
+};
+
+TEST_F(MainTabsTest, EveryPlaceHoldsItsPagesInOrderWithTheirBackgrounds) {
+  static constexpr struct {
+    int place, pages;
+  } kPlaces[] = {{BackgroundLayer::kPlaceCombi, 8},
+                 {BackgroundLayer::kPlaceMulti, 8},
+                 {BackgroundLayer::kPlaceProg, 10},
+                 {BackgroundLayer::kPlaceGlobal, 6}};
+  for (const auto& p : kPlaces) {
+    SCOPED_TRACE(p.place);
+    ASSERT_NE(main->GetMainTab(p.place), nullptr);
+    ASSERT_EQ(main->GetMainTab(p.place)->GetPageCount(), p.pages);
+    ASSERT_EQ(MainPagesOf(p.place).size(), static_cast<size_t>(p.pages));
+    for (int i = 0; i < p.pages; ++i) {
+      CUfwWindowLayer* page = PageAt(p.place, i);
+      // Only the Program play page leaves the overview panes below it visible.
+      const bool small = p.place == BackgroundLayer::kPlaceProg && i == 0;
+      EXPECT_EQ(page->GetHeight(), small ? 170 : 415) << i;
+      EXPECT_EQ(page->GetWidth(), 577) << i;
+      // Built pages answer to the main window's requests; placeholders keep their menu.
+      if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(page))
+        EXPECT_EQ(edit->GetPageHost(), static_cast<IPageHost*>(main.get())) << i;
+      else
+        EXPECT_TRUE(dynamic_cast<MainTabPage*>(page)->IsEditPage()) << i;
+    }
+  }
+}
+
+TEST_F(MainTabsTest, TheProgramStripHoldsTheFiveEditPagesAfterThePlayPage) {
+  const auto& place = BackgroundLayer::kPlaceProg;
+  EXPECT_NE(dynamic_cast<ProgBasicLayer*>(PageAt(place, 1)), nullptr);
+  EXPECT_NE(dynamic_cast<ProgPitchLayer*>(PageAt(place, 2)), nullptr);
+  EXPECT_NE(dynamic_cast<ProgLFOsLayer*>(PageAt(place, 3)), nullptr);
+  for (int oscillator : {0, 1}) {
+    auto* filter = dynamic_cast<ProgFilterLayer*>(PageAt(place, 4 + oscillator));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->GetOscillatorIndex(), oscillator);
+  }
+  EXPECT_NE(dynamic_cast<ProgAmpLayer*>(PageAt(place, 6)), nullptr);
+}
+
+TEST_F(MainTabsTest, ASelectorOnAnEditPageQueuesItsBrowserWithTheMainWindow) {
+  auto* basic = dynamic_cast<ProgBasicLayer*>(PageAt(BackgroundLayer::kPlaceProg, 1));
+  ASSERT_NE(basic, nullptr);
+  while (main->PopRequest(nullptr)) {
+  }
+  CUfwControl* selector = basic->FindUpperControl(ProgBasicLayer::kOsc1High);
+  ASSERT_NE(selector, nullptr);
+  EXPECT_TRUE(basic->OnControlAction(selector, 1, 1, {}));
+  BrowserRequest request{};
+  ASSERT_TRUE(main->PopRequest(&request));
+  EXPECT_EQ(request.kind, 1);
+  EXPECT_EQ(request.b, 3) << "the program-edit section";
+  EXPECT_EQ(request.c, ProgBasicLayer::kOsc1High);
+  EXPECT_FALSE(main->PopRequest(nullptr));
+}
+
+TEST_F(MainTabsTest, NoteReceiversAreThePagesAndLowerPagesThatShowNotesEachOnce) {
+  const std::vector<IMIDIReceiver*>& receivers = main->GetNoteReceivers();
+  EXPECT_EQ(std::set<IMIDIReceiver*>(receivers.begin(), receivers.end()).size(), receivers.size());
+  auto listed = [&](CUfwWindowLayer* layer) {
+    auto* receiver = dynamic_cast<IMIDIReceiver*>(layer);
+    return receiver != nullptr && std::find(receivers.begin(), receivers.end(), receiver) != receivers.end();
+  };
+  size_t expected = 0;
+  for (int place = 0; place < 4; ++place) {
+    CTabControl* tab = main->GetMainTab(place);
+    for (int i = 0; i < tab->GetPageCount(); ++i) {
+      CUfwWindowLayer* page = tab->GetPage(i)->GetPageLayer();
+      if (dynamic_cast<IMIDIReceiver*>(page) != nullptr) {
+        EXPECT_TRUE(listed(page)) << place << "/" << i;
+        ++expected;
+      }
+      auto* withStrip = dynamic_cast<CTabPageLayer*>(page);
+      CTabControl* lower = withStrip != nullptr ? withStrip->GetLowerTabs() : nullptr;
+      if (lower == nullptr || place == BackgroundLayer::kPlaceGlobal) continue;
+      for (int j = 0; j < lower->GetPageCount(); ++j) {
+        CUfwWindowLayer* sub = lower->GetPage(j)->GetPageLayer();
+        if (dynamic_cast<IMIDIReceiver*>(sub) == nullptr) continue;
+        EXPECT_TRUE(listed(sub)) << place << "/" << i << "/" << j;
+        ++expected;
+      }
+    }
+  }
+  EXPECT_EQ(receivers.size(), expected);
+  // The note-typing lower pages of the program edit pages are among them.
+  EXPECT_GT(expected, 0u);
+}
+
+TEST_F(MainTabsTest, TheTrackShiftPagesAreTheMultiColumnPagesInOrder) {
+  std::vector<CombiMultiLayerBase*> expected;
+  CTabControl* multi = main->GetMainTab(BackgroundLayer::kPlaceMulti);
+  for (int i = 0; i < multi->GetPageCount(); ++i)
+    if (auto* page = dynamic_cast<CombiMultiLayerBase*>(multi->GetPage(i)->GetPageLayer())) expected.push_back(page);
+  EXPECT_EQ(main->GetTrackShiftPages(), expected);
+}
+
+TEST_F(MainTabsTest, AnUnknownPlaceOrIndexMakesNoPage) {
+  EXPECT_TRUE(MainPagesOf(4).empty());
+  EXPECT_EQ(CreateMainPage(BackgroundLayer::kPlaceProg, 10, synth.get()), nullptr);
+  EXPECT_EQ(CreateMainPage(-1, 0, synth.get()), nullptr);
+}
+
+}  // namespace
+}  // namespace PageTest
