@@ -73,10 +73,18 @@ class BrowserScreens : public BrowserFixture {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     f();
   }
-  bool ClosesModal() {
-    for (int i = 0; i < 100 && main->GetModalLayer() != nullptr; ++i) Show(20);
-    return main->GetModalLayer() == nullptr;
+  // The idle step opens and closes the modal layers; under load it may take a while.
+  bool ModalIs(bool open) {
+    for (int i = 0; i < 500; ++i) {
+      bool now = false;
+      Locked([&] { now = main->GetModalLayer() != nullptr; });
+      if (now == open) return true;
+      Show(20);
+    }
+    return false;
   }
+  bool OpensModal() { return ModalIs(true); }
+  bool ClosesModal() { return ModalIs(false); }
 
   XServer server;
   xcb_window_t host = 0;
@@ -111,6 +119,7 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   const ParamId multisample = FindRowEndingAt(synth.get(), 469);
   ASSERT_NE(multisample, -1);
   Locked([&] { main->PostRequestArgs(1, RedBrowserBase::kMultisample, kSectionProgEdit, multisample); });
+  ASSERT_TRUE(OpensModal());
   Shot("red-browser-multisample.png");
   Locked([&] {
     if (auto* red = DialogPage<RedBrowserBase>()) red->OnCancel();
@@ -118,6 +127,7 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   ASSERT_TRUE(ClosesModal());
 
   Locked([&] { main->PostWriteRequest(); });
+  ASSERT_TRUE(OpensModal());
   Shot("write-browser-program.png");
   Locked([&] { main->GetModalLayer()->RequestClose(); });
   ASSERT_TRUE(ClosesModal());
@@ -128,6 +138,7 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
     main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4);
     main->OpenRenameBrowser(0);
   });
+  ASSERT_TRUE(OpensModal());
   Shot("rename-browser-drumkit.png");
   Locked([&] { main->GetModalLayer()->RequestClose(); });
   ASSERT_TRUE(ClosesModal());
