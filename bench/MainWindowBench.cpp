@@ -6,8 +6,12 @@
 #include <sys/resource.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 #include <memory>
 #include <thread>
 
@@ -57,12 +61,13 @@ struct OpenEditor {
     CBitmapCache::Release();
     std::filesystem::remove_all(home);
   }
-  // The host's idle calls for a while: the repaint thread runs meanwhile.
+  // The host's idle calls for a while, at the standalone program's pace while the
+  // pointer is elsewhere (50 ms); the repaint thread runs meanwhile.
   void Idle(std::chrono::milliseconds span) {
     const auto end = std::chrono::steady_clock::now() + span;
     while (std::chrono::steady_clock::now() < end) {
       editor->idle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
 
@@ -73,31 +78,64 @@ struct OpenEditor {
   std::unique_ptr<Q27VstEditor> editor;
 };
 
-// Percent of one core the process used while the host idled for span.
-double IdlePercent(OpenEditor& open, std::chrono::milliseconds span) {
+// Times each thread of the process went to sleep so far, by thread name (the main
+// thread under the program's name).
+std::map<std::string, long> WakeUps() {
+  std::map<std::string, long> counts;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm"), status(task.path() / "status");
+    std::string name, line;
+    std::getline(comm, name);
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) counts[name] += std::stol(line.substr(24));
+  }
+  return counts;
+}
+
+struct IdleFigures {
+  double percent = 0;
+  double repaintWakeUps = 0;  // per second
+  double mostWakeUps = 0;     // per second, of the busiest thread
+};
+
+// Percent of one core the process used while the host idled for span, and how often its
+// threads woke.
+IdleFigures MeasureIdle(OpenEditor& open, std::chrono::milliseconds span) {
+  const auto before = WakeUps();
   const double cpu0 = CpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   open.Idle(span);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  return 100.0 * (CpuSeconds() - cpu0) / wall;
+  IdleFigures f;
+  f.percent = 100.0 * (CpuSeconds() - cpu0) / wall;
+  for (const auto& [name, count] : WakeUps()) {
+    const auto was = before.find(name);
+    const double rate = double(count - (was != before.end() ? was->second : 0)) / wall;
+    if (name == "UfwRepaint") f.repaintWakeUps = rate;
+    f.mostWakeUps = std::max(f.mostWakeUps, rate);
+  }
+  return f;
 }
 
 // cpu_percent: the whole process with the window open and nothing changing;
 // closed_percent: the same host calls with the window closed; editor_percent: the
-// difference, what the open window itself costs.
+// difference, what the open window itself costs. repaint_wakeups and max_wakeups: times
+// per second the repaint thread and the busiest thread woke while the window was open.
 void BM_IdleCpu(benchmark::State& state) {
   OpenEditor open;
   // The first ticks draw the window and handle the start-up notices.
-  open.Idle(std::chrono::milliseconds(1000));
-  double percent = 0, closed = 0;
+  open.Idle(std::chrono::milliseconds(1500));
+  IdleFigures opened, closed;
   for (auto _ : state) {
-    percent = IdlePercent(open, std::chrono::milliseconds(3000));
+    opened = MeasureIdle(open, std::chrono::milliseconds(3000));
     open.editor->close();
-    closed = IdlePercent(open, std::chrono::milliseconds(3000));
+    closed = MeasureIdle(open, std::chrono::milliseconds(3000));
   }
-  state.counters["cpu_percent"] = percent;
-  state.counters["closed_percent"] = closed;
-  state.counters["editor_percent"] = percent - closed;
+  state.counters["cpu_percent"] = opened.percent;
+  state.counters["closed_percent"] = closed.percent;
+  state.counters["editor_percent"] = opened.percent - closed.percent;
+  state.counters["repaint_wakeups"] = opened.repaintWakeUps;
+  state.counters["max_wakeups"] = opened.mostWakeUps;
 }
 BENCHMARK(BM_IdleCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

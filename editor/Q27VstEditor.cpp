@@ -71,12 +71,13 @@ void Q27VstEditor::GetBackgroundSize(int* width, int* height) {
   *height = kFallbackHeight;
 }
 
+// Both come from the MIDI threads, never the audio thread: they may wake the repaint thread.
 void Q27VstEditor::PushMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
-  if (screenFifo_) screenFifo_->Push(status, data1, data2, 0);
+  if (screenFifo_ && screenFifo_->Push(status, data1, data2, 0)) RequestIdle();
 }
 
 void Q27VstEditor::PushInputMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
-  if (inputFifo_) inputFifo_->Push(status, data1, data2, 0);
+  if (inputFifo_ && inputFifo_->Push(status, data1, data2, 0)) RequestIdle();
 }
 
 bool Q27VstEditor::CreateLayers() {

@@ -144,8 +144,14 @@ bool CMainFrame::OnCreate() {
   const uint32_t parent = child_->GetHwnd();
   if (parent && module_.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)))) {
     editorOpen_ = true;
-    SetTimer(kIdleTimerId, kIdlePeriodMs);
+    idlePeriodMs_ = kIdlePeriodMs;
+    SetTimer(kIdleTimerId, idlePeriodMs_);
     module_.EditIdle();
+    // The pointer crossing into and out of the editor sets the idle's pace.
+    const uint32_t crossing = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+    xcb_change_window_attributes(display_->Connection(), parent, XCB_CW_EVENT_MASK, &crossing);
+    xcb_flush(display_->Connection());
+    display_->Watch(parent, this);
   }
 
   audioTimer_.Start(std::chrono::milliseconds(kAudioPeriodMs), [this] { OnAudioTimer(); });
@@ -158,6 +164,7 @@ void CMainFrame::OnDestroy() {
   // The audio clock stops first: no processReplacing runs against a closing plug-in.
   audioTimer_.Stop();
   if (editorOpen_) {
+    if (child_) display_->Unwatch(child_->GetHwnd());
     KillTimer(kIdleTimerId);
     module_.EditClose();
     editorOpen_ = false;
@@ -227,8 +234,31 @@ void CMainFrame::OnTimer(uint32_t id) {
   if (id == kIdleTimerId && editorOpen_) module_.EditIdle();
 }
 
+void CMainFrame::SetIdlePeriod(uint32_t periodMs) {
+  if (!editorOpen_ || periodMs == idlePeriodMs_) return;
+  idlePeriodMs_ = periodMs;
+  SetTimer(kIdleTimerId, periodMs);
+}
+
+uint32_t CMainFrame::IdlePeriodAfterCrossing(uint8_t responseType, uint8_t detail) {
+  const bool entered = (responseType & 0x7F) == XCB_ENTER_NOTIFY;
+  return entered || detail == XCB_NOTIFY_DETAIL_INFERIOR ? kPointerIdlePeriodMs : kIdlePeriodMs;
+}
+
+void CMainFrame::OnPointerCrossing(const xcb_generic_event_t& event) {
+  const auto& crossing = reinterpret_cast<const xcb_enter_notify_event_t&>(event);
+  const bool wasOver = idlePeriodMs_ == kPointerIdlePeriodMs;
+  SetIdlePeriod(IdlePeriodAfterCrossing(event.response_type, crossing.detail));
+  // Input may already wait for the editor.
+  if (!wasOver && idlePeriodMs_ == kPointerIdlePeriodMs && editorOpen_) module_.EditIdle();
+}
+
 void CMainFrame::OnXEvent(const xcb_generic_event_t& event) {
   switch (event.response_type & 0x7F) {
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY:
+      OnPointerCrossing(event);
+      break;
     case XCB_CLIENT_MESSAGE:
       if (display_->IsDeleteRequest(event)) Close(0);
       break;

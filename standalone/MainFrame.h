@@ -28,10 +28,12 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   // The model of the plug-in it hosts, whose one-instance lock it looks at.
   static constexpr unsigned kEditorModelNumber = 1;
   static constexpr int kAudioPeriodMs = 10;
-  // The editor's idle: it is also where the plug-in reads its window events and runs
-  // its window-thread work, so it comes as often as the audio clock.
+  // The editor's idle. It is also where the plug-in reads its window events, so while the
+  // pointer is over the editor it comes as often as the audio clock and input stays fluid;
+  // elsewhere it keeps the frame's own period.
   static constexpr uint32_t kIdleTimerId = 128;
-  static constexpr uint32_t kIdlePeriodMs = 10;
+  static constexpr uint32_t kIdlePeriodMs = 50;
+  static constexpr uint32_t kPointerIdlePeriodMs = 10;
   // The client size when the plug-in gives no editor size.
   static constexpr int kDefaultWidth = 640;
   static constexpr int kDefaultHeight = 480;
@@ -56,6 +58,12 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
 
   xcb_window_t GetWindow() const { return window_; }
   bool IsEditorOpen() const { return editorOpen_; }
+  // The period of the editor's idle now (0 while no editor is open).
+  uint32_t IdlePeriodMs() const { return editorOpen_ ? idlePeriodMs_ : 0; }
+  // The idle's period after the pointer crossed the editor's child window (an enter or
+  // leave notice with its detail): the pointer is over the editor after entering the
+  // child from anywhere, and after leaving it only for the editor's window inside it.
+  static uint32_t IdlePeriodAfterCrossing(uint8_t responseType, uint8_t detail);
   // One tick of the audio clock.
   void OnAudioTimer();
   // The time information as the plug-in reads it now.
@@ -87,6 +95,8 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   void OnTimer(uint32_t id) override;
   void OnXEvent(const xcb_generic_event_t& event) override;
   void RefuseSelectionRequest(const xcb_selection_request_event_t& request);
+  void OnPointerCrossing(const xcb_generic_event_t& event);
+  void SetIdlePeriod(uint32_t periodMs);
 
   CXDisplay* display_ = nullptr;
   xcb_window_t window_ = 0;
@@ -95,6 +105,7 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   bool resumed_ = false;
   bool editorOpen_ = false;
   bool destroyed_ = false;
+  uint32_t idlePeriodMs_ = kIdlePeriodMs;
   CAudioTimer audioTimer_;
 
   // The time information: fixed fields set once, the two that move kept apart so the

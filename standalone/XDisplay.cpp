@@ -181,6 +181,9 @@ xcb_window_t WindowOfEvent(const xcb_generic_event_t& event) {
       return reinterpret_cast<const xcb_button_press_event_t&>(event).event;
     case XCB_MOTION_NOTIFY:
       return reinterpret_cast<const xcb_motion_notify_event_t&>(event).event;
+    case XCB_ENTER_NOTIFY:
+    case XCB_LEAVE_NOTIFY:
+      return reinterpret_cast<const xcb_enter_notify_event_t&>(event).event;
     case XCB_FOCUS_IN:
     case XCB_FOCUS_OUT:
       return reinterpret_cast<const xcb_focus_in_event_t&>(event).event;

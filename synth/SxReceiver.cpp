@@ -320,7 +320,7 @@ void CSxReceiver::DecodeDump(uint8_t function, bool complete) {
   (void)function;
   unpacker_.Finish();
   TraceDump(target_);
-  const std::vector<uint8_t>& data = unpacker_.Data();
+  const std::span<const uint8_t> data = unpacker_.Data();
   RemoteResult result = QE_FAIL;
   if (target_.expectedSize == 0 || !target_.inRange) {
     TracePrintf("RemoteMIDI: %s Dump refused, bank=%d number=%d\n", DumpName(target_.function), target_.bank,
@@ -334,7 +334,7 @@ void CSxReceiver::DecodeDump(uint8_t function, bool complete) {
   Complete(result);
 }
 
-RemoteResult CSxReceiver::DeliverDump(const DumpTarget& t, const std::vector<uint8_t>& data) {
+RemoteResult CSxReceiver::DeliverDump(const DumpTarget& t, std::span<const uint8_t> data) {
   IRemoteMIDICallback* cb = callback_;
   if (cb == nullptr) return QS_OK;
   const uint8_t* d = data.data();

@@ -92,7 +92,7 @@ class CSxReceiver {
   void Decode(bool complete);
   bool DecodeUniversal(bool complete);
   void DecodeDump(uint8_t function, bool complete);
-  RemoteResult DeliverDump(const DumpTarget& target, const std::vector<uint8_t>& data);
+  RemoteResult DeliverDump(const DumpTarget& target, std::span<const uint8_t> data);
   void Complete(RemoteResult result);
   void EndMessage();
 

@@ -211,7 +211,7 @@ std::vector<uint8_t> Unpack7(const uint8_t* packed, size_t size) {
   u.Reset(UnpackedSize(size));
   u.Feed(packed, size);
   u.Finish();
-  return u.Data();
+  return {u.Data().begin(), u.Data().end()};
 }
 
 // ---- builder ----

@@ -4,8 +4,11 @@
 // sends with the session it runs in, and what a received dump header says.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "synth/DataImageLayout.h"
@@ -108,14 +111,32 @@ class C7BitUnpacker {
   void Reserve(size_t bytes) { out_.reserve(bytes); }
   void Feed(const uint8_t* packed, size_t n);
   void Finish();
-  const std::vector<uint8_t>& Data() const { return out_; }
+  std::span<const uint8_t> Data() const { return {out_.data(), out_.size()}; }
   bool Overflow() const { return overflow_; }
   // Bytes the data held in all, also those past the cap.
   size_t TotalSize() const { return out_.size() + dropped_; }
 
  private:
+  // Growing the output leaves the new bytes unset: the unpacking writes every one of
+  // them, and zeroing a whole image first would cost as much again.
+  template <typename T>
+  struct UnsetAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = UnsetAllocator<U>;
+    };
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+
   void Emit(uint8_t byte);
-  std::vector<uint8_t> out_;
+  std::vector<uint8_t, UnsetAllocator<uint8_t>> out_;
   uint8_t group_[8] = {};
   size_t fill_ = 0;
   size_t cap_ = 0;

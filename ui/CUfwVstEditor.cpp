@@ -95,20 +95,24 @@ void CUfwVstEditor::close() {
 }
 
 void CUfwVstEditor::idle() {
-  // The host's idle call is one of the moments the window thread serves its messages.
-  Ufw::MessageLoop::Current().PumpPending();
+  // The host's idle call is one of the moments the window thread serves its messages;
+  // what they changed may need the idle work.
+  if (Ufw::MessageLoop::Current().PumpPending() > 0) m_pacer.Poke();
   if (!m_threadOption) {
     CUfwUiAutoLock hold(m_uiLock);
     OnIdle();
     return;
   }
   if (m_thread.Joinable() || m_native == nullptr) return;
-  m_stop = std::make_unique<Ufw::AutoResetEvent>();
+  m_pacer.Start(m_tickPeriod, m_quietAfter, m_backstop);
   const bool started = m_thread.Start(
       [this] {
-        while (!m_stop->Wait(static_cast<uint32_t>(m_tickPeriod))) {
-          CUfwUiAutoLock hold(m_uiLock);
-          OnRepaintTick();
+        while (m_pacer.WaitForTick()) {
+          {
+            CUfwUiAutoLock hold(m_uiLock);
+            OnRepaintTick();
+          }
+          m_pacer.TickDone();
         }
       },
       Ufw::ThreadPriority::Idle, "UfwRepaint");
@@ -117,9 +121,13 @@ void CUfwVstEditor::idle() {
 
 void CUfwVstEditor::StopRepaintThread() {
   if (!m_thread.Joinable()) return;
-  m_stop->Set();
+  m_pacer.Stop();
   m_thread.Join();
-  m_stop.reset();
+}
+
+void CUfwVstEditor::Invalidate(const CUfwRect* rect) {
+  CUfwWindow::Invalidate(rect);
+  m_pacer.NoteChange();
 }
 
 bool CUfwVstEditor::setKnobMode(VstInt32 mode) {
@@ -144,7 +152,10 @@ bool CUfwVstEditor::CreateLayers() {
 
 bool CUfwVstEditor::GetClientRect(CUfwRect* rect) { return CUfwWindow::GetClientRect(rect); }
 
-void CUfwVstEditor::Present(const CUfwRect* rect) { CUfwWindow::Present(rect); }
+void CUfwVstEditor::Present(const CUfwRect* rect) {
+  CUfwWindow::Present(rect);
+  m_pacer.NoteChange();
+}
 
 bool CUfwVstEditor::SetClientSize(int width, int height, bool redraw) {
   if (m_native == nullptr) return false;
@@ -190,6 +201,12 @@ void CUfwVstEditor::OnRepaintTick() {
 // Events of the native window: the editor's window procedure
 
 void CUfwVstEditor::OnNativeEvent(const NativeEvent& e) {
+  // Input keeps the ticks going (a held scroll arrow, a drag); whatever the event changed
+  // is seen by the tick it wakes, once the lock is free.
+  struct ChangeWhenDone {
+    CUfwRepaintPacer& pacer;
+    ~ChangeWhenDone() { pacer.NoteChange(); }
+  } change{m_pacer};
   CUfwUiAutoLock hold(m_uiLock);
   switch (e.type) {
     case NativeEventType::Paint:

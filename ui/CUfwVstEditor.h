@@ -1,15 +1,16 @@
 #pragma once
 // The window as a plug-in editor: a child of the window the host passes to open, with an
-// idle-priority repaint thread that ticks every 16 ms. Each tick puts the whole picture on
-// the screen when the window system asked for it, then runs the derived editor's idle
-// work (OnIdle), which ends with Update. The window thread and the repaint thread take
-// the editor's UI lock around everything they do with layers and controls.
+// idle-priority repaint thread that ticks every 16 ms while the window changes and sleeps
+// while nothing does (CUfwRepaintPacer). Each tick puts the whole picture on the screen
+// when the window system asked for it, then runs the derived editor's idle work (OnIdle),
+// which ends with Update. The window thread and the repaint thread take the editor's UI
+// lock around everything they do with layers and controls.
 #include <atomic>
 #include <memory>
 
-#include "synth/platform/AutoResetEvent.h"
 #include "synth/platform/Thread.h"
 #include "vst/AEffEditor.h"
+#include "ui/CUfwRepaintPacer.h"
 #include "ui/CUfwUiLock.h"
 #include "ui/CUfwWindow.h"
 #include "ui/platform/NativeWindow.h"
@@ -54,8 +55,11 @@ class CUfwVstEditor : public AEffEditor,
   // One tick of the repaint thread.
   virtual void OnRepaintTick();
 
-  // Composed pixels reach the screen at once, on the calling thread.
+  // Composed pixels reach the screen at once, on the calling thread. Both that and an area
+  // to compose count as a change for the repaint thread's pace.
   void Present(const CUfwRect* rect) override;
+  void Invalidate(const CUfwRect* rect) override;
+  void RequestIdle() override { m_pacer.Poke(); }
   bool GetClientRect(CUfwRect* rect) override;
   bool SetClientSize(int width, int height) override { return SetClientSize(width, height, true); }
   // Resizes the host's window by the change of size, then our own and the root layer.
@@ -68,8 +72,16 @@ class CUfwVstEditor : public AEffEditor,
   // Without the thread, idle runs OnIdle directly (tests tick by hand).
   void SetThreadOption(bool useThread) { m_threadOption = useThread; }
   void SetTickPeriod(int ms) { m_tickPeriod = ms; }
+  // How long the repaint thread ticks on after the last change, and its slowest tick when
+  // asleep (for tests; set before the thread starts).
+  void SetRepaintPacing(std::chrono::milliseconds quietAfter, std::chrono::milliseconds backstop) {
+    m_quietAfter = quietAfter;
+    m_backstop = backstop;
+  }
   bool IsRepaintPending() const { return m_repaint.load(); }
   bool HasRepaintThread() const { return m_thread.Joinable(); }
+  // True while the repaint thread sleeps until something asks for the window.
+  bool IsRepaintQuiet() { return m_pacer.IsQuiet(); }
 
   // Editors alive in the process.
   static int GetInstanceCount();
@@ -92,7 +104,9 @@ class CUfwVstEditor : public AEffEditor,
   void StopRepaintThread();
 
   CUfwUiLock m_uiLock;
-  std::unique_ptr<Ufw::AutoResetEvent> m_stop;
+  CUfwRepaintPacer m_pacer;
+  std::chrono::milliseconds m_quietAfter = CUfwRepaintPacer::kQuietAfter;
+  std::chrono::milliseconds m_backstop = CUfwRepaintPacer::kBackstop;
   Ufw::Thread m_thread;
   bool m_singletonsHeld = false;
 };

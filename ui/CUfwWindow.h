@@ -77,6 +77,8 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
   virtual void Invalidate(const CUfwRect* rect);
   // Composes the recorded areas now.
   virtual void Update();
+  // Something changed that the next idle step shows (a window with an idle thread wakes it).
+  virtual void RequestIdle() {}
   virtual bool GetWindowRect(CUfwRect* rect);
   virtual bool GetClientRect(CUfwRect* rect);
   virtual bool SetClientSize(int width, int height);

@@ -45,6 +45,11 @@ CUfwControl* QELayerBase::FindControl(int id, int userValue) {
   return it != m_controlMap.end() ? it->second : nullptr;
 }
 
+void QELayerBase::SetDirty() {
+  m_dirty = true;
+  if (m_window != nullptr) m_window->RequestIdle();
+}
+
 void QELayerBase::Idle(int elapsedMs) {
   OnIdle(elapsedMs);
   if (m_dirty.exchange(false)) Paint();

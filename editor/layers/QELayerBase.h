@@ -38,7 +38,8 @@ class QELayerBase : public CUfwWindowLayer, public CUfwControlListener {
   // A press beside every control ends in-place editing and is taken.
   bool OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
 
-  void SetDirty() { m_dirty = true; }
+  // Paints at the next idle step, which it asks for.
+  void SetDirty();
   bool IsDirty() const { return m_dirty; }
   CUfwBmp* GetBackground() const { return m_background; }
   void SetBackground(CUfwBmp* bitmap) { m_background = bitmap; }

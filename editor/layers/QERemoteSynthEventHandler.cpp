@@ -51,8 +51,11 @@ void QERemoteSynthEventHandler::OnParamChanged(ISection* section, ParamId id) {
 }
 
 void QERemoteSynthEventHandler::QueueEvent(int32_t type, void* source, int32_t a, int32_t b, int32_t c) {
-  CUfwAutoLock hold(m_queueLock);
-  m_events.push_back(SynthEvent{type, source, a, b, c});
+  {
+    CUfwAutoLock hold(m_queueLock);
+    m_events.push_back(SynthEvent{type, source, a, b, c});
+  }
+  OnEventQueued();
 }
 
 size_t QERemoteSynthEventHandler::GetQueuedEventCount() {

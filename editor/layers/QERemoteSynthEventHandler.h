@@ -50,6 +50,8 @@ class QERemoteSynthEventHandler : public Q27Q0::IRemoteSynthSink, public Q27Q0::
   void OnParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
 
   void QueueEvent(int32_t type, void* source, int32_t a, int32_t b, int32_t c);
+  // After an event was queued: the page asks for the idle step that handles it.
+  virtual void OnEventQueued() {}
   // Handles queued events until the queue is empty, including those queued meanwhile.
   // The queue lock is not held while a handler runs.
   void DrainEvents();

@@ -10,6 +10,7 @@
 #include "ui/CFontTable.h"
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwControl.h"
+#include "ui/CUfwWindow.h"
 #include "ui/CUfwDrawContext.h"
 #include "ui/controls/CRWCtrlEnvelopeGraph.h"
 #include "ui/controls/CRWCtrlValueBar.h"
@@ -75,6 +76,10 @@ bool QESynthLayer::TearDownLayers() {
 }
 
 void QESynthLayer::OnIdle(int) { DrainEvents(); }
+
+void QESynthLayer::OnEventQueued() {
+  if (m_window != nullptr) m_window->RequestIdle();
+}
 
 bool QESynthLayer::Show(bool now) {
   if (!m_changedWhileHidden.empty()) {

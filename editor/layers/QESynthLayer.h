@@ -59,6 +59,8 @@ class QESynthLayer : public QELayerBase, public QERemoteSynthEventHandler {
   // Leaves the synth and every section, forgets the bindings, deletes the panels.
   bool TearDownLayers() override;
   void OnIdle(int elapsedMs) override;
+  // A queued notice wakes the idle step that handles it.
+  void OnEventQueued() override;
   bool Show(bool now) override;
   // Erases the layer and lays the background bitmap over it, or the pale fill without one.
   void PaintBackground(CUfwDrawContext* ctx) override;

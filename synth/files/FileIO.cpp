@@ -103,10 +103,31 @@ bool LoadNativeFile(std::istream& is, const NativeHeader& header, uint8_t editor
   return LoadNativeBody(work, is, header, editorModel);
 }
 
-// Loads into `work` (whose image is a private copy); true when something was recognised
-// and loaded, false when nothing was recognised. Failures raise.
-bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileRequest& work) {
+// A copy of the image, taken before a load that may fail half-way changes it, which a
+// failure puts back. A PCG import checks the whole file first and needs none.
+class ImageBackup {
+ public:
+  explicit ImageBackup(uint8_t* image) : image_(image) {}
+  void Keep() {
+    if (copy_) return;
+    copy_.reset(new uint8_t[kImageSize]);
+    std::memcpy(copy_.get(), image_, kImageSize);
+  }
+  void Restore() {
+    if (copy_) std::memcpy(image_, copy_.get(), kImageSize);
+  }
+
+ private:
+  uint8_t* image_;
+  std::unique_ptr<uint8_t[]> copy_;
+};
+
+// Loads into `work` (whose image is the caller's, kept in `backup` before a block is read
+// into it); true when something was recognised and loaded, false when nothing was
+// recognised. Failures raise.
+bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileRequest& work, ImageBackup& backup) {
   if (auto header = ReadNativeHeader(is)) {
+    backup.Keep();
     if (!LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load native failed");
     work.type = header->type;
     Rewind(is, start);
@@ -117,7 +138,9 @@ bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileR
   bool bank = false;
   if (ReadVstHeader(is, &bank)) {
     auto header = ReadNativeHeader(is);
-    if (!header || !LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load VST failed");
+    if (!header) throw std::runtime_error("load VST failed");
+    backup.Keep();
+    if (!LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load VST failed");
     work.type = WrappedType(bank, header->type);
     Rewind(is, start);
     return true;
@@ -172,19 +195,19 @@ bool Save(std::ostream& os, uint8_t editorModel, FileRequest* request) {
 
 bool Load(std::istream& is, uint8_t editorModel, FileRequest* request) {
   ExceptionMaskScope mask(is);
-  std::unique_ptr<uint8_t[]> backup;
+  if (!request || !request->image) {
+    TracePrintf("FileIO: Load failed, invalid argument\n");
+    return false;
+  }
+  // The image is loaded in place, over a kept copy where a failure can come half-way;
+  // the rest is taken over only when the whole file loaded.
+  ImageBackup backup(request->image);
   try {
-    if (!request || !request->image) throw fileioerror("invalid argument");
     is.clear();
     const std::streampos start = is.tellg();
     if (start < 0) throw fileioerror("unknown format");
-    // The image is loaded in place over a kept copy that a failure puts back (one copy
-    // of the image instead of two); the rest is taken over only when the whole file loaded.
-    backup.reset(new uint8_t[kImageSize]);
-    std::memcpy(backup.get(), request->image, kImageSize);
     FileRequest work = *request;
-    if (!LoadInto(is, start, editorModel, work)) throw fileioerror("unknown format");
-    backup.reset();
+    if (!LoadInto(is, start, editorModel, work, backup)) throw fileioerror("unknown format");
     request->type = work.type;
     request->selection = work.selection;
     request->editorState = work.editorState;
@@ -194,7 +217,7 @@ bool Load(std::istream& is, uint8_t editorModel, FileRequest* request) {
   } catch (...) {
     TracePrintf("FileIO: Load failed, unknown error\n");
   }
-  if (backup) std::memcpy(request->image, backup.get(), kImageSize);
+  backup.Restore();
   return false;
 }
 

@@ -206,7 +206,9 @@ int64_t PlaceElement(ChunkKind kind, uint32_t id, uint32_t i, const CAbstractQ27
   return index >= 0 && index < count ? index : -1;
 }
 
-void ImportBanks(ChunkKind kind, const uint8_t* data, uint64_t size, uint8_t g, CQ27xxBufferAccessor& acc) {
+// Without apply only the structure is checked: every failure an import can meet is met
+// there, before anything is written.
+void ImportBanks(ChunkKind kind, const uint8_t* data, uint64_t size, uint8_t g, CQ27xxBufferAccessor& acc, bool apply) {
   static const char* const kBankTags[] = {"PBK1", "CBK1", "ABK1", "DBK1"};
   const char* tag = kBankTags[int(kind)];
   const uint32_t elementSize = kind == ChunkKind::kPrograms ? PcgProgramSize(g)
@@ -226,6 +228,10 @@ void ImportBanks(ChunkKind kind, const uint8_t* data, uint64_t size, uint8_t g, 
     if (count * declaredElement > bankSize - kBankSizeOverhead) throw PcgFailure{kPcgDoesNotFit};
     if (std::memcmp(b, tag, 4) == 0 && count > 0) {
       if (declaredElement != elementSize) throw PcgFailure{kPcgElementSize};
+      if (!apply) {
+        pos += kChunkHeaderSize + bankSize;
+        continue;
+      }
       const uint8_t* element = b + kBankHeaderSize;
       for (uint32_t i = 0; i < count; ++i, element += elementSize) {
         int64_t index = PlaceElement(kind, id, i, acc);
@@ -251,7 +257,7 @@ void ImportBanks(ChunkKind kind, const uint8_t* data, uint64_t size, uint8_t g, 
   }
 }
 
-void ImportAll(const uint8_t* bytes, uint64_t n, CQ27xxBufferAccessor& acc) {
+void ImportAll(const uint8_t* bytes, uint64_t n, CQ27xxBufferAccessor& acc, bool apply) {
   if (n < uint64_t(kPcgHeaderSize)) throw PcgFailure{kPcgDoesNotFit};
   PcgHeaderCheck header = CheckHeader(bytes);
   if (header.error) throw PcgFailure{header.error};
@@ -268,18 +274,20 @@ void ImportAll(const uint8_t* bytes, uint64_t n, CQ27xxBufferAccessor& acc) {
     if (size > total - pos - kChunkHeaderSize) throw PcgFailure{kPcgDoesNotFit};
     const uint8_t* data = c + kChunkHeaderSize;
     if (std::memcmp(c, "PRG1", 4) == 0) {
-      ImportBanks(ChunkKind::kPrograms, data, size, g, acc);
+      ImportBanks(ChunkKind::kPrograms, data, size, g, acc, apply);
     } else if (std::memcmp(c, "CMB1", 4) == 0) {
-      ImportBanks(ChunkKind::kCombis, data, size, g, acc);
+      ImportBanks(ChunkKind::kCombis, data, size, g, acc, apply);
     } else if (std::memcmp(c, "ARP1", 4) == 0) {
       // The ']' generation brings no patterns of ours.
-      if (g != kPcgGenBracket) ImportBanks(ChunkKind::kPatterns, data, size, g, acc);
+      if (g != kPcgGenBracket) ImportBanks(ChunkKind::kPatterns, data, size, g, acc, apply);
     } else if (std::memcmp(c, "DKT1", 4) == 0) {
-      ImportBanks(ChunkKind::kKits, data, size, g, acc);
+      ImportBanks(ChunkKind::kKits, data, size, g, acc, apply);
     } else if (std::memcmp(c, "GLB1", 4) == 0) {
       if (size != PcgGlobalSize(g)) throw PcgFailure{kPcgElementSize};
-      ImportPcgGlobal(data, own);
-      acc.PutGlobal(own, kPcgOwnGlobalSize);
+      if (apply) {
+        ImportPcgGlobal(data, own);
+        acc.PutGlobal(own, kPcgOwnGlobalSize);
+      }
     }
     pos += kChunkHeaderSize + size;
   }
@@ -320,7 +328,8 @@ bool PcgImport(const uint8_t* bytes, size_t count, uint8_t* image, int modelInde
   try {
     CQ27xxBufferAccessor acc(image, modelIndex);
     if (!image || !bytes) throw PcgFailure{kPcgNotPcg};
-    ImportAll(bytes, count, acc);
+    ImportAll(bytes, count, acc, false);
+    ImportAll(bytes, count, acc, true);
     return true;
   } catch (const PcgFailure& f) {
     if (error) *error = f.code;

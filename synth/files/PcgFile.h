@@ -43,8 +43,9 @@ int PcgModelIndex(int model);
 // `error` when given.
 size_t PcgExport(const uint8_t* image, int modelIndex, uint8_t* out, size_t size, int kind, int* error = nullptr);
 
-// Converts a whole file into the image. False on any error (code in `error`); the image
-// may then hold part of the file, so callers import into a copy.
+// Converts a whole file into the image. False on any error (code in `error`); the whole
+// file is checked before the first byte of the image changes, so a failed import leaves
+// the image as it was.
 bool PcgImport(const uint8_t* bytes, size_t count, uint8_t* image, int modelIndex, int* error = nullptr);
 
 // The kind (2-7) of the PCG file at the stream's current position, 0 when it is none.

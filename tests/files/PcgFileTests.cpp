@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "synth/files/ByteOrder.h"
+#include "synth/files/PcgConvert.h"
 #include "synth/files/PcgFile.h"
 #include "tests/files/FileTestSupport.h"
 
@@ -275,6 +276,9 @@ TEST(PcgImport, MalformedFilesFailWithTheirCode) {
       {"element size of another generation", WithBanks(EmptyPcg('P'), "PRG1", {Bank("PBK1", 1, 444, 0, 1)}), kPcgElementSize},
       {"global block of another generation", WithChunk(EmptyPcg(']'), "GLB1", 856), kPcgElementSize},
       {"global block cut short", WithChunk(EmptyPcg('P'), "GLB1", 100), kPcgElementSize},
+      {"good programs, then a bad global block",
+       WithChunk(WithBanks(EmptyPcg('P'), "PRG1", {Bank("PBK1", 2, PcgProgramSize(kPcgGenP), 0, 2)}), "GLB1", 100),
+       kPcgElementSize},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -282,6 +286,8 @@ TEST(PcgImport, MalformedFilesFailWithTheirCode) {
     int error = 0;
     EXPECT_FALSE(PcgImport(c.file.data(), c.file.size(), image.data(), 0, &error));
     EXPECT_EQ(error, c.error);
+    // Nothing of a file that fails is taken.
+    EXPECT_EQ(image, Image(kImageSize, 0x11));
   }
   Image image(kImageSize, 0);
   int error = 0;

@@ -69,7 +69,7 @@ TEST(SevenBitPacking, RoundTripsWhateverThePiecesAre) {
       u.Reset(n);
       for (size_t at = 0; at < packed.size(); at += room) u.Feed(packed.data() + at, std::min(room, packed.size() - at));
       u.Finish();
-      EXPECT_EQ(u.Data(), data);
+      EXPECT_EQ(Bytes(u.Data().begin(), u.Data().end()), data);
     }
   }
 }
@@ -100,7 +100,7 @@ TEST(SevenBitPacking, UnpackingStopsAtTheCap) {
   u.Reset(50);
   u.Feed(packed.data(), packed.size());
   u.Finish();
-  EXPECT_EQ(u.Data(), Bytes(data.begin(), data.begin() + 50));
+  EXPECT_EQ(Bytes(u.Data().begin(), u.Data().end()), Bytes(data.begin(), data.begin() + 50));
   EXPECT_TRUE(u.Overflow());
 }
 

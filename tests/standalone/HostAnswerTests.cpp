@@ -115,6 +115,30 @@ TEST(StandaloneHostAnswers, AudioClockMovesTheTimeOnByOneBlockPerTick) {
   EXPECT_EQ(frame.CurrentTimeInfo().samplePos, 44541.0);
 }
 
+TEST(StandaloneEditorIdle, ComesWithTheAudioClockWhileThePointerIsOverTheEditor) {
+  // Crossing notices of the child window that holds the editor's window.
+  struct Case {
+    uint8_t type, detail;
+    uint32_t period;
+  };
+  const Case cases[] = {
+      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_NONLINEAR, 10},        // from another program's window
+      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_ANCESTOR, 10},         // from the frame
+      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_VIRTUAL, 10},          // straight into the editor's window
+      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_INFERIOR, 10},         // back from the editor's window
+      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_INFERIOR, 10},         // into the editor's window
+      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_VIRTUAL, 50},          // out of the editor's window
+      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_ANCESTOR, 50},         // to the frame
+      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, 50},
+      {XCB_LEAVE_NOTIFY | 0x80, XCB_NOTIFY_DETAIL_NONLINEAR, 50},  // a sent one reads the same
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CMainFrame::IdlePeriodAfterCrossing(c.type, c.detail), c.period) << int(c.type) << " " << int(c.detail);
+  EXPECT_EQ(CMainFrame::kPointerIdlePeriodMs, static_cast<uint32_t>(CMainFrame::kAudioPeriodMs));
+  CMainFrame frame;
+  EXPECT_EQ(frame.IdlePeriodMs(), 0u) << "no editor, no idle";
+}
+
 TEST(StandaloneHostStrings, TableHoldsTheProgramsTexts) {
   const struct {
     int id;

@@ -158,6 +158,45 @@ TEST_F(EditorTest, TheRepaintThreadTicksAndCloseStopsIt) {
   editor.reset();
 }
 
+TEST_F(EditorTest, ARepaintThreadAsleepWakesForEveryKindOfChange) {
+  editor->SetThreadOption(true);
+  editor->SetTickPeriod(1);
+  // It sleeps 20 ms after the last change and has no backstop within the test.
+  editor->SetRepaintPacing(std::chrono::milliseconds(20), std::chrono::hours(1));
+  auto layer = AddLayer("layer", 0, 0, 200, 120);
+  TestControl red("red", 0xFFFF0000, &log);
+  red.Place(layer.get(), 0, 0, 20, 20);
+  editor->idle();
+  ASSERT_TRUE(editor->HasRepaintThread());
+  const auto eventually = [](auto done) {
+    for (int i = 0; i < 10000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  };
+  ASSERT_TRUE(eventually([&] { return editor->IsRepaintQuiet(); }));
+  // An area drawn on the window thread and left to compose.
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    red.SetNeedsRedraw();
+    red.Update(false, false);
+  }
+  EXPECT_TRUE(eventually([&] { return native->PixelAt(5, 5) == 0xFFFF0000u; }));
+  ASSERT_TRUE(eventually([&] { return editor->IsRepaintQuiet(); }));
+  // The window system asking for the picture again.
+  native->TakePresented();
+  native->Inject(native->MouseEvent(NativeEventType::Paint, 0, 0));
+  size_t presented = 0;
+  EXPECT_TRUE(eventually([&] { return (presented += native->TakePresented().size()) > 0; }));
+  ASSERT_TRUE(eventually([&] { return editor->IsRepaintQuiet(); }));
+  // Idle work asked for from another thread.
+  const int calls = editor->idleCalls;
+  std::thread([&] { editor->RequestIdle(); }).join();
+  EXPECT_TRUE(eventually([&] { return editor->idleCalls > calls; }));
+  layer.reset();
+  editor->close();
+  EXPECT_FALSE(editor->HasRepaintThread());
+  editor.reset();
+}
+
 // ---------------------------------------------------------------------------------
 // Mouse routing
 

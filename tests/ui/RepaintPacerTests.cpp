@@ -1,0 +1,104 @@
+// The repaint thread's pace: ticking while the window changes, asleep until asked for
+// once nothing changes, never spinning, and always stoppable.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ui/CUfwRepaintPacer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A repaint thread that only counts its ticks; each tick may poke the pacer itself.
+class PacedThread {
+ public:
+  PacedThread(CUfwRepaintPacer& pacer, bool pokeEachTick = false) : pacer_(pacer) {
+    thread_ = std::thread([this, pokeEachTick] {
+      while (pacer_.WaitForTick()) {
+        ticks.fetch_add(1);
+        if (pokeEachTick) pacer_.Poke();
+        pacer_.TickDone();
+      }
+    });
+  }
+  ~PacedThread() {
+    pacer_.Stop();
+    thread_.join();
+  }
+  std::atomic<int> ticks{0};
+
+ private:
+  CUfwRepaintPacer& pacer_;
+  std::thread thread_;
+};
+
+// Waits (at most ten seconds, for a busy machine) until done() holds.
+template <typename F>
+bool Eventually(F done) {
+  for (int i = 0; i < 10000 && !done(); ++i) std::this_thread::sleep_for(1ms);
+  return done();
+}
+
+TEST(RepaintPacer, SleepsOnceNothingChangesAndWakesWhenPokedOrChanged) {
+  CUfwRepaintPacer pacer;
+  pacer.Start(1, 30ms, std::chrono::hours(1));
+  PacedThread thread(pacer);
+  ASSERT_TRUE(Eventually([&] { return thread.ticks.load() >= 3; }));
+  ASSERT_TRUE(Eventually([&] { return pacer.IsQuiet(); }));
+  // Asleep: no backstop comes within the test, so no tick either.
+  std::this_thread::sleep_for(20ms);
+  const int asleep = thread.ticks.load();
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(thread.ticks.load(), asleep);
+  // A poke gives one tick, and the thread sleeps again.
+  pacer.Poke();
+  ASSERT_TRUE(Eventually([&] { return thread.ticks.load() > asleep; }));
+  // A change keeps it ticking for a while.
+  pacer.NoteChange();
+  EXPECT_FALSE(pacer.IsQuiet());
+  const int changed = thread.ticks.load();
+  EXPECT_TRUE(Eventually([&] { return thread.ticks.load() >= changed + 3; }));
+  EXPECT_TRUE(Eventually([&] { return pacer.IsQuiet(); }));
+}
+
+TEST(RepaintPacer, TheBackstopTicksASleepingThread) {
+  CUfwRepaintPacer pacer;
+  pacer.Start(1, 0ms, 20ms);
+  PacedThread thread(pacer);
+  EXPECT_TRUE(Eventually([&] { return thread.ticks.load() >= 5; }));
+}
+
+TEST(RepaintPacer, ATickThatPokesItselfStillWaitsItsPeriod) {
+  CUfwRepaintPacer pacer;
+  pacer.Start(20, 0ms, std::chrono::hours(1));
+  const auto start = std::chrono::steady_clock::now();
+  int ticks = 0;
+  {
+    PacedThread thread(pacer, true);
+    pacer.Poke();
+    std::this_thread::sleep_for(300ms);
+    ticks = thread.ticks.load();
+  }
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  // At most one tick per period of the time that passed (a spinning thread makes thousands).
+  EXPECT_LE(ticks, spent.count() / 20 + 1);
+}
+
+TEST(RepaintPacer, StopEndsASleepingThread) {
+  CUfwRepaintPacer pacer;
+  pacer.Start(1, 0ms, std::chrono::hours(1));
+  std::atomic<bool> ended{false};
+  std::thread thread([&] {
+    while (pacer.WaitForTick()) pacer.TickDone();
+    ended = true;
+  });
+  ASSERT_TRUE(Eventually([&] { return pacer.IsQuiet(); }));
+  pacer.Stop();
+  thread.join();
+  EXPECT_TRUE(ended.load());
+}
+
+}  // namespace
