@@ -116,6 +116,27 @@ TEST_F(MainWindow, ShowsEveryModeAndTheModeButtonsSwitchTheInstrument) {
   ASSERT_TRUE(ClickMode(2));
 }
 
+TEST_F(MainWindow, EachProgramEditPageOpensFromItsTabAndPutsTheInstrumentInProgramEdit) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  Picture previous;
+  ASSERT_TRUE(Shot("main-window-prog-play.png", &previous));
+  // The Program strip: tabs 54 wide, 3 apart, the first 2 wider.
+  auto tabX = [](int i) { return 244 + i * 57 + (i > 0 ? 2 : 0) + 27; };
+  static constexpr const char* kPages[] = {"basic", "pitch", "lfos", "filter1", "filter2", "amp"};
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(kPages[i - 1]);
+    Click(tabX(i), 98);
+    ASSERT_TRUE(IdleUntil([&] { return sim_->mode == 3; })) << "the instrument is in program edit";
+    Picture page;
+    // Each page shows its own controls where the one before showed others.
+    ASSERT_TRUE(IdleUntil([&] { return Read(&page) && page.DifferencesIn(previous, 244, 114, 577, 128) > 2000; }));
+    ASSERT_TRUE(Shot(std::string("main-window-prog-") + kPages[i - 1] + ".png", &page));
+    EXPECT_GT(page.ColoursIn(244, 114, 577, 128), 40u) << "the upper area holds the page's controls";
+    previous = page;
+  }
+}
+
 TEST_F(MainWindow, ThePageMenuOpensWithTheItemsOfThePageInFront) {
   ASSERT_TRUE(LoadAndConnect(2));
   ASSERT_TRUE(Open());
