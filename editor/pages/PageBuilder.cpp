@@ -9,7 +9,6 @@
 #include "ui/controls/CTlkCtrlFlash.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
-#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/Q27ZoneSlopeBar.h"
 #include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"

@@ -93,13 +93,16 @@ bool MainWindowFixture::Read(Picture* picture) {
   return window != 0 && server_.ReadWindow(window, &picture->bgra, &picture->width, &picture->height);
 }
 
-bool MainWindowFixture::Shot(const std::string& name, Picture* picture) {
+bool MainWindowFixture::WaitDrawn(Picture* picture) {
   // Drawn when the top and the bottom rows are no longer the window's empty fill.
-  const bool drawn = IdleUntil([&] {
+  return IdleUntil([&] {
     if (!Read(picture) || picture->width != kWidth || picture->height != kHeight) return false;
     return picture->ColoursIn(0, 0, kWidth, 4) > 4 && picture->ColoursIn(0, kHeight - 4, kWidth, 4) > 4;
   });
-  if (!drawn) return false;
+}
+
+bool MainWindowFixture::Shot(const std::string& name, Picture* picture) {
+  if (!WaitDrawn(picture)) return false;
   Settle();
   return Read(picture) && Write(name, *picture);
 }
