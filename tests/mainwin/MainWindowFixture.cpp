@@ -1,7 +1,12 @@
 #include "tests/mainwin/MainWindowFixture.h"
 
+#include "synth/DataImage.h"
+#include "synth/DataImageLayout.h"
+#include "synth/SysExMessages.h"
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <set>
@@ -91,6 +96,15 @@ xcb_window_t MainWindowFixture::EditorWindow() {
 bool MainWindowFixture::Read(Picture* picture) {
   const xcb_window_t window = EditorWindow();
   return window != 0 && server_.ReadWindow(window, &picture->bgra, &picture->width, &picture->height);
+}
+
+bool MainWindowFixture::ConnectWithFactoryData(int mode) {
+  AddInstrument(mode);
+  Q27Q0::CDataImage image;
+  image.ResetToFactory(Q27Q0::kModelQ70);
+  std::copy(image.Data(), image.Data() + Q27Q0::kImageSize, sim_->Memory().begin());
+  LoadAndStart();
+  return sim_->CountFunction(Q27Q0::ALLDUMPREQUEST) > 0;
 }
 
 bool MainWindowFixture::WaitDrawn(Picture* picture) {

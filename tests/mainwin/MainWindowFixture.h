@@ -34,6 +34,10 @@ class MainWindowFixture : public ShellTest::ShellFixture {
   void SetUp() override;
   void TearDown() override;
 
+  // As LoadAndConnect, with the instrument's memory holding the factory data; true once
+  // the editor asked for everything.
+  bool ConnectWithFactoryData(int mode = 2);
+
   // effEditOpen with the host window; true once the plug-in's window is in it.
   bool Open();
   void Close();

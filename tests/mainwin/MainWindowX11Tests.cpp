@@ -35,8 +35,8 @@ enum ProgPage { kProgPlay = 0, kProgBasic = 1, kProgFilter1 = 4, kProgFilter2 = 
 // The upper area of the program edit pages, where their graphs are (window coordinates).
 constexpr int kFilterGraphX = 262, kFilterGraphY = 142, kFilterGraphW = 155, kFilterGraphH = 79;
 constexpr int kAmp2GraphX = 597, kAmp2GraphY = 142, kAmp2GraphW = 210, kAmp2GraphH = 106;
-// The oscillator-mode switch of the Basic page, its middle position ("Double").
-constexpr Spot kOscModeDouble = {292, 181}, kOscModeSingle = {292, 158};
+// The oscillator-mode switch of the Basic page, its three positions.
+constexpr Spot kOscMode[3] = {{292, 158}, {292, 181}, {292, 203}};
 
 // A parameter change for id as the instrument received it.
 bool IsParamChange(const Bytes& m, int id) {
@@ -101,6 +101,16 @@ class MainWindow : public MainWindowFixture {
     Settle(300);
     return true;
   }
+  // On the Basic page, the oscillator mode's position clicked: true once the instrument
+  // was told the mode.
+  bool ChooseOscMode(int mode) {
+    if (!OpenProgPage(kProgBasic)) return false;
+    sim_->ClearReceived();
+    Click(kOscMode[mode].x, kOscMode[mode].y);
+    return sim_->WaitFor([mode](const std::vector<Bytes>& all) {
+      return std::any_of(all.begin(), all.end(), [mode](const Bytes& m) { return IsParamChange(m, 0x0001) && m[11] == mode; });
+    });
+  }
   // The centre of the filter graph's first handle (its fill is the one dark red there).
   static bool FindFilterHandle(const Picture& p, Spot* at) {
     long sx = 0, sy = 0, n = 0;
@@ -124,7 +134,7 @@ class MainWindow : public MainWindowFixture {
 };
 
 TEST_F(MainWindow, ShowsEveryModeAndTheModeButtonsSwitchTheInstrument) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(ConnectWithFactoryData(2));
   ASSERT_TRUE(Open());
   Picture program;
   ASSERT_TRUE(Shot("main-window-program.png", &program));
@@ -172,6 +182,30 @@ TEST_F(MainWindow, EachProgramEditPageOpensFromItsTabAndPutsTheInstrumentInProgr
   }
 }
 
+TEST_F(MainWindow, TheOverviewFollowsTheProgramsOscillatorModeSingleDoubleAndDrums) {
+  ASSERT_TRUE(ConnectWithFactoryData(2));
+  ASSERT_TRUE(Open());
+  // The factory's programs are single ones; the Basic page's switch makes the program in
+  // the edit buffer a double or a drum program.
+  constexpr int kOsc2X = 397, kOsc2Y = 407, kOsc2W = 260, kOsc2H = 114;
+  constexpr int kOsc1X = 397, kOsc1Y = 293, kOsc1W = 260, kOsc1H = 18;
+  Picture single;
+  ASSERT_TRUE(Shot("main-window-overview-single.png", &single));
+  auto chooseMode = [&](int mode, Picture* overview) {
+    ASSERT_TRUE(ChooseOscMode(mode)) << "the instrument is told mode " << mode;
+    ASSERT_TRUE(OpenProgPage(kProgPlay));
+    ASSERT_TRUE(Shot(std::string("main-window-overview-") + (mode == 1 ? "double" : "drums") + ".png", overview));
+  };
+  Picture doubled, drums;
+  chooseMode(1, &doubled);
+  EXPECT_GT(doubled.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H) + 2)
+      << "the second oscillator's panes light up";
+  chooseMode(2, &drums);
+  EXPECT_NEAR(drums.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), 1.0)
+      << "and grey again for drums";
+  EXPECT_GT(drums.DifferencesIn(single, kOsc1X, kOsc1Y, kOsc1W, kOsc1H), 100u) << "the drum kit instead of samples";
+}
+
 TEST_F(MainWindow, DraggingTheFilterHandleSetsCutoffAndResonanceOnTheInstrument) {
   ASSERT_TRUE(LoadAndConnect(2));
   ASSERT_TRUE(Open());
@@ -215,23 +249,15 @@ TEST_F(MainWindow, TheOscillatorModeEnablesTheSecondOscillatorsGraphs) {
     EXPECT_TRUE(OpenProgPage(g.page) && Shot(std::string("main-window-") + g.name + "-" + mode + ".png", &p));
     return p.width > 0 ? p.BrightnessOf(g.x, g.y, g.w, g.h) : 0.0;
   };
-  auto chooseMode = [&](Spot position, int mode) {
-    ASSERT_TRUE(OpenProgPage(kProgBasic));
-    sim_->ClearReceived();
-    Click(position.x, position.y);
-    ASSERT_TRUE(sim_->WaitFor([mode](const std::vector<Bytes>& all) {
-      return std::any_of(all.begin(), all.end(), [mode](const Bytes& m) { return IsParamChange(m, 0x0001) && m[11] == mode; });
-    })) << "the instrument is told mode " << mode;
-  };
   // The factory program 000 is a single one: the graphs are greyed, Double lights them and
   // Single greys them again.
   double single[2], twice[2];
   for (int i = 0; i < 2; ++i) single[i] = brightness(kGraphs[i], "single");
-  chooseMode(kOscModeDouble, 1);
+  ASSERT_TRUE(ChooseOscMode(1));
   Picture basic;
   ASSERT_TRUE(Shot("main-window-basic-double.png", &basic));
   for (int i = 0; i < 2; ++i) EXPECT_GT(brightness(kGraphs[i], "double"), single[i] + 3) << kGraphs[i].name;
-  chooseMode(kOscModeSingle, 0);
+  ASSERT_TRUE(ChooseOscMode(0));
   for (int i = 0; i < 2; ++i) twice[i] = brightness(kGraphs[i], "single-again");
   for (int i = 0; i < 2; ++i) EXPECT_NEAR(twice[i], single[i], 1.0) << kGraphs[i].name;
 }
