@@ -13,6 +13,8 @@
 #include "editor/pages/CTabPageLayerEx.h"
 #include "editor/pages/CombiMultiLayerBase.h"
 #include "editor/pages/ProgEditPages.h"
+#include "synth/platform/MessageLoop.h"
+#include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/CUfwBmp.h"
 #include "ui/controls/CTabControl.h"
@@ -137,6 +139,37 @@ TEST_F(MainTabsTest, TheTrackShiftPagesAreTheMultiColumnPagesInOrder) {
   for (int i = 0; i < multi->GetPageCount(); ++i)
     if (auto* page = dynamic_cast<CombiMultiLayerBase*>(multi->GetPage(i)->GetPageLayer())) expected.push_back(page);
   EXPECT_EQ(main->GetTrackShiftPages(), expected);
+}
+
+// The main window's own panes, filled by its refresh when the program changes: what they
+// show is the program's own values and texts.
+TEST_F(MainTabsTest, TheOverviewPanesShowTheProgramsValuesOfSingleDoubleAndDrumPrograms) {
+  auto textOf = [&](int id) {
+    CUfwControl* control = main->FindControl(id, 0);
+    return control != nullptr && control->GetText() != nullptr ? std::string(static_cast<const char*>(control->GetText()))
+                                                               : std::string("?");
+  };
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(SelectFactoryProgram(synth.get(), mode));
+    Ufw::MessageLoop::Current().PumpPending();
+    main->Idle(16);
+    ISection* edit = synth->GetSoundSection(kSectionProgEdit);
+    auto text = [&](ParamId id) { return std::string(edit->GetValueText(id).Full()); };
+    const std::string hi = mode == 2 ? "D:" : "H:", lo = mode == 2 ? "D:" : "L:";
+    EXPECT_EQ(textOf(40), "OSC MODE : " + text(0x0001));
+    for (int k : {0, 1}) {
+      const int o = 12 * k, p = 0x0D00 * k;
+      EXPECT_EQ(textOf(43 + o), hi + text(0x0201 + p)) << k;
+      EXPECT_EQ(textOf(44 + o), lo + text(0x0206 + p)) << k;
+      EXPECT_EQ(textOf(45 + o), text(0x0300 + p)) << k;
+      EXPECT_EQ(textOf(48 + o), "(Freq:" + text(0x0402 + p) + ")") << k;
+      EXPECT_EQ(textOf(52 + o), "Pan:" + text(0x0E00 + p)) << k;
+    }
+    EXPECT_EQ(textOf(69), text(0x2001));
+    // The second oscillator's panes only in Double.
+    EXPECT_EQ(main->FindControl(57, 0)->IsEnabled(), mode == 1);
+  }
 }
 
 TEST_F(MainTabsTest, AnUnknownPlaceOrIndexMakesNoPage) {

@@ -1,7 +1,12 @@
 #include "tests/mainwin/MainWindowFixture.h"
 
+#include "synth/DataImage.h"
+#include "synth/DataImageLayout.h"
+#include "synth/SysExMessages.h"
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <set>
@@ -93,13 +98,25 @@ bool MainWindowFixture::Read(Picture* picture) {
   return window != 0 && server_.ReadWindow(window, &picture->bgra, &picture->width, &picture->height);
 }
 
-bool MainWindowFixture::Shot(const std::string& name, Picture* picture) {
+bool MainWindowFixture::ConnectWithFactoryData(int mode) {
+  AddInstrument(mode);
+  Q27Q0::CDataImage image;
+  image.ResetToFactory(Q27Q0::kModelQ70);
+  std::copy(image.Data(), image.Data() + Q27Q0::kImageSize, sim_->Memory().begin());
+  LoadAndStart();
+  return sim_->CountFunction(Q27Q0::ALLDUMPREQUEST) > 0;
+}
+
+bool MainWindowFixture::WaitDrawn(Picture* picture) {
   // Drawn when the top and the bottom rows are no longer the window's empty fill.
-  const bool drawn = IdleUntil([&] {
+  return IdleUntil([&] {
     if (!Read(picture) || picture->width != kWidth || picture->height != kHeight) return false;
     return picture->ColoursIn(0, 0, kWidth, 4) > 4 && picture->ColoursIn(0, kHeight - 4, kWidth, 4) > 4;
   });
-  if (!drawn) return false;
+}
+
+bool MainWindowFixture::Shot(const std::string& name, Picture* picture) {
+  if (!WaitDrawn(picture)) return false;
   Settle();
   return Read(picture) && Write(name, *picture);
 }

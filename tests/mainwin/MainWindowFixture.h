@@ -34,6 +34,10 @@ class MainWindowFixture : public ShellTest::ShellFixture {
   void SetUp() override;
   void TearDown() override;
 
+  // As LoadAndConnect, with the instrument's memory holding the factory data; true once
+  // the editor asked for everything.
+  bool ConnectWithFactoryData(int mode = 2);
+
   // effEditOpen with the host window; true once the plug-in's window is in it.
   bool Open();
   void Close();
@@ -45,7 +49,9 @@ class MainWindowFixture : public ShellTest::ShellFixture {
   // The plug-in's window, the only child of the host window; 0 when there is none.
   xcb_window_t EditorWindow();
   bool Read(Picture* picture);
-  // Reads the window once it shows the main window drawn to its corners, and writes it.
+  // Reads the window once it shows the main window drawn to its corners.
+  bool WaitDrawn(Picture* picture);
+  // The same, and writes it.
   bool Shot(const std::string& name, Picture* picture);
   // Writes the picture as a screenshot.
   bool Write(const std::string& name, const Picture& picture);

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -27,6 +28,20 @@ constexpr Spot kEditorLogo = {40, 558};
 constexpr Spot kFirstKnob = {597, 49};
 // The keyboard's top-left corner and the row of white keys below the black ones.
 constexpr int kKeyboardX = 131, kKeyboardY = 529, kWhiteRow = 529 + 60;
+
+// The centre of tab i of the Program strip: tabs 54 wide, 3 apart, the first 2 wider.
+Spot ProgTab(int i) { return {244 + i * 57 + (i > 0 ? 2 : 0) + 27, 98}; }
+enum ProgPage { kProgPlay = 0, kProgBasic = 1, kProgFilter1 = 4, kProgFilter2 = 5, kProgAmp = 6 };
+// The upper area of the program edit pages, where their graphs are (window coordinates).
+constexpr int kFilterGraphX = 262, kFilterGraphY = 142, kFilterGraphW = 155, kFilterGraphH = 79;
+constexpr int kAmp2GraphX = 597, kAmp2GraphY = 142, kAmp2GraphW = 210, kAmp2GraphH = 106;
+// The oscillator-mode switch of the Basic page, its three positions.
+constexpr Spot kOscMode[3] = {{292, 158}, {292, 181}, {292, 203}};
+
+// A parameter change for id as the instrument received it.
+bool IsParamChange(const Bytes& m, int id) {
+  return m.size() == 13 && m[4] == 0x41 && m[7] == ((id >> 8) & 0x7F) && m[9] == (id & 0x7F);
+}
 
 Spot KeySpot(int note) {
   const Q27Skins::KeySpan span = Q27Skins::KeyColumns(note);
@@ -75,6 +90,38 @@ class MainWindow : public MainWindowFixture {
         10);
   }
 
+  // Clicks a tab of the Program strip: true once the instrument is in program play or
+  // edit as the page asks, and the window had time to show the page.
+  bool OpenProgPage(int page) {
+    Picture drawn;
+    if (!WaitDrawn(&drawn)) return false;
+    const Spot tab = ProgTab(page);
+    Click(tab.x, tab.y);
+    if (!IdleUntil([&] { return sim_->mode == (page == kProgPlay ? 2 : 3); })) return false;
+    Settle(300);
+    return true;
+  }
+  // On the Basic page, the oscillator mode's position clicked: true once the instrument
+  // was told the mode.
+  bool ChooseOscMode(int mode) {
+    if (!OpenProgPage(kProgBasic)) return false;
+    sim_->ClearReceived();
+    Click(kOscMode[mode].x, kOscMode[mode].y);
+    return sim_->WaitFor([mode](const std::vector<Bytes>& all) {
+      return std::any_of(all.begin(), all.end(), [mode](const Bytes& m) { return IsParamChange(m, 0x0001) && m[11] == mode; });
+    });
+  }
+  // The centre of the filter graph's first handle (its fill is the one dark red there).
+  static bool FindFilterHandle(const Picture& p, Spot* at) {
+    long sx = 0, sy = 0, n = 0;
+    for (int y = kFilterGraphY; y < kFilterGraphY + kFilterGraphH; ++y)
+      for (int x = kFilterGraphX; x < kFilterGraphX + kFilterGraphW; ++x)
+        if (p.At(x, y) == 0x990000) sx += x, sy += y, ++n;
+    if (n < 10) return false;
+    *at = {static_cast<int>(sx / n), static_cast<int>(sy / n)};
+    return true;
+  }
+
   bool ClickMode(int button) {
     Picture before;
     if (!Read(&before)) return false;
@@ -87,7 +134,7 @@ class MainWindow : public MainWindowFixture {
 };
 
 TEST_F(MainWindow, ShowsEveryModeAndTheModeButtonsSwitchTheInstrument) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(ConnectWithFactoryData(2));
   ASSERT_TRUE(Open());
   Picture program;
   ASSERT_TRUE(Shot("main-window-program.png", &program));
@@ -114,6 +161,105 @@ TEST_F(MainWindow, ShowsEveryModeAndTheModeButtonsSwitchTheInstrument) {
   EXPECT_GT(global.DifferencesIn(multi, 244, 82, 578, 32), 500u);
 
   ASSERT_TRUE(ClickMode(2));
+}
+
+TEST_F(MainWindow, EachProgramEditPageOpensFromItsTabAndPutsTheInstrumentInProgramEdit) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  Picture previous;
+  ASSERT_TRUE(Shot("main-window-prog-play.png", &previous));
+  static constexpr const char* kPages[] = {"basic", "pitch", "lfos", "filter1", "filter2", "amp"};
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(kPages[i - 1]);
+    Click(ProgTab(i).x, ProgTab(i).y);
+    ASSERT_TRUE(IdleUntil([&] { return sim_->mode == 3; })) << "the instrument is in program edit";
+    Picture page;
+    // Each page shows its own controls where the one before showed others.
+    ASSERT_TRUE(IdleUntil([&] { return Read(&page) && page.DifferencesIn(previous, 244, 114, 577, 128) > 2000; }));
+    ASSERT_TRUE(Shot(std::string("main-window-prog-") + kPages[i - 1] + ".png", &page));
+    EXPECT_GT(page.ColoursIn(244, 114, 577, 128), 40u) << "the upper area holds the page's controls";
+    previous = page;
+  }
+}
+
+TEST_F(MainWindow, TheOverviewFollowsTheProgramsOscillatorModeSingleDoubleAndDrums) {
+  ASSERT_TRUE(ConnectWithFactoryData(2));
+  ASSERT_TRUE(Open());
+  // The factory's programs are single ones; the Basic page's switch makes the program in
+  // the edit buffer a double or a drum program.
+  constexpr int kOsc2X = 397, kOsc2Y = 407, kOsc2W = 260, kOsc2H = 114;
+  constexpr int kOsc1X = 397, kOsc1Y = 293, kOsc1W = 260, kOsc1H = 18;
+  Picture single;
+  ASSERT_TRUE(Shot("main-window-overview-single.png", &single));
+  auto chooseMode = [&](int mode, Picture* overview) {
+    ASSERT_TRUE(ChooseOscMode(mode)) << "the instrument is told mode " << mode;
+    ASSERT_TRUE(OpenProgPage(kProgPlay));
+    ASSERT_TRUE(Shot(std::string("main-window-overview-") + (mode == 1 ? "double" : "drums") + ".png", overview));
+  };
+  Picture doubled, drums;
+  chooseMode(1, &doubled);
+  EXPECT_GT(doubled.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H) + 2)
+      << "the second oscillator's panes light up";
+  chooseMode(2, &drums);
+  EXPECT_NEAR(drums.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), 1.0)
+      << "and grey again for drums";
+  EXPECT_GT(drums.DifferencesIn(single, kOsc1X, kOsc1Y, kOsc1W, kOsc1H), 100u) << "the drum kit instead of samples";
+}
+
+TEST_F(MainWindow, DraggingTheFilterHandleSetsCutoffAndResonanceOnTheInstrument) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(OpenProgPage(kProgFilter1));
+  Picture before;
+  ASSERT_TRUE(Shot("main-window-filter-before-drag.png", &before));
+  Spot handle{};
+  ASSERT_TRUE(FindFilterHandle(before, &handle));
+  sim_->ClearReceived();
+  // Left lowers the cutoff, up raises the resonance.
+  Drag(handle.x, handle.y, -40, -20);
+  auto received = [&](int id) {
+    return [id](const std::vector<Bytes>& all) {
+      return std::any_of(all.begin(), all.end(), [id](const Bytes& m) { return IsParamChange(m, id); });
+    };
+  };
+  EXPECT_TRUE(sim_->WaitFor(received(0x0700))) << "FREQUENCY A";
+  EXPECT_TRUE(sim_->WaitFor(received(0x0602))) << "RESONANCE";
+  Picture after;
+  Spot moved{};
+  ASSERT_TRUE(IdleUntil([&] { return Read(&after) && FindFilterHandle(after, &moved) && moved.x < handle.x - 20; }));
+  ASSERT_TRUE(Shot("main-window-filter-after-drag.png", &after));
+  EXPECT_LT(moved.y, handle.y - 5) << "the handle follows the pointer up";
+  // The cutoff and resonance knobs beside the graph show the new values.
+  EXPECT_GT(after.DifferencesIn(before, 490, 175, 90, 45), 20u);
+}
+
+TEST_F(MainWindow, TheOscillatorModeEnablesTheSecondOscillatorsGraphs) {
+  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(Open());
+  // The second oscillator's graphs: the Amp2 EG and the second filter's graph.
+  struct Graph {
+    int page;
+    const char* name;
+    int x, y, w, h;
+  };
+  const Graph kGraphs[] = {{kProgAmp, "amp", kAmp2GraphX, kAmp2GraphY, kAmp2GraphW, kAmp2GraphH},
+                           {kProgFilter2, "filter2", kFilterGraphX, kFilterGraphY, kFilterGraphW, kFilterGraphH}};
+  auto brightness = [&](const Graph& g, const std::string& mode) {
+    Picture p;
+    EXPECT_TRUE(OpenProgPage(g.page) && Shot(std::string("main-window-") + g.name + "-" + mode + ".png", &p));
+    return p.width > 0 ? p.BrightnessOf(g.x, g.y, g.w, g.h) : 0.0;
+  };
+  // The factory program 000 is a single one: the graphs are greyed, Double lights them and
+  // Single greys them again.
+  double single[2], twice[2];
+  for (int i = 0; i < 2; ++i) single[i] = brightness(kGraphs[i], "single");
+  ASSERT_TRUE(ChooseOscMode(1));
+  Picture basic;
+  ASSERT_TRUE(Shot("main-window-basic-double.png", &basic));
+  for (int i = 0; i < 2; ++i) EXPECT_GT(brightness(kGraphs[i], "double"), single[i] + 3) << kGraphs[i].name;
+  ASSERT_TRUE(ChooseOscMode(0));
+  for (int i = 0; i < 2; ++i) twice[i] = brightness(kGraphs[i], "single-again");
+  for (int i = 0; i < 2; ++i) EXPECT_NEAR(twice[i], single[i], 1.0) << kGraphs[i].name;
 }
 
 TEST_F(MainWindow, ThePageMenuOpensWithTheItemsOfThePageInFront) {

@@ -288,7 +288,8 @@ TEST_F(ProgPagesTest, BoundControlsShowTheirRowsOfSingleDoubleAndDrumPrograms) {
             << std::hex << binding.id;
         std::string text(binding.section->GetValueText(binding.id).Full());
         if (auto* dropdown = dynamic_cast<QEDropdownList*>(control)) {
-          // A list shows the entry its value names.
+          // A list of every value of the row shows the entry its value names.
+          EXPECT_EQ(dropdown->GetItemCount(), row.maxValue - row.minValue + 1) << std::hex << binding.id;
           std::string entry;
           EXPECT_TRUE(dropdown->GetItemText(&entry, dropdown->GetCurrentIndex())) << std::hex << binding.id;
           EXPECT_EQ(entry, text) << std::hex << binding.id;

@@ -96,10 +96,18 @@ class PagesX11 : public ::testing::Test {
     while (loop.NowMs() < end) {
       editor->idle();
       loop.PumpUntil(loop.NowMs() + 5);
-      if (page) page->Idle(16);
+      IdleLayers();
       if (editor->idleCalls > calls && ShowsThePicture()) return true;
     }
     return false;
+  }
+  // Every shown layer of the window ticks, the page's lower pages too, as the plug-in's
+  // editor does at its idle.
+  void IdleLayers() {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    for (int i = 0; i < editor->GetLayerCount(); ++i)
+      if (auto* layer = dynamic_cast<QELayerBase*>(editor->GetLayer(i)); layer != nullptr && layer->IsVisible())
+        layer->Idle(16);
   }
   bool ShowsThePicture() {
     CUfwUiAutoLock hold(*editor->GetUiLock());
