@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <iostream>
+#include <set>
 #include <thread>
 
 #include "editor/layers/ModalLayer.h"
@@ -95,18 +96,32 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   auto* big = BluePage<BigBlueBrowserLayer>(0);
   ASSERT_NE(small, nullptr);
   ASSERT_NE(big, nullptr);
-  Show();
+  // The list is on the screen before it is clicked.
+  const auto drawn = [&] {
+    std::string pixels;
+    if (!server.ReadScreen(kHostX + 16, kHostY + 172, 200, 300, &pixels)) return false;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 300; y += 3)
+      for (int x = 0; x < 200; x += 2) colours.insert(PixelRgb(pixels, 200, x, y));
+    return colours.size() > 4;
+  };
+  for (int i = 0; i < 250 && !drawn(); ++i) Show(20);
   recorder->ClearCalls();
   // A click on the fourth row of the small page's list: the page lies under the tab strip.
   const int rowHeight = 316 / 22;
   Click(4 + 12 + 60, 83 + 31 + 58 + 3 * rowHeight + rowHeight / 2);
+  // The click reaches the page through the window thread's X events.
+  for (int i = 0; i < 250 && recorder->Calls().size() < 2; ++i) Show(20);
   const auto calls = recorder->Calls();
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[0], "BeginAudition 1");
   EXPECT_EQ(calls[1].rfind("PutCurSound ", 0), 0u);
-  int selected = -1;
-  Locked([&] { selected = small->GetSelectedKey(); });
-  EXPECT_EQ(selected, small->GetList()->GetItem(3)->GetUserData());
+  int selected = -1, fourth = -2;
+  Locked([&] {
+    selected = small->GetSelectedKey();
+    fourth = small->GetList()->GetItem(3)->GetUserData();
+  });
+  EXPECT_EQ(selected, fourth);
   Shot("blue-browser-small.png");
 
   Locked([&] {

@@ -1,0 +1,117 @@
+// The blue browser over the largest list a musician can open: every program of every
+// bank (filters at ALL, factory data, no instrument). Opening: the pages rebuilt and the
+// large page refilled and drawn at the next idle tick. Scrolling: the large page's list
+// moved by its scroll bar one column at a time from the first to the last, each step
+// drawn and composed by an idle tick. The window system is the in-memory one.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "editor/BackgroundLayer.h"
+#include "editor/Q27VstEditor.h"
+#include "editor/pages/BlueBrowser.h"
+#include "synth/RemoteSynth.h"
+#include "synth/platform/MIDIIO_Virtual.h"
+#include "ui/CBitmapCache.h"
+#include "ui/CFontTable.h"
+#include "ui/CLayoutTable.h"
+#include "ui/controls/CTabControl.h"
+#include "ui/controls/CTlkCtrlScrollBar.h"
+#include "ui/platform/HeadlessWindowSystem.h"
+
+namespace {
+
+struct OpenBrowser {
+  OpenBrowser() {
+    char pattern[] = "/tmp/q27-bench-XXXXXX";
+    home = mkdtemp(pattern);
+    CBitmapCache::Acquire();
+    CFontTable::Acquire();
+    CLayoutTable::Acquire();
+    Q27Q0::RemoteSynthOptions o;
+    o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
+    o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
+    o.preferencesHome = home;
+    synth.reset(Q27Q0::CreateRemoteSynth(Q27Q0::kModelQ70, o));
+    synth->SetMode(2);
+    editor = std::make_unique<Q27VstEditor>(nullptr, synth.get());
+    int w = 0, h = 0;
+    editor->GetBackgroundSize(&w, &h);
+    editor->SetEditorRect(CUfwRect{0, 0, w, h});
+    editor->SetThreadOption(false);
+    editor->open(reinterpret_cast<void*>(system.AddHostWindow(0, 0, w, h)));
+    // The main tabs settle first: their refresh shows the small page.
+    for (int i = 0; i < 10; ++i) editor->idle();
+    CTabControl* tab = editor->GetBackgroundLayer()->GetBlueBrowserTab();
+    tab->SelectTab(0);
+    big = dynamic_cast<BigBlueBrowserLayer*>(tab->GetPage(0)->GetPageLayer());
+    for (int i = 0; i < 10; ++i) editor->idle();
+  }
+  ~OpenBrowser() {
+    editor->close();
+    editor.reset();
+    synth.reset();
+    CLayoutTable::Release();
+    CFontTable::Release();
+    CBitmapCache::Release();
+    std::filesystem::remove_all(home);
+  }
+  void Tick() {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    editor->OnIdle();
+  }
+
+  std::string home;
+  UfwHeadless::HeadlessWindowSystem system;
+  Ufw::ScopedNativeWindowSystem scope{system};
+  std::unique_ptr<Q27Q0::IRemoteSynth> synth;
+  std::unique_ptr<Q27VstEditor> editor;
+  BigBlueBrowserLayer* big = nullptr;
+};
+
+void BM_BlueBrowserOpen(benchmark::State& state) {
+  OpenBrowser open;
+  for (auto _ : state) {
+    {
+      CUfwUiAutoLock hold(*open.editor->GetUiLock());
+      open.big->GetData()->RefillPages(true);
+    }
+    open.Tick();
+  }
+  state.counters["items"] = open.big->GetItemCount();
+  if (!open.big->IsVisible()) state.SkipWithError("the large page is not shown");
+}
+BENCHMARK(BM_BlueBrowserOpen)->Unit(benchmark::kMillisecond);
+
+// One sweep from the first column to the last; counter ms_per_step: one column.
+void BM_BlueBrowserScrollEndToEnd(benchmark::State& state) {
+  OpenBrowser open;
+  CTlkCtrlScrollBar* bar = open.big->GetScrollBar();
+  const int last = bar->GetMax();
+  for (auto _ : state) {
+    for (int line = 0; line <= last; ++line) {
+      {
+        CUfwUiAutoLock hold(*open.editor->GetUiLock());
+        open.big->OnControlValueChanged(bar, line);
+      }
+      open.Tick();
+    }
+    state.PauseTiming();
+    {
+      CUfwUiAutoLock hold(*open.editor->GetUiLock());
+      open.big->OnControlValueChanged(bar, 0);
+    }
+    open.Tick();
+    state.ResumeTiming();
+  }
+  state.counters["steps"] = last + 1;
+  if (!open.big->IsVisible()) state.SkipWithError("the large page is not shown");
+  state.counters["items"] = open.big->GetItemCount();
+}
+BENCHMARK(BM_BlueBrowserScrollEndToEnd)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
