@@ -32,8 +32,8 @@ void CombiMultiLayerBase::GetUtilityMenuIds(std::vector<int>* ids) {
 }
 
 QEControlContainer* CombiMultiLayerBase::AddColumnPanel(PageKit::PageBuilder& builder, const char* skin, int x,
-                                                        int y, int column) {
-  QEControlContainer* panel = builder.AddPanel(skin, x, y, 0, 0, GetSectionKind() == 4);
+                                                        int y, int column, int width, int height) {
+  QEControlContainer* panel = builder.AddPanel(skin, x, y, width, height, GetSectionKind() == 4);
   m_columnPanels[static_cast<size_t>(column / 8 % 2)].push_back(panel);
   if (GetPanelCount() == 1) SelectPanel(0);
   return panel;

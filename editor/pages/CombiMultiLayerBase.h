@@ -26,8 +26,10 @@ class CombiMultiLayerBase : public EditTabPageLayerBase, public IMIDIReceiver {
   virtual int GetColumnParamId(int /*columnOrRow*/, int /*row*/) { return -1; }
   void GetUtilityMenuIds(std::vector<int>* ids) override;
 
-  // The panel of a column, entered in the column lists; the first selects itself.
-  QEControlContainer* AddColumnPanel(PageKit::PageBuilder& builder, const char* skin, int x, int y, int column);
+  // The panel of a column, entered in the column lists; the first selects itself. A
+  // width or height of 0 takes the skin's.
+  QEControlContainer* AddColumnPanel(PageKit::PageBuilder& builder, const char* skin, int x, int y, int column,
+                                     int width = 0, int height = 0);
   // The column's indicator from a spec, placed in the panel (when given) and listed.
   CTlkCtrlFlash* AddIndicator(const PageKit::PageBuilder& builder, const PageKit::CtlSpec& spec, int column,
                               QEControlContainer* panel);

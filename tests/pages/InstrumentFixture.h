@@ -6,11 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "synth/SetupSection.h"
-#include "synth/platform/Preferences.h"
-#include "tests/link/LinkFixture.h"
+#include "tests/pages/InstrumentSynth.h"
 #include "tests/pages/PageFixture.h"
-#include "tests/support/SimulatedInstrument.h"
 
 namespace PageTest {
 
@@ -22,22 +19,8 @@ class InstrumentFixture : public PageFixture {
     page.reset();
     synth.reset();
     sim = std::make_unique<TestSupport::CSimulatedInstrument>(LinkTest::TestName(), kModelQ70, 5);
-    const std::string port = LinkTest::TestName().substr(0, 31);
-    {
-      CUfwPreferences prefs(home);
-      ASSERT_TRUE(prefs.Open(CSetupSectionImpl::PreferencesKey(kModelQ70)));
-      prefs.WriteString("MIDIInName", port.c_str());
-      prefs.WriteString("MIDIOutName", port.c_str());
-    }
-    RemoteSynthOptions o;
-    o.link = LinkTest::VirtualOptions(LinkTest::FastTiming(), &ui);
-    o.preferencesHome = home;
-    o.timing.pollMs = 600000;
-    o.timing.curProgRequestMs = 10;
-    o.timing.stepPauseMs = 0;
-    synth.reset(CreateRemoteSynth(kModelQ70, o));
+    synth = ConnectToInstrument(*sim, home, &ui);
     ASSERT_TRUE(synth);
-    ASSERT_TRUE(synth->Connect(false, true));
   }
   // The pages go before the synth, the synth before the instrument.
   void TearDown() override {

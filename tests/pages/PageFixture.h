@@ -4,9 +4,12 @@
 // the plug-in. A page host records the browser requests the pages post.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "editor/layers/CTabPageLayer.h"
 #include "editor/pages/EditTabPageLayerBase.h"
+#include "synth/platform/MessageLoop.h"
 #include "tests/layers/LayerFixture.h"
 #include "ui/CBitmapCache.h"
 #include "ui/CFontTable.h"
@@ -42,6 +45,43 @@ class PageFixture : public LayerTest::LayerFixture {
     CBitmapCache::Release();
   }
   RecordingHost host;
+};
+
+// Pages of a kind opened on the editor window with the page host, destroyed at teardown.
+template <typename Page>
+class OpenPagesFixture : public PageFixture {
+ protected:
+  void TearDown() override {
+    for (auto& p : pages) p->Destroy();
+    pages.clear();
+    PageFixture::TearDown();
+  }
+  // On the named skin, or a plain page of the main tab's size.
+  template <typename T>
+  T* Open(std::unique_ptr<T> p, const char* background = nullptr) {
+    T* raw = p.get();
+    raw->SetPageHost(&host);
+    if (background != nullptr) {
+      PageBackground skin;
+      skin.bitmap = CBitmapCache::Instance()->GetBitmap(background);
+      EXPECT_TRUE(raw->CreateWithBackground(skin, editor.get()));
+    } else {
+      EXPECT_TRUE(raw->Create(0, 0, 577, 415, editor.get()));
+    }
+    raw->Show(false);
+    pages.push_back(std::move(p));
+    return raw;
+  }
+  // The synth's notices reach the pages' sinks, and no idle runs.
+  static void Pump() {
+    Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
+    loop.PumpUntil(loop.NowMs() + 5);
+  }
+  void SettleAll() {
+    Settle();
+    for (auto& p : pages) p->Idle(16);
+  }
+  std::vector<std::unique_ptr<Page>> pages;
 };
 
 }  // namespace PageTest
