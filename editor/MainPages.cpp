@@ -1,6 +1,7 @@
 #include "editor/MainPages.h"
 
 #include "editor/BackgroundLayer.h"
+#include "editor/pages/CombiMultiPages.h"
 #include "editor/pages/ProgEditPages.h"
 
 using namespace Q27Q0;
@@ -20,15 +21,25 @@ CTabPageLayer* MakeFilter(IRemoteSynth* synth) {
 constexpr MainTabPage::Family kC = MainTabPage::kCombination, kM = MainTabPage::kMulti, kP = MainTabPage::kProgram;
 
 constexpr MainPageRow kCombi[] = {
-    {"Play", kC, nullptr},         {"Tone Adjust", kC, nullptr},  {"Timbre Param", kC, nullptr},
-    {"MIDI Filter", kC, nullptr},  {"Key/Vel Zone", kC, nullptr}, {"Arp Controls", kC, nullptr},
-    {"Insert FX", kC, nullptr},    {"Master FX", kC, nullptr},
+    {"Play", kC, Make<CombiPlayLayer>},
+    {"Tone Adjust", kC, Make<CombiToneAdjustLayer>},
+    {"Timbre Param", kC, Make<CombiTimbreParamLayer>},
+    {"MIDI Filter", kC, Make<CombiMIDIFilterLayer>},
+    {"Key/Vel Zone", kC, Make<CombiKeyVelZoneLayer>},
+    {"Arp Controls", kC, Make<CombiArpControlsLayer>},
+    {"Insert FX", kC, Make<CombiInsertFXLayer>},
+    {"Master FX", kC, Make<CombiMasterFXLayer>},
 };
 
 constexpr MainPageRow kMulti[] = {
-    {"Play", kM, nullptr},         {"Tone Adjust", kM, nullptr},  {"Track Param", kM, nullptr},
-    {"MIDI Filter", kM, nullptr},  {"Key/Vel Zone", kM, nullptr}, {"Arp Controls", kM, nullptr},
-    {"Insert FX", kM, nullptr},    {"Master FX", kM, nullptr},
+    {"Play", kM, Make<MultiPlayLayer>},
+    {"Tone Adjust", kM, Make<MultiToneAdjustLayer>},
+    {"Track Param", kM, Make<MultiTrackParamLayer>},
+    {"MIDI Filter", kM, Make<MultiMIDIFilterLayer>},
+    {"Key/Vel Zone", kM, Make<MultiKeyVelZoneLayer>},
+    {"Arp Controls", kM, Make<MultiArpControlsLayer>},
+    {"Insert FX", kM, Make<MultiInsertFXLayer>},
+    {"Master FX", kM, Make<MultiMasterFXLayer>},
 };
 
 constexpr MainPageRow kProg[] = {

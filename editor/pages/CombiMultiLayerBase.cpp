@@ -48,6 +48,9 @@ CTlkCtrlFlash* CombiMultiLayerBase::AddIndicator(const PageKit::PageBuilder& bui
 }
 
 void CombiMultiLayerBase::ShowTrackGroup(int group) {
+  // A page that shows all its tracks at once (the Multi play page) keeps them all when
+  // the track shift moves the other pages.
+  if (!m_usesTrackGroups) return;
   {
     PageUiLock hold(this);
     for (int i = 0; i < 2; ++i) {
@@ -61,7 +64,7 @@ void CombiMultiLayerBase::ShowTrackGroup(int group) {
     }
     SetDirty();
   }
-  if (m_usesTrackGroups) m_shownGroup = group;
+  m_shownGroup = group;
 }
 
 bool CombiMultiLayerBase::BuildLayers() {

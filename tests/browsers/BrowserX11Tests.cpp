@@ -147,8 +147,14 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   Locked([&] { main->GetModalLayer()->RequestClose(); });
   ASSERT_TRUE(ClosesModal());
 
+  // The mode change closes any browser when the main window takes it: wait for it first.
   synth->SetMode(6);
-  Show(100);
+  int lit = -1;
+  for (int i = 0; i < 500 && lit != BackgroundLayer::kPlaceGlobal; ++i) {
+    Show(20);
+    Locked([&] { lit = main->GetLitModeSwitch(); });
+  }
+  ASSERT_EQ(lit, BackgroundLayer::kPlaceGlobal);
   Locked([&] {
     main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4);
     main->OpenRenameBrowser(0);

@@ -12,12 +12,14 @@
 #include "editor/MainPages.h"
 #include "editor/pages/CTabPageLayerEx.h"
 #include "editor/pages/CombiMultiLayerBase.h"
+#include "editor/pages/CombiMultiPages.h"
 #include "editor/pages/ProgEditPages.h"
 #include "synth/platform/MessageLoop.h"
 #include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/CUfwBmp.h"
 #include "ui/controls/CTabControl.h"
+#include "ui/controls/CTlkCtrlFlash.h"
 
 namespace PageTest {
 namespace {
@@ -83,6 +85,35 @@ TEST_F(MainTabsTest, TheProgramStripHoldsTheFiveEditPagesAfterThePlayPage) {
     EXPECT_EQ(filter->GetOscillatorIndex(), oscillator);
   }
   EXPECT_NE(dynamic_cast<ProgAmpLayer*>(PageAt(place, 6)), nullptr);
+}
+
+TEST_F(MainTabsTest, TheCombinationAndMultiStripsHoldTheirEightPagesInOrder) {
+  const std::vector<const std::type_info*> combi = {
+      &typeid(CombiPlayLayer),        &typeid(CombiToneAdjustLayer), &typeid(CombiTimbreParamLayer),
+      &typeid(CombiMIDIFilterLayer),  &typeid(CombiKeyVelZoneLayer), &typeid(CombiArpControlsLayer),
+      &typeid(CombiInsertFXLayer),    &typeid(CombiMasterFXLayer)};
+  const std::vector<const std::type_info*> multi = {
+      &typeid(MultiPlayLayer),        &typeid(MultiToneAdjustLayer), &typeid(MultiTrackParamLayer),
+      &typeid(MultiMIDIFilterLayer),  &typeid(MultiKeyVelZoneLayer), &typeid(MultiArpControlsLayer),
+      &typeid(MultiInsertFXLayer),    &typeid(MultiMasterFXLayer)};
+  for (const auto& [place, types] : {std::pair{BackgroundLayer::kPlaceCombi, combi},
+                                     std::pair{BackgroundLayer::kPlaceMulti, multi}})
+    for (size_t i = 0; i < types.size(); ++i) {
+      CUfwWindowLayer* page = PageAt(place, static_cast<int>(i));
+      ASSERT_NE(page, nullptr);
+      EXPECT_EQ(typeid(*page), *types[i]) << place << "/" << i;
+    }
+  // The track shift moves the pages of eight tracks; the play page keeps all sixteen.
+  auto* play = dynamic_cast<MultiPlayLayer*>(PageAt(BackgroundLayer::kPlaceMulti, 0));
+  auto* track = dynamic_cast<MultiTrackParamLayer*>(PageAt(BackgroundLayer::kPlaceMulti, 2));
+  ASSERT_TRUE(play && track);
+  main->ShowTrackGroupAll(1);
+  EXPECT_EQ(track->GetShownGroup(), 1);
+  EXPECT_FALSE(track->GetIndicators()[0]->IsVisible());
+  EXPECT_TRUE(track->GetIndicators()[8]->IsVisible());
+  for (CTlkCtrlFlash* indicator : play->GetIndicators()) EXPECT_TRUE(indicator->IsVisible());
+  main->ShowTrackGroupAll(0);
+  EXPECT_TRUE(track->GetIndicators()[0]->IsVisible());
 }
 
 TEST_F(MainTabsTest, ASelectorOnAnEditPageQueuesItsBrowserWithTheMainWindow) {
