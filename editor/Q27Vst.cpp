@@ -114,6 +114,7 @@ bool Q27Vst::Init() {
     if (const HostMIDIPorts* ports = FindHostMIDIPorts()) {
       options.link.createOut = ports->createOut;
       options.link.createIn = ports->createIn;
+      if (ports->identityWaitMs != 0) options.link.timing.identityWaitMs = ports->identityWaitMs;
     }
     synth_.reset(Q27Q0::CreateRemoteSynth(modelNumber_, options));
     // The editor and its pages stand on the synth: without one there is no plug-in.
