@@ -132,9 +132,26 @@ endfunction()
 # files folder, <build>/lib/ZOLT/Plug-Ins/VST/ (point Q27Q0_COMMON_FILES at <build>/lib to
 # run the hosts from the build tree), and installed to <prefix>/lib/ZOLT/Plug-Ins/VST/,
 # where the installed hosts look.
+# A link to it goes into Q27_VST_LINK_DIR (relative to the prefix, or absolute such as
+# ~/.vst), a folder Linux hosts scan for VST 2 plug-ins: <prefix>/lib/vst is searched by
+# default when the prefix is /usr or /usr/local.
 set(Q27_VST_PLUGIN_FOLDER "ZOLT/Plug-Ins/VST")
+set(Q27_VST_LINK_DIR "lib/vst" CACHE STRING "Where the install links the VST 2 plug-in for hosts to find it")
 function(q27_install_vst_plugin target)
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/${Q27_VST_PLUGIN_FOLDER})
   install(TARGETS ${target} LIBRARY DESTINATION lib/${Q27_VST_PLUGIN_FOLDER})
   set_property(GLOBAL PROPERTY Q27_EDITOR_PLUGIN_TARGET ${target})
+  # Evaluated at install time, so that "cmake --install --prefix" is honoured.
+  install(CODE "
+    set(linkDir \"${Q27_VST_LINK_DIR}\")
+    if(NOT IS_ABSOLUTE \"\${linkDir}\")
+      set(linkDir \"\${CMAKE_INSTALL_PREFIX}/\${linkDir}\")
+    endif()
+    set(plugin \"\${CMAKE_INSTALL_PREFIX}/lib/${Q27_VST_PLUGIN_FOLDER}/$<TARGET_FILE_NAME:${target}>\")
+    set(link \"\$ENV{DESTDIR}\${linkDir}/$<TARGET_FILE_NAME:${target}>\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${linkDir}\")
+    file(RELATIVE_PATH relative \"\${linkDir}\" \"\${plugin}\")
+    message(STATUS \"Linking: \${link} -> \${relative}\")
+    file(CREATE_LINK \"\${relative}\" \"\${link}\" SYMBOLIC)
+  ")
 endfunction()

@@ -22,6 +22,7 @@
 #include "ui/CBitmapCache.h"
 #include "ui/CFontTable.h"
 #include "ui/CLayoutTable.h"
+#include "ui/UfwMessageBoxWindow.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ bool Q27Vst::Init() {
     if (const HostMIDIPorts* ports = FindHostMIDIPorts()) {
       options.link.createOut = ports->createOut;
       options.link.createIn = ports->createIn;
+      if (ports->identityWaitMs != 0) options.link.timing.identityWaitMs = ports->identityWaitMs;
     }
     synth_.reset(Q27Q0::CreateRemoteSynth(modelNumber_, options));
     // The editor and its pages stand on the synth: without one there is no plug-in.
@@ -460,4 +462,9 @@ AEffect* CreateQ27Vst(uint8_t modelNumber, audioMasterCallback audioMaster) {
   return vst->getAeffect();
 }
 
-AEffect* VstPluginCreate(audioMasterCallback audioMaster) { return CreateQ27Vst(1, audioMaster); }
+AEffect* VstPluginCreate(audioMasterCallback audioMaster) {
+  // Questions come before any editor is open (the rescan when the stored ports are
+  // gone): they show in a window of their own rather than only in the trace.
+  Ufw::InstallDrawnMessageBoxes();
+  return CreateQ27Vst(1, audioMaster);
+}

@@ -161,7 +161,7 @@ bool CUfwCtrlCharEditText::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifie
   if (m_editing) {
     m_engine.MouseDown(x);
   } else {
-    m_dragAccumulator = m_value;
+    m_dragAccumulator = m_value + 0.5;  // half a step up: a fine drag goes as far either way
     m_lastValueSent = m_value;
     m_lastPoint = CUfwPoint{x, y};
   }
@@ -188,9 +188,10 @@ bool CUfwCtrlCharEditText::OnMouseMove(CUfwMouse*, int x, int y, UfwKeyModifiers
     const float factor = GetStepFactor();
     const double d = m_lastPoint.y - y;  // upwards raises
     m_dragAccumulator += (mods & kUfwShift) != 0 ? d * m_fineDragStep : d * m_dragStep * factor;
-    // Ten fine steps of 0.1 make exactly one, whatever the rounding of their sum.
-    const double nudged = m_dragAccumulator + (m_dragAccumulator >= 0 ? 1e-9 : -1e-9);
-    const double clamped = std::clamp(std::trunc(nudged), static_cast<double>(m_min), static_cast<double>(m_max));
+    // Ten fine steps of 0.1 make exactly one, whatever the rounding of the step (a float)
+    // and of their sum.
+    const double clamped =
+        std::clamp(std::floor(m_dragAccumulator + 1e-6), static_cast<double>(m_min), static_cast<double>(m_max));
     const int value = static_cast<int>(clamped);
     if (value != m_lastValueSent) {
       m_lastValueSent = value;

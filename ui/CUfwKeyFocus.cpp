@@ -80,7 +80,11 @@ bool CUfwKeyFocus::SetFocus(CUfwKeyFocusListener* listener) {
 void CUfwKeyFocus::ReleaseFocus(CUfwKeyFocusListener*) {
   CUfwKeyFocusListener* listener = m_listener;
   if (listener == nullptr) return;
-  listener->OnKeyFocusKilled(this);
+  // Forgotten before it is told: a listener that gives up the focus again while it hears
+  // of the loss (an edit ending) must not hear of it twice. One that already lost the
+  // focus to another window has been told.
+  const bool wasFocused = m_focused;
   m_listener = nullptr;
   DestroyEditWindow();
+  if (wasFocused) listener->OnKeyFocusKilled(this);
 }

@@ -25,7 +25,8 @@ class CUfwKeyFocus : public IUfwFocusTarget {
   // focuses the edit once more; another one first loses the focus (OnKeyFocusKilled),
   // then the new one gets it (OnKeyFocusSet).
   bool SetFocus(CUfwKeyFocusListener* listener);
-  // The focused listener hears OnKeyFocusKilled and is forgotten.
+  // The listener is forgotten, then hears OnKeyFocusKilled unless it had already lost
+  // the focus.
   void ReleaseFocus(CUfwKeyFocusListener* listener);
   bool HasKeyFocus(const CUfwKeyFocusListener* listener) const {
     return m_focused && listener != nullptr && listener == m_listener;

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -29,11 +31,45 @@ struct PortAddr {
   bool kernel = false;  // a bridge to a hardware port
 };
 
+std::atomic<bool> g_toldUnavailable{false};
+
+// ALSA's own complaints go to our trace instead of the console.
+void TraceAlsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  if (err != 0)
+    TracePrintf("ALSA: %s:%d (%s) %s: %s\n", file, line, function, text, snd_strerror(err));
+  else
+    TracePrintf("ALSA: %s:%d (%s) %s\n", file, line, function, text);
+}
+
+// Only while we call it: the handler is the whole process's, and a host has its own.
+class ScopedAlsaErrorTrace {
+ public:
+  ScopedAlsaErrorTrace() : m_previous(snd_lib_error) { snd_lib_error_set_handler(TraceAlsaError); }
+  ~ScopedAlsaErrorTrace() { snd_lib_error_set_handler(m_previous); }
+  ScopedAlsaErrorTrace(const ScopedAlsaErrorTrace&) = delete;
+  ScopedAlsaErrorTrace& operator=(const ScopedAlsaErrorTrace&) = delete;
+
+ private:
+  snd_lib_error_handler_t m_previous;
+};
+
 snd_seq_t* OpenSequencer(int streams, const char* prefix) {
   snd_seq_t* seq = nullptr;
-  const int err = snd_seq_open(&seq, "default", streams, SND_SEQ_NONBLOCK);
+  int err;
+  {
+    ScopedAlsaErrorTrace quiet;
+    err = snd_seq_open(&seq, "default", streams, SND_SEQ_NONBLOCK);
+  }
   if (err < 0) {
     TracePrintf("%s: no sequencer, %s\n", prefix, snd_strerror(err));
+    if (!g_toldUnavailable.exchange(true))
+      fprintf(stderr, "%s: MIDI is unavailable (no ALSA sequencer: %s); the editor works offline.\n", kClientName,
+              snd_strerror(err));
     return nullptr;
   }
   snd_seq_set_client_name(seq, kClientName);
@@ -275,5 +311,7 @@ class CALSAIn : public MIDIIO::CMIDIInBase {
 
 IMIDIOut* CreateMIDIOut() { return new CALSAOut(); }
 IMIDIIn* CreateMIDIIn() { return new CALSAIn(); }
+
+void ForgetUnavailableNotice() { g_toldUnavailable = false; }
 
 }  // namespace MIDIIO_ALSA

@@ -18,6 +18,10 @@ struct HostMIDIPorts {
   // Gives an input buffer back to one of the program's live input ports (the program's
   // MIDIIO::ReturnInputBuffer): the plug-in's own record of live ports does not know them.
   bool (*returnBuffer)(MIDIInPortHandle port, MIDIInBufferHandle buffer);
+  // How long the link waits for an instrument's identity reply while connecting; 0 keeps
+  // the plug-in's own. A program whose instruments are simulated on a busy machine asks
+  // for longer.
+  uint32_t identityWaitMs;
 };
 // The exported function: answers the program's ports (never null).
 using HostMIDIPortsProc = const HostMIDIPorts* (*)();

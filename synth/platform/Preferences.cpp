@@ -1,6 +1,9 @@
 #include "synth/platform/Preferences.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "synth/platform/PreferencesFile.h"
@@ -34,13 +37,21 @@ bool CUfwPreferences::Open(const char* subKey) {
     TracePrintf("Preferences: no file for key \"%s\"\n", subKey);
     return false;
   }
-  auto file = std::make_unique<Ufw::PreferencesFile>(*path);
-  if (!file->Create()) {
-    TracePrintf("Preferences: cannot create \"%s\"\n", path->c_str());
+  // A missing key is made by its first write: opening, reading and writing back what is
+  // stored (a host scanning the plug-in) leave the disk as it was.
+  struct stat st{};
+  if (stat(path->c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno != ENOENT) {
+    TracePrintf("Preferences: cannot use \"%s\"\n", path->c_str());
     return false;
   }
-  file_ = std::move(file);
+  file_ = std::make_unique<Ufw::PreferencesFile>(*path);
   return true;
+}
+
+bool CUfwPreferences::Store(const char* name, const Ufw::PreferenceValue& value) {
+  const auto stored = file_->Read(name);
+  if (stored && stored->type == value.type && stored->dword == value.dword && stored->text == value.text) return true;
+  return file_->Create() && file_->Write(name, value);
 }
 
 std::string CUfwPreferences::Path() const { return file_ ? file_->Path() : std::string(); }
@@ -66,12 +77,12 @@ void CUfwPreferences::ReadString(const char* name, char* buffer, int size, const
 
 void CUfwPreferences::WriteInt(const char* name, int value) {
   if (!file_) return;
-  if (!file_->Write(OrEmpty(name), Ufw::PreferenceValue::Dword(static_cast<uint32_t>(value))))
+  if (!Store(OrEmpty(name), Ufw::PreferenceValue::Dword(static_cast<uint32_t>(value))))
     TracePrintf("Preferences: cannot write \"%s\"\n", file_->Path().c_str());
 }
 
 void CUfwPreferences::WriteString(const char* name, const char* text) {
   if (!file_) return;
-  if (!file_->Write(OrEmpty(name), Ufw::PreferenceValue::String(OrEmpty(text))))
+  if (!Store(OrEmpty(name), Ufw::PreferenceValue::String(OrEmpty(text))))
     TracePrintf("Preferences: cannot write \"%s\"\n", file_->Path().c_str());
 }

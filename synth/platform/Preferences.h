@@ -11,6 +11,7 @@
 
 namespace Ufw {
 class PreferencesFile;
+struct PreferenceValue;
 }
 
 class CUfwPreferences {
@@ -23,7 +24,8 @@ class CUfwPreferences {
   CUfwPreferences(const CUfwPreferences&) = delete;
   CUfwPreferences& operator=(const CUfwPreferences&) = delete;
 
-  // Opens the key, making it when it does not exist; true when a key is open.
+  // Opens the key; true when a key is open. A missing key is made (private to the user)
+  // by the first write that changes a value; a write of what is stored writes nothing.
   bool Open(const char* subKey);
   bool IsOpen() const { return file_ != nullptr; }
   // The file of the open key; empty when none is open.
@@ -39,6 +41,9 @@ class CUfwPreferences {
   void WriteString(const char* name, const char* text);
 
  private:
+  // Writes value unless the file holds it already; false when it cannot be written.
+  bool Store(const char* name, const Ufw::PreferenceValue& value);
+
   std::string configHome_;
   bool fromEnvironment_;
   std::unique_ptr<Ufw::PreferencesFile> file_;

@@ -65,6 +65,11 @@ struct BlockFont {
   BitmapFont font{};
 };
 
+// How the log below shows a reported value: a negative one has the gesture bit set.
+inline std::string Reported(int value) {
+  return value < 0 ? "held " + std::to_string(value & 0x7FFFFFFF) : "value " + std::to_string(value);
+}
+
 // What a page would hear from its controls, as text.
 class RecordingListener : public CUfwControlListener {
  public:

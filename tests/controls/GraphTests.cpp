@@ -59,12 +59,14 @@ TEST_F(EnvelopeTest, APressAndReleaseWithoutMovementReportsThePointTwice) {
   EXPECT_EQ(graph.GetKeyboardPoint(), 1);
 }
 
-TEST_F(EnvelopeTest, ADestroyedGraphKeepsTheKeyboardNoLonger) {
-  graph.SetFocusable(true);
+TEST_F(EnvelopeTest, AClickHandsTheGraphTheKeyboardUntilItIsDestroyed) {
   const CUfwPoint p = Drawn(1);
   Press(p.x, p.y);
   Release(p.x, p.y);
   ASSERT_TRUE(graph.HasKeyFocus());
+  listener.Take();
+  Key(NativeEventType::KeyDown, 38);  // up
+  EXPECT_EQ(listener.Take(), (Log{"point 1 100 198"}));
   graph.Destroy();
   EXPECT_FALSE(editor->HasKeyFocus(&graph));
 }

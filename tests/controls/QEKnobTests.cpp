@@ -1,5 +1,7 @@
 // The editor's knob: accelerated drags, arrow keys, typed entry in its label, and the lit
 // part of its ring.
+#include <cstdlib>
+
 #include "synth/platform/Clock.h"
 #include "tests/controls/ControlFixture.h"
 #include "ui/controls/QEKnob.h"
@@ -38,7 +40,6 @@ class QEKnobTest : public ControlTest {
     p.labelChars = 4;
     p.keyStep = 5;
     ASSERT_TRUE(knob.Create(&p, 6, 0));
-    knob.SetFocusable(true);
     Place(knob);
     knob.SetValue(60, false);
   }
@@ -69,6 +70,31 @@ TEST_F(QEKnobTest, DraggingUpRaisesByTheStepAndSlowerMovesTakeLessOfIt) {
   Press(20 + 36, 20 + 10);
   Release(20 + 36, 20 + 10);
   EXPECT_EQ(listener.Take(), Log{});
+}
+
+TEST_F(QEKnobTest, AFineDragGoesAsFarUpAsDownAndThroughZero) {
+  // From 60, Shift-drags of a tenth a pixel: the first pixels move the value neither way.
+  const struct {
+    int pixels;  // upwards
+    const char* report;
+  } cases[] = {{1, nullptr}, {-1, nullptr}, {4, nullptr}, {-5, nullptr}, {5, "value 61"}, {-6, "value 59"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pixels);
+    Press(38, 30);
+    for (int i = 1; i <= std::abs(c.pixels); ++i) Drag(38, 30 - (c.pixels > 0 ? i : -i), kUfwShift);
+    Release(38, 30);
+    Log expected{"action?"};
+    if (c.report != nullptr) expected.push_back(c.report);
+    expected.push_back("lost");
+    EXPECT_EQ(listener.Take(), expected);
+  }
+  // Below zero a fine drag steps the same way.
+  knob.SetMin(-64, false);
+  knob.SetValue(-3, false);
+  Press(38, 30);
+  for (int i = 1; i <= 6; ++i) Drag(38, 30 + i, kUfwShift);
+  Release(38, 30 + 6);
+  EXPECT_EQ(listener.Take(), (Log{"action?", Reported(-4), "lost"}));
 }
 
 TEST_F(QEKnobTest, ArrowKeysStepByTheKeyStepWithinTheRange) {

@@ -113,18 +113,50 @@ TEST_F(ValueBarTest, TheBarIsDrawnFromTheCentreOverTheBack) {
 
 TEST_F(ValueBarTest, PressingTheBarReportsThePointAndDraggingMovesOnFromIt) {
   Make(0, 127, 0);
-  Press(10 + 2 + 31, 15);  // 128 x 31 / 63
-  EXPECT_EQ(listener.Take(), (Log{"action?", "value 62"}));
+  Press(10 + 2 + 31, 15);  // 127 x 31 / 62, rounded
+  EXPECT_EQ(listener.Take(), (Log{"action?", "value 64"}));
   EXPECT_EQ(hbar.GetGesture(), CRWCtrlValueBar::kBarGesture);
   Drag(10 + 2 + 32, 15);  // one pixel is two values
   Drag(10 + 2 + 32, 30);  // across the bar changes nothing
-  EXPECT_EQ(listener.Take(), (Log{"value 64"}));
+  EXPECT_EQ(listener.Take(), (Log{"value 66"}));
   for (int i = 1; i <= 5; ++i) Drag(10 + 2 + 32 + i, 15, kUfwShift);  // Shift: a value per ten tenths
-  EXPECT_EQ(listener.Take(), (Log{"value 65"}));
+  EXPECT_EQ(listener.Take(), (Log{"value 67"}));
   Drag(500, 15);
   Release(500, 15);
   EXPECT_EQ(listener.Take(), (Log{"value 127", "lost"}));
   EXPECT_EQ(hbar.GetGesture(), CRWCtrlValueBar::kNoGesture);
+}
+
+TEST_F(ValueBarTest, BothEndsOfTheBarAreReachedByAClick) {
+  const struct {
+    int min, max, x;  // x counted from the bar's first pixel
+    int value;
+  } cases[] = {
+      {-64, 63, 0, -64}, {-64, 63, 62, 63}, {-64, 63, 31, 0},  // the centre pixel is zero
+      {0, 127, 0, 0},    {0, 127, 62, 127}, {0, 7, 62, 7},      {0, 7, 61, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << " in " << c.min << ".." << c.max);
+    hbar.Destroy();
+    Make(c.min, c.max, 0);
+    hbar.SetValue(c.min == 0 ? 1 : -1, false);
+    Press(10 + 2 + c.x, 15);
+    Release(10 + 2 + c.x, 15);
+    EXPECT_EQ(listener.Take(), (Log{"action?", Reported(c.value), "lost"}));
+  }
+}
+
+TEST_F(ValueBarTest, AFineDragBelowZeroStepsBothWaysAlike) {
+  Make(-64, 63, 0);
+  hbar.SetValue(-5, false);
+  Press(10 + 2 + 29, 15);  // the pixel of -5
+  listener.Take();
+  Drag(10 + 2 + 30, 15, kUfwShift);  // a tenth: nothing yet
+  Drag(10 + 2 + 28, 15, kUfwShift);
+  EXPECT_EQ(listener.Take(), Log{});
+  for (int i = 1; i <= 5; ++i) Drag(10 + 2 + 28 - i, 15, kUfwShift);
+  EXPECT_EQ(listener.Take(), (Log{Reported(-6)}));
+  Release(0, 15);
 }
 
 TEST_F(ValueBarTest, DraggingTheTextUpRaisesTheValue) {
@@ -142,7 +174,6 @@ TEST_F(ValueBarTest, DraggingTheTextUpRaisesTheValue) {
 
 TEST_F(ValueBarTest, ArrowKeysStepAFocusedBarByOne) {
   Make(0, 127, 0);
-  hbar.SetFocusable(true);
   hbar.SetValue(127, false);
   Press(10 + 2 + 62, 15);
   Release(10 + 2 + 62, 15);
@@ -183,10 +214,10 @@ TEST_F(ValueBarTest, ADoubleClickOnTheTextTypesAndEnterReportsIt) {
   Release(10 + 75, 15);
   ASSERT_TRUE(hbar.IsTyping());
   listener.Take();
-  Press(10 + 2 + 40, 15);  // -64 + 128 x 40 / 63
+  Press(10 + 2 + 40, 15);  // -64 + 127 x 40 / 62, rounded
   Release(10 + 2 + 40, 15);
   EXPECT_FALSE(hbar.IsTyping());
-  EXPECT_EQ(listener.Take(), (Log{"action?", "value 17", "lost"}));
+  EXPECT_EQ(listener.Take(), (Log{"action?", "value 18", "lost"}));
 }
 
 TEST_F(ValueBarTest, AVerticalBarGrowsUpAndWritesItsValueWithLeadingZeros) {

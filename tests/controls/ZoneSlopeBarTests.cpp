@@ -5,6 +5,13 @@
 namespace ControlTest {
 namespace {
 
+struct ZoneRecorder : RecordingListener {
+  void OnControlTextChanged(CUfwControl*, const void* payload) override {
+    const auto* v = static_cast<const ZoneSlopeValue*>(payload);
+    log.push_back("edge " + std::to_string(v->which) + " " + std::to_string(v->value));
+  }
+};
+
 // 128 keys over 128 pixels: the key area starts at layer (18, 53).
 class ZoneSlopeBarTest : public ControlTest {
  protected:
@@ -19,18 +26,11 @@ class ZoneSlopeBarTest : public ControlTest {
     Place(bar);
   }
   std::unique_ptr<CUfwBmp> back, zone, slope;
+  ZoneRecorder zones;  // outlives the bar, which may hold the keyboard until the end
   Q27ZoneSlopeBar bar;
 };
 
-struct ZoneRecorder : RecordingListener {
-  void OnControlTextChanged(CUfwControl*, const void* payload) override {
-    const auto* v = static_cast<const ZoneSlopeValue*>(payload);
-    log.push_back("edge " + std::to_string(v->which) + " " + std::to_string(v->value));
-  }
-};
-
 TEST_F(ZoneSlopeBarTest, APressGrabsTheNearestEdgeAndReportsWhereItIs) {
-  ZoneRecorder zones;
   bar.SetListener(&zones);
   bar.SetSlopeBottom(20, false);
   bar.SetSlopeTop(100, false);
@@ -54,7 +54,6 @@ TEST_F(ZoneSlopeBarTest, APressGrabsTheNearestEdgeAndReportsWhereItIs) {
 }
 
 TEST_F(ZoneSlopeBarTest, DragsReportUnclampedValuesAndTheSettersClamp) {
-  ZoneRecorder zones;
   bar.SetListener(&zones);
   Press(18 + 60, 55);
   Drag(18 + 70, 55, kUfwShift);  // 10 accumulator units: one key
@@ -67,6 +66,37 @@ TEST_F(ZoneSlopeBarTest, DragsReportUnclampedValuesAndTheSettersClamp) {
   EXPECT_EQ(bar.GetZoneBottom(), 0);
   bar.SetValueOf(ZoneSlopeValue::kZoneTop, 300, true);
   EXPECT_EQ(bar.GetZoneTop(), 127);
+}
+
+TEST_F(ZoneSlopeBarTest, AClickHandsItTheKeyboardAndTheArrowsStepTheGrabbedEdge) {
+  bar.SetListener(&zones);
+  bar.SetZoneTop(100, false);
+  Press(18 + 100, 55);
+  Release(18 + 100, 55);
+  ASSERT_TRUE(bar.HasKeyFocus());
+  EXPECT_EQ(zones.Take(), (Log{"action?", "edge 1 100"}));
+  Key(NativeEventType::KeyDown, 39);  // right
+  Key(NativeEventType::KeyDown, 40);  // down
+  bar.SetZoneTop(127, false);          // the page's echo
+  Key(NativeEventType::KeyDown, 38);  // up, at the top already
+  EXPECT_EQ(zones.Take(), (Log{"edge 1 101", "edge 1 99"}));
+}
+
+TEST_F(ZoneSlopeBarTest, ANewRangeKeepsTheMarkersOfItsKeys) {
+  bar.SetMarker(100, false);
+  bar.SetMarker(10, false);
+  bar.SetMin(64, false);
+  bar.SetMax(200, false);
+  EXPECT_EQ(bar.GetMarker(100), 1);
+  EXPECT_EQ(bar.GetMarker(10), 0);  // outside now
+  bar.SetMarker(190, false);
+  bar.ResetMarker(64, false);
+  EXPECT_EQ(bar.GetMarker(190), 1);
+  EXPECT_EQ(bar.GetMarker(64), -1);
+  bar.SetMax(20, true);  // upside down: no key at all, and drawing survives it
+  EXPECT_EQ(bar.GetMarker(100), 0);
+  bar.SetMarker(64, false);
+  LayerPixel(bar, 20, 55);
 }
 
 TEST_F(ZoneSlopeBarTest, MarkersShowInsideAndOutsideTheZone) {

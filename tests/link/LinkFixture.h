@@ -28,7 +28,9 @@ inline Q27Q0::SxTiming FastTiming() {
   t.replyWaitMs = 2000;
   t.progressWaitMs = 2000;
   t.inactivityTickMs = 20;
-  t.identityWaitMs = 200;
+  // Long enough for a simulated instrument on a busy machine; only the tests of an
+  // instrument that never answers wait it out.
+  t.identityWaitMs = 1000;
   t.sendLongTimeoutMs = 1000;
   t.pauseScalePercent = 20;
   return t;

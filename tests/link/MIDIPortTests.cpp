@@ -291,6 +291,8 @@ TEST(ALSAPorts, WithoutASequencerNothingIsListedAndOpenFails) {
   std::unique_ptr<IMIDIIn> in(MIDIIO_ALSA::CreateMIDIIn());
   std::unique_ptr<IMIDIOut> out(MIDIIO_ALSA::CreateMIDIOut());
   std::vector<MIDIPortDesc> ports{{"stale", {}}};
+  MIDIIO_ALSA::ForgetUnavailableNotice();
+  TestSupport::CaptureFd console(2);
   TestSupport::CaptureFd capture(1);
   in->EnumPorts(ports);
   EXPECT_TRUE(ports.empty());
@@ -300,7 +302,17 @@ TEST(ALSAPorts, WithoutASequencerNothingIsListedAndOpenFails) {
   EXPECT_FALSE(in->Open({"Q70", {0, 0, 0, 0}}, &rec, 128, 2048));
   EXPECT_FALSE(out->Open({"Q70", {0, 0, 0, 0}}, 4, 1024));
   EXPECT_FALSE(in->IsOpen());
-  EXPECT_NE(capture.Text().find("MIDIInALSA: no sequencer"), std::string::npos);
+  const std::string traced = capture.Text();
+  EXPECT_NE(traced.find("MIDIInALSA: no sequencer"), std::string::npos);
+  EXPECT_NE(traced.find("ALSA: "), std::string::npos);  // ALSA's own line, in the trace
+  // The console hears it once, plainly, and nothing of ALSA's own.
+  const std::string said = console.Text();
+  const std::string notice = "MIDI is unavailable (no ALSA sequencer: ";
+  const size_t first = said.find(notice);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_NE(said.find("the editor works offline.\n", first), std::string::npos);
+  EXPECT_EQ(said.find(notice, first + 1), std::string::npos) << said;
+  EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
 }
 
 }  // namespace

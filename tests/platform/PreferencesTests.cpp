@@ -34,6 +34,7 @@ class Preferences : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  void MakeKeyFolder() const { ASSERT_EQ(mkdir((home_ + "/ZOLT").c_str(), 0700), 0); }
   void Put(const std::string& text) const {
     std::ofstream(File()) << text;
   }
@@ -95,17 +96,27 @@ TEST_F(Preferences, ConfigFolderComesFromTheEnvironment) {
   }
 }
 
-TEST_F(Preferences, OpenMakesAMissingKeyPrivateToTheUser) {
+TEST_F(Preferences, AMissingKeyIsMadeByItsFirstChangePrivateToTheUser) {
   CUfwPreferences prefs(home_);
   ASSERT_TRUE(prefs.Open(kKey));
+  EXPECT_EQ(prefs.ReadInt("A", 5), 5);
+  EXPECT_EQ(Mode(home_ + "/ZOLT"), -1) << "opening and reading make nothing";
+  prefs.WriteInt("A", 1);
   EXPECT_EQ(Mode(home_ + "/ZOLT"), 0700);
   EXPECT_EQ(Mode(File()), 0600);
+  // Writing back what is stored leaves the file alone.
+  struct stat before{}, after{};
+  ASSERT_EQ(stat(File().c_str(), &before), 0);
   prefs.WriteInt("A", 1);
+  prefs.WriteInt("a", 1);
+  ASSERT_EQ(stat(File().c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino) << "the file was replaced";
+  prefs.WriteInt("A", 2);
   EXPECT_EQ(Mode(File()), 0600) << "a rewrite keeps the file private";
 
   CUfwPreferences again(home_);
   ASSERT_TRUE(again.Open(kKey)) << "an existing key opens";
-  EXPECT_EQ(again.ReadInt("A", 0), 1);
+  EXPECT_EQ(again.ReadInt("A", 0), 2);
   EXPECT_FALSE(again.Open("Software\\..\\etc")) << "a refused key";
   EXPECT_FALSE(again.IsOpen()) << "a failed open leaves no key open";
 
@@ -126,10 +137,7 @@ TEST_F(Preferences, WithoutAnOpenKeyReadsAnswerTheDefaultAndWritesDoNothing) {
 }
 
 TEST_F(Preferences, ReadsAnswerTheDefaultForMissingMistypedAndOversizedValues) {
-  {
-    CUfwPreferences make(home_);
-    ASSERT_TRUE(make.Open(kKey));
-  }
+  MakeKeyFolder();
   Put("; kept by hand\r\n"
       "[other]\n"
       "Port=sz:elsewhere\n"
@@ -193,10 +201,7 @@ TEST_F(Preferences, ReadsAnswerTheDefaultForMissingMistypedAndOversizedValues) {
 }
 
 TEST_F(Preferences, WrittenValuesComeBackAndForeignLinesStay) {
-  {
-    CUfwPreferences make(home_);
-    ASSERT_TRUE(make.Open(kKey));
-  }
+  MakeKeyFolder();
   Put("; hand comment\n[other]\nx=1\n\n[values]\nOld=dword:00000002\n\n");
   CUfwPreferences prefs(home_);
   ASSERT_TRUE(prefs.Open(kKey));

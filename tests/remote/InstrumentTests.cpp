@@ -230,9 +230,11 @@ TEST_F(Instrument, ThePollReportsTheHardwareStateAndTheMultiTrack) {
   pollMs_ = 50;
   MakeConnected();
   sink_.events.clear();
-  sim_->state[0] = 1, sim_->state[1] = 7;
-  sim_->flags |= 0x04;  // status value 2
-  sim_->multiTrack = 3;
+  sim_->Between([&] {
+    sim_->state[0] = 1, sim_->state[1] = 7;
+    sim_->flags |= 0x04;  // status value 2
+    sim_->multiTrack = 3;
+  });
   ASSERT_TRUE(PumpUntil([&] { return sink_.Has({AM_HARDWARESTATE, 1, 7, 2}); }));
   uint8_t state[3];
   synth_->GetHardwareState(state);

@@ -41,6 +41,9 @@ void ShellFixture::SetUp() {
   home_ = pattern;
   // The test program's own process: its environment is the plug-in's.
   setenv("XDG_CONFIG_HOME", home_.c_str(), 1);
+  // The plug-in's questions need a display; without one they answer as closed at once.
+  // A test that wants to see them starts an X server of its own.
+  unsetenv("DISPLAY");
   setenv(kCommonFilesEnvironment, Q27_BUILD_COMMON_FILES, 1);
   setenv(kInstanceScopeEnvironment, (TestName() + "." + std::to_string(getpid())).c_str(), 1);
   ASSERT_FALSE(PluginPath().empty()) << "the plug-in library is not in " << Q27_BUILD_COMMON_FILES;

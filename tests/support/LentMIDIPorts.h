@@ -11,6 +11,7 @@ extern "C" __attribute__((visibility("default"), used)) const HostMIDIPorts* Q27
       [] { return MIDIIO_Virtual::CreateMIDIOut(); },
       [] { return MIDIIO_Virtual::CreateMIDIIn(); },
       &MIDIIO::ReturnInputBuffer,
+      1000,  // the simulated instruments may be slow to answer on a busy machine
   };
   return &ports;
 }

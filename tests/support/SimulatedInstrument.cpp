@@ -138,7 +138,10 @@ void CSimulatedInstrument::Run() {
       handling_ = true;
     }
     changed_.notify_all();
-    Handle(item);
+    {
+      std::lock_guard acting(actingMutex_);
+      Handle(item);
+    }
     {
       std::lock_guard lock(mutex_);
       handling_ = false;

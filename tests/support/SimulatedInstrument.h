@@ -48,6 +48,13 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   uint8_t program[2] = {0, 0}, combi[2] = {0, 0}, multi = 0;
   uint8_t multiTrack = 0;          // mode-data byte 16, also in the multi's edit buffer
   uint8_t state[2] = {0, 0};       // mode-data bytes 18 and 19
+  // Runs change between two messages the instrument acts on: what it changes of the
+  // fields above is seen by the instrument's answers all at once.
+  template <typename Change>
+  void Between(Change&& change) {
+    std::lock_guard acting(actingMutex_);
+    change();
+  }
   std::atomic<int> masterVolume{-1};  // set by the instrument's thread
 
   // ---- fault switches (any thread, also while the instrument answers) ----
@@ -128,6 +135,7 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   bool handling_ = false;  // the last of received_ is still being acted on
   bool stop_ = false;
   std::mutex sendMutex_;
+  std::mutex actingMutex_;  // held while a message is acted on
   std::thread thread_;
 };
 

@@ -2,6 +2,7 @@
 // editing opened by a double click and ended by Enter, Escape or losing the keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "tests/ui/ControlFixture.h"
@@ -88,8 +89,8 @@ TEST_F(FieldTest, SlowDragsStepFinerAndShiftStepsByTenths) {
     int expected;  // reported values, in order, from value 50
     std::vector<std::string> log;
   } cases[] = {
-      // Ten moves of one pixel 200 ms apart: 0.25 each.
-      {0, 52, {"value 51", "value 52", "lost"}},
+      // Ten moves of one pixel 200 ms apart: 0.25 each, from half a step above the value.
+      {0, 53, {"value 51", "value 52", "value 53", "lost"}},
       {kUfwShift, 51, {"value 51", "lost"}},
   };
   for (const auto& c : cases) {
@@ -175,6 +176,34 @@ TEST_F(FieldTest, EscapeAndLosingTheKeyboardDiscardTheTypedText) {
   Char('!');
   field->ReleaseAnyKeyFocus();
   EXPECT_EQ(page.Take(), (std::vector<std::string>{"text abc!"}));
+}
+
+TEST_F(FieldTest, ThePageHearsOnceOfTheLostKeyboardWhenAClickEndsTheEdit) {
+  struct FocusPage : RecordingListener {
+    void OnControlKeyFocusKilled(CUfwControl*) override { log.push_back("focus lost"); }
+  } focusPage;
+  CUfwCtrlCharEditText other;
+  UfwCtrlCharEditTextParams p = Params();
+  p.x = 100;
+  p.y = 60;
+  ASSERT_TRUE(other.Create(&p, 8, 0));
+  Place(&other);
+  field->SetListener(&focusPage);
+  other.SetListener(&focusPage);
+  layer->handles = false;
+  // A click on an empty part of the page, then one on another field.
+  const CUfwPoint clicks[] = {{150, 100}, {105, 65}};
+  for (const CUfwPoint& click : clicks) {
+    SCOPED_TRACE(click.x);
+    field->StartEditing(nullptr);
+    Char('z');
+    Mouse(NativeEventType::LButtonDown, click.x, click.y);
+    Mouse(NativeEventType::LButtonUp, click.x, click.y);
+    EXPECT_FALSE(field->IsEditing());
+    const Log heard = focusPage.Take();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "focus lost"), 1) << testing::PrintToString(heard);
+  }
+  EXPECT_TRUE(other.HasKeyFocus());
 }
 
 TEST_F(FieldTest, KeysAreIgnoredWhileTheMouseDrags) {

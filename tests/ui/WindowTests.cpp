@@ -2,6 +2,7 @@
 // repaint tick, routing of mouse and keys, capture and focus, and the window's life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "tests/ui/EditorFixture.h"
@@ -141,16 +142,21 @@ TEST_F(EditorTest, TheRepaintThreadTicksAndCloseStopsIt) {
   editor->idle();
   ASSERT_TRUE(editor->HasRepaintThread());
   // The window thread keeps drawing while the repaint thread ticks; the UI lock keeps them apart.
-  // An idle-priority thread on a busy machine may take a while: wait, but not forever.
-  for (int i = 0; i < 20000 && editor->idleCalls < 5; ++i) {
-    {
-      CUfwUiAutoLock hold(*editor->GetUiLock());
-      red.SetNeedsRedraw();
-      red.Update(false, false);
-    }
+  const auto draw = [&] {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    red.SetNeedsRedraw();
+    red.Update(false, false);
+  };
+  draw();
+  // The thread may have ticked a few times before anything was drawn: counted from the
+  // drawing, the second tick surely began after it. An idle-priority thread on a busy
+  // machine may take a while: wait, but not forever.
+  const int ticks = std::max(5, editor->idleCalls + 2);
+  for (int i = 0; i < 20000 && editor->idleCalls < ticks; ++i) {
+    draw();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_GE(editor->idleCalls, 5);
+  EXPECT_GE(editor->idleCalls, ticks);
   EXPECT_EQ(native->PixelAt(5, 5), 0xFFFF0000u);
   layer.reset();
   editor->close();

@@ -43,6 +43,9 @@ class CRWCtrlGraph : public CUfwControl {
   static constexpr int kNone = -2;
   static constexpr uint32_t kDragBandColour = 0x25A5ACB3;
 
+  // The arrow keys move the last dragged point, so a click hands the graph the keyboard.
+  CRWCtrlGraph() { m_focusable = true; }
+
   bool GetPoint(EnvelopePoint* out, int index) const;
   // Stores level and time of a point and lays the points out again.
   virtual void SetPoint(int index, const EnvelopePoint& point, bool redraw);

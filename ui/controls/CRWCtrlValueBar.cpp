@@ -154,7 +154,13 @@ bool CRWCtrlValueBar::InTextBox(int x, int y) const {
 
 int CRWCtrlValueBar::ValueAtBar(int x, int y) const {
   const int64_t keys = int64_t(m_max) - m_min + 1;
-  if (!m_vertical) return m_params.barWidth > 0 ? int(m_min + keys * (x - m_params.barX) / m_params.barWidth) : m_min;
+  if (!m_vertical) {
+    // The first pixel is the minimum and the last the maximum, the others evenly between.
+    if (m_params.barWidth <= 1) return m_min;
+    const int64_t last = m_params.barWidth - 1, span = int64_t(m_max) - m_min;
+    const int64_t d = std::clamp<int64_t>(x - m_params.barX, 0, last);
+    return int(m_min + (span * d + last / 2) / last);
+  }
   if (m_params.barHeight <= 0) return m_max;
   // Rows counted down from the top; the top row is the maximum.
   const int g = int(m_min + keys * (y - m_params.barY) / m_params.barHeight);
@@ -247,7 +253,7 @@ bool CRWCtrlValueBar::OnMouseMove(CUfwMouse*, int x, int y, UfwKeyModifiers mods
     const int length = std::max(1, BarLength());
     m_accumulator +=
         fine ? d : d * (double(m_max) - m_min + 1) * m_params.dragScale / length * GetStepFactor();
-    value = static_cast<int>(std::trunc(m_accumulator / m_params.dragScale));
+    value = static_cast<int>(std::floor(m_accumulator / m_params.dragScale));
   } else if (m_editing) {
     m_engine.MouseMove(x - m_params.textX);
     return true;
@@ -255,7 +261,7 @@ bool CRWCtrlValueBar::OnMouseMove(CUfwMouse*, int x, int y, UfwKeyModifiers mods
     const int d = m_lastY - y;
     if (d == 0) return true;
     m_accumulator += fine ? d * double(m_params.fineTextDragFactor) : d * double(m_params.dragScale) * GetStepFactor();
-    value = static_cast<int>(std::trunc(m_accumulator / (double(m_params.dragScale) * m_params.textDragFactor)));
+    value = static_cast<int>(std::floor(m_accumulator / (double(m_params.dragScale) * m_params.textDragFactor)));
   }
   value = std::clamp(value, m_min, std::max(m_min, m_max));
   if (value != m_lastValue) Report(value);

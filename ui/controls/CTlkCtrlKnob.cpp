@@ -13,6 +13,9 @@ namespace {
 constexpr uint32_t kFastMoveMs = 100;
 constexpr uint32_t kSlowestMoveMs = 1600;
 constexpr double kSlowMoveScale = 50.0;
+
+// a / b rounded down (b > 0), also below zero.
+int FloorDiv(int a, int b) { return a / b - (a % b < 0 ? 1 : 0); }
 }  // namespace
 
 CTlkCtrlKnob::~CTlkCtrlKnob() {
@@ -77,7 +80,9 @@ bool CTlkCtrlKnob::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers mods)
     }
     EndTyping();
   }
-  m_accumulator = m_value;
+  // Both start half a step above the value, so that the first pixels move it neither way
+  // and a fine drag needs as far to go up as down.
+  m_accumulator = m_value + 0.5;
   m_intAccumulator = m_value * m_pixelsPerStep + m_pixelsPerStep / 2;
   m_lastValue = m_value;
   m_lastPoint = CUfwPoint{x, y};
@@ -113,11 +118,12 @@ bool CTlkCtrlKnob::OnMouseMove(CUfwMouse*, int x, int y, UfwKeyModifiers mods) {
     m_lastMoveTime = now;
     const double factor = elapsed <= kFastMoveMs ? step : step * kSlowMoveScale / std::min(elapsed, kSlowestMoveMs);
     m_accumulator += factor * dy;
-    // Ten fine steps of 0.1 make exactly one, whatever the rounding of their sum.
-    value = static_cast<int>(std::trunc(m_accumulator + (m_accumulator >= 0 ? 1e-9 : -1e-9)));
+    // Ten fine steps of 0.1 make exactly one, whatever the rounding of the step (a float)
+    // and of their sum.
+    value = static_cast<int>(std::floor(m_accumulator + 1e-6));
   } else {
     m_intAccumulator += dy * (fine ? 1 : m_pixelsPerStep);
-    value = m_intAccumulator / m_pixelsPerStep;
+    value = FloorDiv(m_intAccumulator, m_pixelsPerStep);
   }
   value = std::clamp(value, m_min, std::max(m_min, m_max));
   if (value != m_lastValue) {

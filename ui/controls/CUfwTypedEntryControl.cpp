@@ -1,6 +1,9 @@
 #include "ui/controls/CUfwTypedEntryControl.h"
 
-CUfwTypedEntryControl::CUfwTypedEntryControl() : m_engine(this, CUfwEditTextEngine::kMinCapacity) {}
+// The arrow keys step a knob or a value bar, so a click hands it the keyboard.
+CUfwTypedEntryControl::CUfwTypedEntryControl() : m_engine(this, CUfwEditTextEngine::kMinCapacity) {
+  m_focusable = true;
+}
 
 void CUfwTypedEntryControl::Redraw(int) {
   if (m_editing) m_engine.BlinkStep();

@@ -20,11 +20,12 @@ bool Q27ZoneSlopeBar::Create(const Q27ZoneSlopeBarParams* params, int id, int us
   // Keys are laid out over the bar's width; an empty bar has no key under any pixel.
   if (m_params.barWidth <= 0) return false;
   CUfwControl::Create(m_params.x, m_params.y, m_params.width, m_params.height, id);
-  SetMin(m_params.min, false);
-  SetMax(m_params.max, false);
+  m_min = m_params.min;
+  m_max = m_params.max;
   m_zoneBottom = m_slopeBottom = m_min;
   m_zoneTop = m_slopeTop = m_max;
   m_markers.assign(Keys(), 0);
+  m_grabbed = m_keyEdge = kNoEdge;
   m_userValue = userValue;
   m_enabled = true;
   m_needsRedraw = true;
@@ -36,6 +37,28 @@ bool Q27ZoneSlopeBar::Destroy() {
   m_markers.clear();
   m_created = false;
   return CUfwControl::Destroy();
+}
+
+void Q27ZoneSlopeBar::ResizeMarkers(int oldMin) {
+  std::vector<int> markers(Keys(), 0);
+  for (size_t i = 0; i < m_markers.size(); ++i) {
+    const int key = oldMin + static_cast<int>(i);
+    if (key >= m_min && key <= m_max) markers[key - m_min] = m_markers[i];
+  }
+  m_markers.swap(markers);
+}
+
+void Q27ZoneSlopeBar::SetMin(int value, bool redraw) {
+  const int oldMin = m_min;
+  m_min = value;
+  ResizeMarkers(oldMin);
+  if (redraw) m_needsRedraw = true;
+}
+
+void Q27ZoneSlopeBar::SetMax(int value, bool redraw) {
+  m_max = value;
+  ResizeMarkers(m_min);
+  if (redraw) m_needsRedraw = true;
 }
 
 int Q27ZoneSlopeBar::Clamp(int value) const { return std::clamp(value, m_min, std::max(m_min, m_max)); }
@@ -146,7 +169,7 @@ bool Q27ZoneSlopeBar::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers mo
   if (!InBox(x, y)) return false;
   if (m_listener != nullptr && m_listener->OnControlAction(this, x, y, mods)) return true;
   UfwTakeCapture(this);
-  ReleaseAnyKeyFocus();
+  UfwFocusOnPress(this, 0);
   const int key = Clamp(m_min + (x - m_params.barX) * Keys() / m_params.barWidth);
   // The nearest edge within 4 pixels, else the nearer end of the zone.
   const int d = x - m_params.barX;
@@ -160,6 +183,7 @@ bool Q27ZoneSlopeBar::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers mo
     m_grabbed = kEdgeSlopeBottom;
   else
     m_grabbed = key < (m_zoneBottom + m_zoneTop) / 2 ? kEdgeZoneBottom : kEdgeZoneTop;
+  m_keyEdge = m_grabbed;
   const ZoneSlopeValue report{m_grabbed - 1, key};
   if (m_listener != nullptr) m_listener->OnControlTextChanged(this, &report);
   m_lastX = x;
@@ -202,5 +226,31 @@ bool Q27ZoneSlopeBar::OnMouseMove(CUfwMouse*, int x, int y, UfwKeyModifiers mods
 
 bool Q27ZoneSlopeBar::OnCaptureLost(CUfwMouse*) {
   m_grabbed = kNoEdge;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Keys
+
+int Q27ZoneSlopeBar::EdgeValue(int edge) const {
+  switch (edge) {
+    case kEdgeZoneBottom: return m_zoneBottom;
+    case kEdgeZoneTop: return m_zoneTop;
+    case kEdgeSlopeBottom: return m_slopeBottom;
+    default: return m_slopeTop;
+  }
+}
+
+bool Q27ZoneSlopeBar::HandleKeyDown(UfwFocusKeyCode code, int, UfwKeyModifiers) {
+  if (UfwHoldsCapture(this) || m_keyEdge == kNoEdge) return false;
+  int step = 0;
+  if (code == kUfwKeyLeft || code == kUfwKeyDown) step = -1;
+  if (code == kUfwKeyRight || code == kUfwKeyUp) step = 1;
+  if (step == 0) return false;
+  const int value = Clamp(EdgeValue(m_keyEdge) + step);
+  if (value != EdgeValue(m_keyEdge) && m_listener != nullptr) {
+    const ZoneSlopeValue report{m_keyEdge - 1, value};
+    m_listener->OnControlTextChanged(this, &report);
+  }
   return true;
 }

@@ -1,0 +1,27 @@
+# Installs the build tree into a fresh prefix and checks that the plug-in is where Linux
+# hosts look for VST 2 plug-ins: a link in <prefix>/lib/vst that leads to the plug-in.
+#   cmake -DBUILD=<build tree> -DPREFIX=<empty folder> -P CheckInstall.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+set(plugin "${PREFIX}/lib/ZOLT/Plug-Ins/VST/Q70 Plug-In Editor.so")
+set(link "${PREFIX}/lib/vst/Q70 Plug-In Editor.so")
+if(NOT EXISTS "${plugin}")
+  message(FATAL_ERROR "no plug-in at ${plugin}")
+endif()
+if(NOT IS_SYMLINK "${link}")
+  message(FATAL_ERROR "no link at ${link}")
+endif()
+file(READ_SYMLINK "${link}" target)
+if(IS_ABSOLUTE "${target}")
+  message(FATAL_ERROR "the link is absolute (${target}): a moved prefix would break it")
+endif()
+file(REAL_PATH "${link}" resolved)
+file(REAL_PATH "${plugin}" real)
+if(NOT resolved STREQUAL real)
+  message(FATAL_ERROR "the link leads to ${resolved}, not to ${real}")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
