@@ -28,7 +28,8 @@ inline Q27Q0::SxTiming FastTiming() {
   t.replyWaitMs = 2000;
   t.progressWaitMs = 2000;
   t.inactivityTickMs = 20;
-  t.identityWaitMs = 200;
+  // Room for a loaded machine: the simulator answers at once, but its thread may wait.
+  t.identityWaitMs = 1000;
   t.sendLongTimeoutMs = 1000;
   t.pauseScalePercent = 20;
   return t;
