@@ -367,6 +367,8 @@ bool CRemoteSynthImpl::LoadStream(std::istream& is, int index) {
   is.seekg(0, std::ios::beg);
   hostSession_.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>{});
   const int32_t type = request.type;
+  sessionType_ = type == kFileAllData ? kFileAllData : (type == kFileSelection || type == kFileVstBank) ? kFileSelection : 0;
+  sessionSelection_ = request.selection;
   const bool whole = type == kFileAllData || type == kFileSelection || type == kFileVstBank || IsPcgFileType(type);
   image_.Write(0, copy.data(), kImageSize);
   if (whole) {

@@ -118,6 +118,7 @@ bool CRemoteSynthImpl::Connect(bool standalone, bool synchronise) {
   }
   // Only now that the instrument answered: a failed connection keeps what the musician
   // did offline.
+  RefreshHostSession();
   image_.ResetToFactory(model_);
 
   MIDIPortDesc outDesc, inDesc;
@@ -182,6 +183,19 @@ bool CRemoteSynthImpl::Connect(bool standalone, bool synchronise) {
   if (opened) link_->CloseProgress();
   Poll();
   return true;
+}
+
+void CRemoteSynthImpl::RefreshHostSession() {
+  if (hostSession_.empty() || sessionType_ == 0) return;
+  std::vector<uint8_t> snapshot = ImageCopy();
+  FileRequest request;
+  request.type = sessionType_;
+  request.image = snapshot.data();
+  request.selection = sessionSelection_;
+  sections_.RTC().GetKnobMemory(request.editorState.data());
+  std::ostringstream os;
+  // Should it not save, the session goes as it was loaded.
+  if (FileIO::Save(os, model_, &request)) hostSession_ = std::move(os).str();
 }
 
 // The host session that arrived before the connection, laid over the hardware's data

@@ -185,6 +185,7 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   const char* ProductName() const;
   void SendLocalControl(bool on);
   bool RestoreHostSession();
+  void RefreshHostSession();
   bool AskRetry();
 
   // ---- audition ----
@@ -234,6 +235,11 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   CDataImage backup_;
   bool backupValid_ = false;
   std::string hostSession_;
+  // A session of the whole image (all data, a selection) is saved again from the image at
+  // connect, with what the musician did offline since: its type (0 for others) and
+  // selection.
+  int32_t sessionType_ = 0;
+  SelectionRecord sessionSelection_;
 };
 
 }  // namespace Q27Q0

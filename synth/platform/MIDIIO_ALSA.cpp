@@ -28,7 +28,7 @@ struct PortAddr {
   int client = 0;
   int port = 0;
   std::string name;
-  bool kernel = false;  // a bridge to a hardware port
+  bool hardware = false;  // the kernel's bridge to a hardware port
 };
 
 std::atomic<bool> g_toldUnavailable{false};
@@ -96,8 +96,9 @@ std::vector<PortAddr> ListPorts(bool asInput, const char* prefix) {
     snd_seq_port_info_set_port(port, -1);
     while (snd_seq_query_next_port(seq, port) >= 0) {
       if (!IsListedPort(snd_seq_port_info_get_capability(port), asInput, own)) continue;
-      ports.push_back({c, snd_seq_port_info_get_port(port), snd_seq_port_info_get_name(port),
-                       snd_seq_client_info_get_type(client) == SND_SEQ_KERNEL_CLIENT});
+      const bool hardware = snd_seq_client_info_get_type(client) == SND_SEQ_KERNEL_CLIENT &&
+                            (snd_seq_port_info_get_type(port) & SND_SEQ_PORT_TYPE_HARDWARE) != 0;
+      ports.push_back({c, snd_seq_port_info_get_port(port), snd_seq_port_info_get_name(port), hardware});
     }
   }
   snd_seq_close(seq);
@@ -134,13 +135,13 @@ uint64_t SteadyMicros() {
 }
 
 // A client of our own with one port, connected to the listed port at index (reading
-// from it as an input, writing to it as an output), and a wake descriptor. *kernel tells
-// whether the other end is a kernel client.
+// from it as an input, writing to it as an output), and a wake descriptor. *hardware
+// tells whether the other end is the kernel's bridge to a hardware port.
 bool OpenConnected(bool asInput, uint32_t index, const std::string& name, const char* prefix, const CEventCodec& codec,
-                   snd_seq_t** seq, int* port, int* wakeFd, bool* kernel = nullptr) {
+                   snd_seq_t** seq, int* port, int* wakeFd, bool* hardware = nullptr) {
   const auto ports = ListPorts(asInput, prefix);
   if (index >= ports.size() || MIDIIO::CutPortName(ports[index].name) != name) return false;
-  if (kernel) *kernel = ports[index].kernel;
+  if (hardware) *hardware = ports[index].hardware;
   *seq = OpenSequencer(asInput ? SND_SEQ_OPEN_INPUT : SND_SEQ_OPEN_OUTPUT, prefix);
   if (*seq == nullptr) return false;
   const unsigned caps = (asInput ? SND_SEQ_PORT_CAP_WRITE : SND_SEQ_PORT_CAP_READ) | SND_SEQ_PORT_CAP_NO_EXPORT;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "synth/FactoryData.h"
 #include "synth/files/FileIO.h"
@@ -161,6 +162,45 @@ TEST_F(Streams, WithoutInstrumentEveryOwnFileTypeRoundTrips) {
   }
 }
 
+// Writes that look, from another thread, whether the image lock is free, as the host's
+// audio thread needs it for its short messages.
+class LockProbe : public std::stringbuf {
+ public:
+  explicit LockProbe(CUfwCriticalSection& lock) : lock_(lock) {}
+  int probes = 0, refused = 0;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    ++probes;
+    bool free = false;
+    std::thread([&] {
+      free = lock_.TryEnter();
+      if (free) lock_.Leave();
+    }).join();
+    if (!free) ++refused;
+    return std::stringbuf::xsputn(s, n);
+  }
+
+ private:
+  CUfwCriticalSection& lock_;
+};
+
+TEST_F(Streams, ASaveNeverHoldsTheImageLockWhileItWrites) {
+  for (const bool connected : {false, true}) {
+    SCOPED_TRACE(connected);
+    if (connected)
+      MakeConnected();
+    else
+      Make();
+    LockProbe probe(host_->GetDataLock());
+    std::ostream os(&probe);
+    ASSERT_TRUE(synth_->SaveStream(os, kFileAllData, 0));
+    EXPECT_GT(probe.probes, 0);
+    EXPECT_EQ(probe.refused, 0);
+    synth_.reset();
+  }
+}
+
 TEST_F(Streams, ASessionIsLaidOverTheInstrumentsDataAtConnect) {
   const std::string session = SessionBytes(model_, 3);
   StorePorts();
@@ -177,6 +217,24 @@ TEST_F(Streams, ASessionIsLaidOverTheInstrumentsDataAtConnect) {
   EXPECT_EQ(sim_->CountFunction(0x50), 1u);
   // The session is used up: what is saved now comes from the image.
   EXPECT_NE(Saved(*synth_, kFileSelection), session);
+}
+
+// A song reopened offline and edited further: the connection sends what the musician saw.
+TEST_F(Streams, AnOfflineSessionGoesToTheInstrumentWithTheEditsMadeSince) {
+  const std::string session = SessionBytes(model_, 3);
+  StorePorts();
+  Make();
+  std::istringstream is(session);
+  ASSERT_TRUE(synth_->LoadStream(is, 0));
+  uint8_t* image = host_->GetDataImage();
+  image[kProgramOffset + 5] ^= 0x01;
+  image[kCurProgramOffset + 20] ^= 0x02;
+  const Bytes programs = ImageBlock(kProgramOffset, AllProgramsSize(model_));
+  const Bytes current = ImageBlock(kCurProgramOffset, kProgramSize);
+  ASSERT_TRUE(synth_->Connect(false, true));
+  EXPECT_EQ(FirstDifference(sim_->Block(kProgramOffset, AllProgramsSize(model_)), programs), -1);
+  EXPECT_EQ(FirstDifference(sim_->Block(kCurProgramOffset, kProgramSize), current), -1);
+  EXPECT_EQ(FirstDifference(ImageBlock(kProgramOffset, AllProgramsSize(model_)), programs), -1);
 }
 
 TEST_F(Streams, WithEveryFilterOffTheInstrumentKeepsItsStoredData) {

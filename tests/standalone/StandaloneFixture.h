@@ -11,6 +11,7 @@
 #include "tests/standalone/ProgramRun.h"
 #include "tests/support/x11/XServer.h"
 #include "tests/standalone/plugin/ProbeReport.h"
+#include "vst/InstanceMutex.h"
 
 namespace StandaloneTests {
 
@@ -57,9 +58,12 @@ class StandaloneTest : public ::testing::Test {
   }
 
   ProgramRun::Environment Environment() const {
+    // The one-instance lock of its own: other editors of the same user (other suites,
+    // a running editor) must not make the program refuse to start.
     return {{"DISPLAY", x_.Display()},
             {"Q27Q0_COMMON_FILES", Common().string()},
-            {kProbeReportEnvironment, ReportPath()}};
+            {kProbeReportEnvironment, ReportPath()},
+            {kInstanceScopeEnvironment, dir_.string()}};
   }
 
   void StartProgram(ProgramRun& run, const std::string& errorName = "stderr") {
