@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/layers/ModalLayer.h"
+#include "editor/pages/PageMath.h"
 #include "synth/Banks.h"
 #include "synth/DisplayHelpers.h"
 #include "synth/ISection.h"
@@ -14,6 +15,7 @@
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/CUfwCtrlTextSwitch.h"
 #include "ui/controls/QEDropdownList.h"
+#include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
 
 namespace BrowserTest {
@@ -255,6 +257,11 @@ class RedBrowser : public BrowserFixture {
       if (browser->GetList()->GetItem(i)->GetUserData() == value) return i;
     return -1;
   }
+  int ModalCount() {
+    int modals = 0;
+    for (int i = 0; i < editor->GetLayerCount(); ++i) modals += dynamic_cast<ModalLayer*>(editor->GetLayer(i)) ? 1 : 0;
+    return modals;
+  }
   // Lets the idle step take the closed browser away.
   void Closes() {
     EXPECT_TRUE(TickUntil([&] { return main->GetModalLayer() == nullptr; }, 20));
@@ -274,9 +281,7 @@ TEST_F(RedBrowser, OpensWithTheValueSelectedAndUnheardAndTwoRequestsOpenOne) {
   ASSERT_NE(browser, nullptr);
   EXPECT_NE(dynamic_cast<MultisampleBrowser*>(browser), nullptr);
   EXPECT_EQ(main->GetDialogTab()->GetPageCount(), 1);
-  int modals = 0;
-  for (int i = 0; i < editor->GetLayerCount(); ++i) modals += dynamic_cast<ModalLayer*>(editor->GetLayer(i)) ? 1 : 0;
-  EXPECT_EQ(modals, 1);
+  EXPECT_EQ(ModalCount(), 1);
   EXPECT_EQ(browser->GetItemCount(), 470);
   EXPECT_EQ(browser->GetSelectedKey(), start);
   EXPECT_FALSE(browser->GetList()->IsLineOutOfView(RowOf(start)));
@@ -373,6 +378,33 @@ TEST_F(RedBrowser, EveryTypeOpensItsBrowserAndTheDrumSampleOneAuditionsTheKit) {
     browser->OnCancel();
     Closes();
   }
+}
+
+TEST_F(RedBrowser, TwoQuickClicksOnAnEditPagesSelectorOpenOneBrowserOfItsParameter) {
+  // The program pages' first multisample selector, wherever it lies.
+  QESoundSelector* selector = nullptr;
+  for (int i = 0; i < editor->GetLayerCount() && selector == nullptr; ++i) {
+    CUfwWindowLayer* layer = editor->GetLayer(i);
+    for (int c = 0; c < layer->GetControlCount() && selector == nullptr; ++c) {
+      auto* s = dynamic_cast<QESoundSelector*>(layer->GetControl(c));
+      if (s != nullptr && PageKit::RedBrowserTypeOf(s->GetBrowserKind()) == RedBrowserBase::kMultisample &&
+          dynamic_cast<QESynthLayer*>(s->GetListener()) != nullptr &&
+          dynamic_cast<QESynthLayer*>(s->GetListener())->FindBinding(s).id != -1)
+        selector = s;
+    }
+  }
+  ASSERT_NE(selector, nullptr);
+  auto* page = dynamic_cast<QESynthLayer*>(selector->GetListener());
+  const ParamId bound = page->FindBinding(selector).id;
+  page->OnControlAction(selector, 0, 0, 0);
+  page->OnControlAction(selector, 0, 0, 0);
+  Tick(4);
+  auto* multisamples = DialogPage<MultisampleBrowser>();
+  ASSERT_NE(multisamples, nullptr);
+  EXPECT_EQ(multisamples->GetParamId(), bound);
+  EXPECT_EQ(ModalCount(), 1);
+  multisamples->OnCancel();
+  Closes();
 }
 
 // ---------------------------------------------------------------------------------
