@@ -199,6 +199,27 @@ TEST_F(BlueBrowser, ChangingTheModeWhileAuditioningDiscardsAndResetsTheFilters) 
   EXPECT_FALSE(small->GetData()->HasSelection());
 }
 
+TEST_F(BlueBrowser, TheJumpButtonsFilterByTheCurrentSoundAfterTheirFlash) {
+  SetCurrentCategory(synth.get(), 2, 5);
+  const auto sound = CurSound();
+  for (int id : {BackgroundLayer::kCategoryDisplay, BackgroundLayer::kBankDisplay}) {
+    CUfwControl* display = main->FindControl(id, 0);
+    ASSERT_NE(display, nullptr);
+    main->OnControlAction(display, 0, 0, 0);
+    EXPECT_EQ(display->GetValue(), 1) << "lit while it flashes";
+    ASSERT_TRUE(TickUntil([&] { return display->GetValue() == 0 && !small->IsRefillPending(); }));
+  }
+  EXPECT_EQ(small->GetData()->categoryFilter, 5);
+  EXPECT_EQ(small->GetData()->bankFilter, sound[0]);
+  EXPECT_EQ(small->GetDropdown(BlueBrowserBase::kCategoryControl)->GetValue(), 5);
+  EXPECT_EQ(small->GetDropdown(BlueBrowserBase::kBankControl)->GetValue(), sound[0]);
+  for (int i = 0; i < small->GetItemCount(); ++i) {
+    const int key = KeyOfRow(small, i);
+    EXPECT_EQ(key >> 8, sound[0]);
+    EXPECT_EQ(GetStoredCategory(synth.get(), 2, key >> 8, key & 0xFF), 5);
+  }
+}
+
 TEST_F(BlueBrowser, MultiModeHasNoCategoriesAndListsEveryMulti) {
   SetMode(4);
   Tick(3);
