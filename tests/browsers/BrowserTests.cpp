@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/layers/ModalLayer.h"
+#include "editor/pages/PageMath.h"
 #include "synth/Banks.h"
 #include "synth/DisplayHelpers.h"
 #include "synth/ISection.h"
@@ -14,6 +15,7 @@
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/CUfwCtrlTextSwitch.h"
 #include "ui/controls/QEDropdownList.h"
+#include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
 
 namespace BrowserTest {
@@ -197,6 +199,27 @@ TEST_F(BlueBrowser, ChangingTheModeWhileAuditioningDiscardsAndResetsTheFilters) 
   EXPECT_FALSE(small->GetData()->HasSelection());
 }
 
+TEST_F(BlueBrowser, TheJumpButtonsFilterByTheCurrentSoundAfterTheirFlash) {
+  SetCurrentCategory(synth.get(), 2, 5);
+  const auto sound = CurSound();
+  for (int id : {BackgroundLayer::kCategoryDisplay, BackgroundLayer::kBankDisplay}) {
+    CUfwControl* display = main->FindControl(id, 0);
+    ASSERT_NE(display, nullptr);
+    main->OnControlAction(display, 0, 0, 0);
+    EXPECT_EQ(display->GetValue(), 1) << "lit while it flashes";
+    ASSERT_TRUE(TickUntil([&] { return display->GetValue() == 0 && !small->IsRefillPending(); }));
+  }
+  EXPECT_EQ(small->GetData()->categoryFilter, 5);
+  EXPECT_EQ(small->GetData()->bankFilter, sound[0]);
+  EXPECT_EQ(small->GetDropdown(BlueBrowserBase::kCategoryControl)->GetValue(), 5);
+  EXPECT_EQ(small->GetDropdown(BlueBrowserBase::kBankControl)->GetValue(), sound[0]);
+  for (int i = 0; i < small->GetItemCount(); ++i) {
+    const int key = KeyOfRow(small, i);
+    EXPECT_EQ(key >> 8, sound[0]);
+    EXPECT_EQ(GetStoredCategory(synth.get(), 2, key >> 8, key & 0xFF), 5);
+  }
+}
+
 TEST_F(BlueBrowser, MultiModeHasNoCategoriesAndListsEveryMulti) {
   SetMode(4);
   Tick(3);
@@ -255,6 +278,11 @@ class RedBrowser : public BrowserFixture {
       if (browser->GetList()->GetItem(i)->GetUserData() == value) return i;
     return -1;
   }
+  int ModalCount() {
+    int modals = 0;
+    for (int i = 0; i < editor->GetLayerCount(); ++i) modals += dynamic_cast<ModalLayer*>(editor->GetLayer(i)) ? 1 : 0;
+    return modals;
+  }
   // Lets the idle step take the closed browser away.
   void Closes() {
     EXPECT_TRUE(TickUntil([&] { return main->GetModalLayer() == nullptr; }, 20));
@@ -274,9 +302,7 @@ TEST_F(RedBrowser, OpensWithTheValueSelectedAndUnheardAndTwoRequestsOpenOne) {
   ASSERT_NE(browser, nullptr);
   EXPECT_NE(dynamic_cast<MultisampleBrowser*>(browser), nullptr);
   EXPECT_EQ(main->GetDialogTab()->GetPageCount(), 1);
-  int modals = 0;
-  for (int i = 0; i < editor->GetLayerCount(); ++i) modals += dynamic_cast<ModalLayer*>(editor->GetLayer(i)) ? 1 : 0;
-  EXPECT_EQ(modals, 1);
+  EXPECT_EQ(ModalCount(), 1);
   EXPECT_EQ(browser->GetItemCount(), 470);
   EXPECT_EQ(browser->GetSelectedKey(), start);
   EXPECT_FALSE(browser->GetList()->IsLineOutOfView(RowOf(start)));
@@ -373,6 +399,33 @@ TEST_F(RedBrowser, EveryTypeOpensItsBrowserAndTheDrumSampleOneAuditionsTheKit) {
     browser->OnCancel();
     Closes();
   }
+}
+
+TEST_F(RedBrowser, TwoQuickClicksOnAnEditPagesSelectorOpenOneBrowserOfItsParameter) {
+  // The program pages' first multisample selector, wherever it lies.
+  QESoundSelector* selector = nullptr;
+  for (int i = 0; i < editor->GetLayerCount() && selector == nullptr; ++i) {
+    CUfwWindowLayer* layer = editor->GetLayer(i);
+    for (int c = 0; c < layer->GetControlCount() && selector == nullptr; ++c) {
+      auto* s = dynamic_cast<QESoundSelector*>(layer->GetControl(c));
+      if (s != nullptr && PageKit::RedBrowserTypeOf(s->GetBrowserKind()) == RedBrowserBase::kMultisample &&
+          dynamic_cast<QESynthLayer*>(s->GetListener()) != nullptr &&
+          dynamic_cast<QESynthLayer*>(s->GetListener())->FindBinding(s).id != -1)
+        selector = s;
+    }
+  }
+  ASSERT_NE(selector, nullptr);
+  auto* page = dynamic_cast<QESynthLayer*>(selector->GetListener());
+  const ParamId bound = page->FindBinding(selector).id;
+  page->OnControlAction(selector, 0, 0, 0);
+  page->OnControlAction(selector, 0, 0, 0);
+  Tick(4);
+  auto* multisamples = DialogPage<MultisampleBrowser>();
+  ASSERT_NE(multisamples, nullptr);
+  EXPECT_EQ(multisamples->GetParamId(), bound);
+  EXPECT_EQ(ModalCount(), 1);
+  multisamples->OnCancel();
+  Closes();
 }
 
 // ---------------------------------------------------------------------------------
