@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "tests/ui/ControlFixture.h"
@@ -191,14 +192,24 @@ TEST_F(FieldTest, ThePageHearsOnceOfTheLostKeyboardWhenAClickEndsTheEdit) {
   field->SetListener(&focusPage);
   other.SetListener(&focusPage);
   layer->handles = false;
-  // A click on an empty part of the page, then one on another field.
-  const CUfwPoint clicks[] = {{150, 100}, {105, 65}};
-  for (const CUfwPoint& click : clicks) {
-    SCOPED_TRACE(click.x);
+  const auto click = [this](int x, int y) {
+    Mouse(NativeEventType::LButtonDown, x, y);
+    Mouse(NativeEventType::LButtonUp, x, y);
+  };
+  const struct {
+    const char* how;
+    std::function<void()> end;
+  } endings[] = {
+      {"a click on an empty part of the editor", [&] { click(150, 100); }},
+      // What a page does with a press outside its controls.
+      {"the page letting the keyboard go", [&] { layer->ReleaseKeyFocus(nullptr); }},
+      {"a click on another field", [&] { click(105, 65); }},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.how);
     field->StartEditing(nullptr);
     Char('z');
-    Mouse(NativeEventType::LButtonDown, click.x, click.y);
-    Mouse(NativeEventType::LButtonUp, click.x, click.y);
+    ending.end();
     EXPECT_FALSE(field->IsEditing());
     const Log heard = focusPage.Take();
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "focus lost"), 1) << testing::PrintToString(heard);
