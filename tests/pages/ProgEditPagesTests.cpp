@@ -10,13 +10,13 @@
 #include <string>
 
 #include "editor/pages/ProgEditPages.h"
+#include "tests/pages/BoundControlChecks.h"
 #include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/controls/CRWCtrlFilterGraph.h"
 #include "ui/controls/CRWCtrlGraph.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
-#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"
 #include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
@@ -76,48 +76,19 @@ EnvelopePoint PointOf(const CRWCtrlGraph* graph, int index) {
   return point;
 }
 
-std::string TextOf(CUfwControl* control) {
-  const void* text = control->GetText();
-  return text != nullptr ? static_cast<const char*>(text) : "";
-}
-
-class ProgPagesTest : public PageFixture {
+class ProgPagesTest : public OpenPagesFixture<ProgEditLayer> {
  protected:
-  void TearDown() override {
-    for (auto& p : pages) p->Destroy();
-    pages.clear();
-    PageFixture::TearDown();
-  }
-  template <typename T>
-  T* Open(std::unique_ptr<T> p) {
-    T* raw = p.get();
-    raw->SetPageHost(&host);
-    EXPECT_TRUE(raw->Create(0, 0, 577, 415, editor.get()));
-    raw->Show(false);
-    pages.push_back(std::move(p));
-    return raw;
-  }
   void SetMode(int mode) {
     ISection* edit = pages.front()->ResolveSection(3, ProgEditLayer::kOscMode);
     ASSERT_NE(edit, nullptr);
     edit->SetValue(ProgEditLayer::kOscMode, mode);
     SettleAll();
   }
-  // The synth's notices reach the pages' sinks, and no idle runs.
-  static void Pump() {
-    Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
-    loop.PumpUntil(loop.NowMs() + 5);
-  }
-  void SettleAll() {
-    Settle();
-    for (auto& p : pages) p->Idle(16);
-  }
   bool SelectProgramOfMode(int mode) {
     const bool selected = SelectFactoryProgram(synth.get(), mode);
     SettleAll();
     return selected;
   }
-  std::vector<std::unique_ptr<ProgEditLayer>> pages;
 };
 
 TEST_F(ProgPagesTest, EveryControlIsBoundToItsRowOfTheProgramTable) {
@@ -275,35 +246,8 @@ TEST_F(ProgPagesTest, BoundControlsShowTheirRowsOfSingleDoubleAndDrumPrograms) {
     ASSERT_TRUE(SelectProgramOfMode(mode));
     int checked = 0;
     for (ProgEditLayer* page : open) {
-      for (int i = 0; i < page->GetControlCount(); ++i) {
-        CUfwControl* control = page->GetControl(i);
-        const ParamBinding binding = page->FindBinding(control);
-        if (binding.section == nullptr) continue;
-        ParamDef row{};
-        ASSERT_TRUE(binding.section->GetParamInfoById(binding.id, &row));
-        const int v = binding.section->GetValue(binding.id);
-        const bool slide = dynamic_cast<CUfwCtrlSlideSwitch*>(control) != nullptr;
-        EXPECT_EQ(control->GetValue(), slide ? row.maxValue - v : v) << std::hex << binding.id;
-        EXPECT_EQ(control->IsEnabled(), (row.flags & (kParamReadOnly | kParamReadOnly2)) == 0)
-            << std::hex << binding.id;
-        std::string text(binding.section->GetValueText(binding.id).Full());
-        if (auto* dropdown = dynamic_cast<QEDropdownList*>(control)) {
-          // A list of every value of the row shows the entry its value names.
-          EXPECT_EQ(dropdown->GetItemCount(), row.maxValue - row.minValue + 1) << std::hex << binding.id;
-          std::string entry;
-          EXPECT_TRUE(dropdown->GetItemText(&entry, dropdown->GetCurrentIndex())) << std::hex << binding.id;
-          EXPECT_EQ(entry, text) << std::hex << binding.id;
-          ++checked;
-          continue;
-        }
-        if (control->GetText() == nullptr) continue;
-        if (dynamic_cast<QESoundSelector*>(control) != nullptr && text.find(':') != std::string::npos)
-          text.replace(text.find(':'), 1, " : ");
-        if (dynamic_cast<QEKnob*>(control) == nullptr || !TextOf(control).empty()) {
-          EXPECT_EQ(TextOf(control), text) << std::hex << binding.id;
-        }
-        ++checked;
-      }
+      for (int i = 0; i < page->GetControlCount(); ++i)
+        if (ExpectShowsItsRow(page, page->GetControl(i))) ++checked;
     }
     EXPECT_GT(checked, 20);
   }
