@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/layers/QEControlContainer.h"
+#include "editor/pages/CTabPageLayerEx.h"
 #include "editor/pages/CombiMultiPages.h"
 #include "editor/pages/EffectEditLayer.h"
 #include "synth/StringConverters.h"
@@ -336,6 +337,31 @@ TEST_F(CombiMultiPagesTest, EffectEditorsRebuildForANewSoundAndTheRoutingSwitche
   EXPECT_EQ(ret->GetValue(), picture);
   EXPECT_TRUE(master->OnControlAction(master->FindControl(0x10003, 0), 2, 2, {}));
   EXPECT_EQ(master->GetLowerTabs()->GetSelected(), 3);
+}
+
+TEST_F(CombiMultiPagesTest, TheScanZonePageOfTheArpeggiatorPageTypesNotesIntoBothArpeggiatorsZones) {
+  struct Case {
+    CombiMultiArpControlsLayer* page;
+    int a, b;
+  };
+  for (const Case& c : {Case{Open(std::make_unique<CombiArpControlsLayer>(synth.get())), 0x0A00, 0x0B00},
+                        Case{Open(std::make_unique<MultiArpControlsLayer>(synth.get())), 0x2300, 0x2400}}) {
+    CTabControl* strip = c.page->GetLowerTabs();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->GetPageCount(), 4);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(dynamic_cast<CTabPageLayerEx*>(strip->GetPage(i)->GetPageLayer()) != nullptr, i == 2) << i;
+    auto* zones = dynamic_cast<CTabPageLayerEx*>(strip->GetPage(2)->GetPageLayer());
+    ASSERT_NE(zones, nullptr);
+    // BOTTOM KEY and TOP KEY take the note, BOTTOM and TOP VELOCITY the velocity.
+    for (int base : {c.a, c.b}) {
+      EXPECT_EQ(zones->GetTyping().ValueFor(base + 0x0B, 60, 90), 60);
+      EXPECT_EQ(zones->GetTyping().ValueFor(base + 0x0A, 60, 90), 60);
+      EXPECT_EQ(zones->GetTyping().ValueFor(base + 0x0D, 60, 90), 90);
+      EXPECT_EQ(zones->GetTyping().ValueFor(base + 0x0C, 60, 90), 90);
+      EXPECT_EQ(zones->GetTyping().ValueFor(base + 0x01, 60, 90), -1);
+    }
+  }
 }
 
 }  // namespace
