@@ -188,24 +188,35 @@ void CombiMultiInsertFXLayerBase::PaintDecorations(CUfwDrawContext* ctx) {
   ctx->SetPenColor(colour);
 }
 
+// The notices below are handled at once, under the UI lock, before they are queued.
+
 void CombiMultiInsertFXLayerBase::OnSectionChanged(ISection* section) {
-  SetDirty();
+  {
+    PageUiLock hold(this);
+    SetDirty();
+  }
   CombiMultiFamilyLayer::OnSectionChanged(section);
 }
 
 void CombiMultiInsertFXLayerBase::OnCurSoundChanged(IRemoteSynth* synth, const uint8_t sound[2]) {
-  if (m_effectEditor != nullptr) m_effectEditor->RequestRebuild();
-  SetDirty();
+  {
+    PageUiLock hold(this);
+    if (m_effectEditor != nullptr) m_effectEditor->RequestRebuild();
+    SetDirty();
+  }
   CombiMultiFamilyLayer::OnCurSoundChanged(synth, sound);
 }
 
 void CombiMultiInsertFXLayerBase::OnParamChanged(ISection* section, ParamId id) {
-  if (id == GetColumnParamId(0, 0)) {
-    if (m_effectEditor != nullptr) m_effectEditor->RequestRebuild();
-    SetDirty();
-  } else if ((id & 0xFF) == 0x28) {
-    // A BUS SELECT: the lines are drawn anew at the next paint.
-    SetDirty();
+  if (section != nullptr && section == ResolveSection(GetSectionKind(), id)) {
+    PageUiLock hold(this);
+    if (id == GetColumnParamId(0, 0)) {
+      if (m_effectEditor != nullptr) m_effectEditor->RequestRebuild();
+      SetDirty();
+    } else if ((id & 0xFF) == 0x28) {
+      // A BUS SELECT: the lines are drawn anew at the next paint.
+      SetDirty();
+    }
   }
   CombiMultiFamilyLayer::OnParamChanged(section, id);
 }
