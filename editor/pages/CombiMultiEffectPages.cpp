@@ -237,6 +237,8 @@ bool CombiMultiMasterFXLayer::BuildLayers() {
   builder.Add({.kind = K::Label, .x = 267, .y = 14, .w = 100, .h = 13, .text = "MFX Routing", .bold = true});
   QEControlContainer* routing = builder.AddPanel("Container_MasterFX_Routing", 267, 28, 0, 0, false);
   builder.Inside(routing).AddAll(kMasterRouting, 0, 0, routing);
+  // The chain picture follows its switch and direction, which only the strip shows.
+  AddSectionSink(GetSectionKind(), GetColumnParamId(kChainIndex));
   CreateLowerTabs("Tab_Low_MasterFX", kLowerTabsY);
   AddLayoutSubPage(m_family.masterSubPages[0]);
   m_editor1 = AddEffectEditor(this, m_synth, 1);
@@ -263,19 +265,25 @@ bool CombiMultiMasterFXLayer::OnControlAction(CUfwControl* control, int x, int y
 }
 
 void CombiMultiMasterFXLayer::OnCurSoundChanged(IRemoteSynth* synth, const uint8_t sound[2]) {
-  for (EffectEditLayer* editor : {m_editor1, m_editor2})
-    if (editor != nullptr) editor->RequestRebuild();
-  SetDirty();
+  {
+    PageUiLock hold(this);
+    for (EffectEditLayer* editor : {m_editor1, m_editor2})
+      if (editor != nullptr) editor->RequestRebuild();
+    SetDirty();
+  }
   EditTabPageLayerBase::OnCurSoundChanged(synth, sound);
 }
 
 void CombiMultiMasterFXLayer::OnParamChanged(ISection* section, ParamId id) {
-  if (id == GetColumnParamId(0) || id == GetColumnParamId(1)) {
-    EffectEditLayer* editor = id == GetColumnParamId(0) ? m_editor1 : m_editor2;
-    if (editor != nullptr) editor->RequestRebuild();
-    SetDirty();
-  } else if (id == GetColumnParamId(kChainIndex) || id == GetColumnParamId(kDirectionIndex)) {
-    SetDirty();
+  if (section != nullptr && section == ResolveSection(GetSectionKind(), id)) {
+    PageUiLock hold(this);
+    if (id == GetColumnParamId(0) || id == GetColumnParamId(1)) {
+      EffectEditLayer* editor = id == GetColumnParamId(0) ? m_editor1 : m_editor2;
+      if (editor != nullptr) editor->RequestRebuild();
+      SetDirty();
+    } else if (id == GetColumnParamId(kChainIndex) || id == GetColumnParamId(kDirectionIndex)) {
+      SetDirty();
+    }
   }
   EditTabPageLayerBase::OnParamChanged(section, id);
 }
