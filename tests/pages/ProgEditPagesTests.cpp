@@ -10,13 +10,13 @@
 #include <string>
 
 #include "editor/pages/ProgEditPages.h"
+#include "tests/pages/BoundControlChecks.h"
 #include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/controls/CRWCtrlFilterGraph.h"
 #include "ui/controls/CRWCtrlGraph.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
-#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"
 #include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
@@ -74,11 +74,6 @@ EnvelopePoint PointOf(const CRWCtrlGraph* graph, int index) {
   EnvelopePoint point{-1, -1, -1};
   EXPECT_TRUE(graph->GetPoint(&point, index));
   return point;
-}
-
-std::string TextOf(CUfwControl* control) {
-  const void* text = control->GetText();
-  return text != nullptr ? static_cast<const char*>(text) : "";
 }
 
 class ProgPagesTest : public PageFixture {
@@ -275,35 +270,8 @@ TEST_F(ProgPagesTest, BoundControlsShowTheirRowsOfSingleDoubleAndDrumPrograms) {
     ASSERT_TRUE(SelectProgramOfMode(mode));
     int checked = 0;
     for (ProgEditLayer* page : open) {
-      for (int i = 0; i < page->GetControlCount(); ++i) {
-        CUfwControl* control = page->GetControl(i);
-        const ParamBinding binding = page->FindBinding(control);
-        if (binding.section == nullptr) continue;
-        ParamDef row{};
-        ASSERT_TRUE(binding.section->GetParamInfoById(binding.id, &row));
-        const int v = binding.section->GetValue(binding.id);
-        const bool slide = dynamic_cast<CUfwCtrlSlideSwitch*>(control) != nullptr;
-        EXPECT_EQ(control->GetValue(), slide ? row.maxValue - v : v) << std::hex << binding.id;
-        EXPECT_EQ(control->IsEnabled(), (row.flags & (kParamReadOnly | kParamReadOnly2)) == 0)
-            << std::hex << binding.id;
-        std::string text(binding.section->GetValueText(binding.id).Full());
-        if (auto* dropdown = dynamic_cast<QEDropdownList*>(control)) {
-          // A list of every value of the row shows the entry its value names.
-          EXPECT_EQ(dropdown->GetItemCount(), row.maxValue - row.minValue + 1) << std::hex << binding.id;
-          std::string entry;
-          EXPECT_TRUE(dropdown->GetItemText(&entry, dropdown->GetCurrentIndex())) << std::hex << binding.id;
-          EXPECT_EQ(entry, text) << std::hex << binding.id;
-          ++checked;
-          continue;
-        }
-        if (control->GetText() == nullptr) continue;
-        if (dynamic_cast<QESoundSelector*>(control) != nullptr && text.find(':') != std::string::npos)
-          text.replace(text.find(':'), 1, " : ");
-        if (dynamic_cast<QEKnob*>(control) == nullptr || !TextOf(control).empty()) {
-          EXPECT_EQ(TextOf(control), text) << std::hex << binding.id;
-        }
-        ++checked;
-      }
+      for (int i = 0; i < page->GetControlCount(); ++i)
+        if (ExpectShowsItsRow(page, page->GetControl(i))) ++checked;
     }
     EXPECT_GT(checked, 20);
   }
