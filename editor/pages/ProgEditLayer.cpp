@@ -19,7 +19,7 @@ EnvelopeGraphBinding::PointIds Offset(const EnvelopeGraphBinding::PointIds& ids,
 
 }  // namespace
 
-ProgEditLayer::ProgEditLayer(IRemoteSynth* synth) : EditTabPageLayerBase(synth, kSectionProgEdit) {}
+ProgEditLayer::ProgEditLayer(IRemoteSynth* synth, int pageKind) : EditTabPageLayerBase(synth, pageKind) {}
 
 void ProgEditLayer::GetUtilityMenuIds(std::vector<int>* ids) {
   if (ids != nullptr) *ids = PageKit::UtilityMenuIdsOf(GetSectionKind());
@@ -46,7 +46,7 @@ bool ProgEditLayer::BuildLayers() {
     AddEnvelopeBinding(new EnvelopeGraphBinding(this, graph, Offset(envelope.ids.level, offset),
                                                 Offset(envelope.ids.time, offset)));
   }
-  CreateLowerTabs(spec.lowerTabs, kLowerTabsY);
+  if (spec.lowerTabs != nullptr) CreateLowerTabs(spec.lowerTabs, kLowerTabsY);
   for (int layer : spec.subPages) {
     auto* typing = dynamic_cast<CTabPageLayerEx*>(AddLayoutSubPage(layer, layer == spec.typingPage));
     if (typing != nullptr)

@@ -1,7 +1,7 @@
 #pragma once
-// The program edit pages (Basic, Pitch, LFOs, Filter, Amp): each an upper area of control
-// specs over the program-edit section, a lower strip of layout pages, and the controls of
-// the second oscillator following the OSCILLATOR MODE.
+// The pages of the Program tab: each an upper area of control specs over the program-edit
+// section (the play page: the program-play section), mostly a lower strip of layout pages,
+// and on the edit pages the controls of the second oscillator following the OSCILLATOR MODE.
 #include <array>
 #include <span>
 #include <vector>
@@ -37,7 +37,7 @@ struct SpecBlock {
 struct ProgPageSpec {
   std::span<const SpecBlock> upper = {};
   std::span<const EnvelopeSpec> envelopes = {};
-  const char* lowerTabs = nullptr;          // the skin of the lower strip
+  const char* lowerTabs = nullptr;          // the skin of the lower strip; none without
   std::span<const int> subPages = {};       // layout layers of the lower strip
   bool refreshAfterStrip = false;           // every control refreshed with its enabled state
   int typingPage = -1;                      // the sub-page that types played velocities
@@ -51,7 +51,7 @@ class ProgEditLayer : public EditTabPageLayerBase {
   static constexpr int kOsc2Offset = 0x0D00;
   enum OscMode : int { kSingle = 0, kDouble = 1, kDrums = 2 };
 
-  explicit ProgEditLayer(Q27Q0::IRemoteSynth* synth);
+  explicit ProgEditLayer(Q27Q0::IRemoteSynth* synth, int pageKind = kSectionProgEdit);
 
   // The controls that depend on the OSCILLATOR MODE follow it.
   virtual void UpdateEnabledControls() {}

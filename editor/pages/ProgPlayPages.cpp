@@ -1,0 +1,298 @@
+#include "editor/pages/ProgPlayPages.h"
+
+#include <array>
+
+#include "editor/pages/EffectEditLayer.h"
+
+using namespace Q27Q0;
+using PageKit::CtlKind;
+using PageKit::CtlSpec;
+
+namespace {
+
+using K = CtlKind;
+
+constexpr CtlSpec Title(int x, int y, const char* text, int w = 100) {
+  return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text, .bold = true};
+}
+constexpr CtlSpec Label(int x, int y, int w, const char* text) {
+  return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text};
+}
+constexpr CtlSpec Dropdown(int x, int y, int style, int param) {
+  return {.kind = K::Dropdown, .x = x, .y = y, .style = style, .param = param};
+}
+constexpr CtlSpec Field(int x, int y, int w, int param) {
+  return {.kind = K::EditText, .x = x, .y = y, .w = w, .h = 13, .param = param};
+}
+
+// ---- Play ---------------------------------------------------------------------------
+
+// A performance offset: its caption in one or two lines, and its range. The column's
+// parameter is its number.
+struct PlayColumn {
+  const char* caption;
+  const char* secondLine;
+  int min, max;
+};
+constexpr PlayColumn kPlayColumns[ProgPlayLayer::kColumnCount] = {
+    {"Octave", nullptr, -3, 3},      {"Stretch", nullptr, -12, 12}, {"OSC", "Balance", -10, 10},
+    {"Level", nullptr, -10, 10},     {"Attack", nullptr, -10, 10},  {"Decay", nullptr, -10, 10},
+    {"IFX", "Balance", -10, 10},     {"MFX", "Balance", -10, 10},
+};
+
+constexpr size_t PlaySpecCount() {
+  size_t count = 0;
+  for (const PlayColumn& c : kPlayColumns) count += c.secondLine != nullptr ? 4 : 3;
+  return count;
+}
+
+// Caption (one label at y 20, or two at y 14 and 26), value bar and edit field per column.
+constexpr auto kPlaySpecs = [] {
+  std::array<CtlSpec, PlaySpecCount()> out{};
+  size_t i = 0;
+  for (int n = 0; n < ProgPlayLayer::kColumnCount; ++n) {
+    const PlayColumn& c = kPlayColumns[n];
+    const int x = 18 + 45 * n;
+    const auto caption = [x](const char* text, int y) {
+      return CtlSpec{.kind = K::Label, .x = x - 8, .y = y, .w = 40, .h = 12, .text = text, .align = 1};
+    };
+    if (c.secondLine != nullptr) {
+      out[i++] = caption(c.caption, 14);
+      out[i++] = caption(c.secondLine, 26);
+    } else {
+      out[i++] = caption(c.caption, 20);
+    }
+    out[i++] = {.kind = K::VerticalBar, .x = x, .y = 46, .skin = "VerticalValueBar_Prog", .param = n, .min = c.min,
+                .max = c.max, .skin2 = "VerticalValueBarBack_Prog"};
+    out[i++] = {.kind = K::EditText, .x = x, .y = 146, .w = 23, .h = 13, .param = n,
+                .idOr = ProgPlayLayer::kFieldId, .chars = 3};
+  }
+  return out;
+}();
+
+constexpr CtlSpec kPlayArpSwitch[] = {
+    {.kind = K::Switch, .x = 375, .y = 20, .skin = "Switch_SmallON", .style = 2, .param = 0x0101},
+    Title(407, 22, "Arpeggiator"),
+};
+
+// PATTERN NO. 0x0200 onwards, from the first row's label.
+const SpecBlock kPlayBlocks[] = {
+    {kPlaySpecs},
+    {kPlayArpSwitch},
+    {PageKit::ArpSettingsBlock(), 379, 43, 0x0200},
+};
+
+// ---- Arpeggiator --------------------------------------------------------------------
+
+constexpr int ArpRow(int k) { return 69 + 22 * k; }
+constexpr int ScanRow(int k) { return 272 + 22 * k; }
+constexpr int KnobRow(int k) { return 54 + 22 * k; }
+
+constexpr CtlSpec kArpSetup[] = {
+    Title(24, 15, "Arpeggiator Setup", 140),
+    {.kind = K::Switch, .x = 16, .y = 28, .skin = "Switch_ON", .style = 2, .param = 0x1C01},
+    {.kind = K::SoundSelector, .x = 54, .y = 28, .style = 0, .param = 0x1D00, .size = 1},
+    Label(31, ArpRow(0), 55, "Octave"),
+    Dropdown(86, ArpRow(0), 2, 0x1D02),
+    Label(31, ArpRow(1), 55, "Resolution"),
+    Dropdown(86, ArpRow(1), 2, 0x1D01),
+    Label(31, ArpRow(2), 55, "Gate"),
+    Field(86, ArpRow(2), 96, 0x1D03),
+    Label(31, ArpRow(3), 55, "Velocity"),
+    Field(86, ArpRow(3), 96, 0x1D04),
+    Label(31, ArpRow(4), 55, "Swing"),
+    Field(86, ArpRow(4), 96, 0x1D05),
+
+    Title(28, 252, "Arp Scan Zone"),
+    Label(31, ScanRow(0), 83, "Bottom Key"),
+    Field(114, ScanRow(0), 40, ProgArpControlsLayer::kBottomKey),
+    Label(31, ScanRow(1), 83, "Top Key"),
+    Field(114, ScanRow(1), 40, ProgArpControlsLayer::kTopKey),
+    Label(31, ScanRow(2), 83, "Bottom Velocity"),
+    Field(114, ScanRow(2), 40, ProgArpControlsLayer::kBottomVelocity),
+    Label(31, ScanRow(3), 83, "Top Velocity"),
+    Field(114, ScanRow(3), 40, ProgArpControlsLayer::kTopVelocity),
+
+    Title(289, 34, "Knob B Assign"),
+    Label(292, KnobRow(0), 54, "Knob1-B"),
+    Dropdown(346, KnobRow(0), 1, 0x0012),
+    Label(292, KnobRow(1), 54, "Knob2-B"),
+    Dropdown(346, KnobRow(1), 1, 0x0013),
+    Label(292, KnobRow(2), 54, "Knob3-B"),
+    Dropdown(346, KnobRow(2), 1, 0x0014),
+    Label(292, KnobRow(3), 54, "Knob4-B"),
+    Dropdown(346, KnobRow(3), 1, 0x0015),
+
+    Title(289, 155, "SW 1/2 Assign"),
+    {.kind = K::CheckBox, .x = 292, .y = 177, .param = 0x000E},
+    Label(312, 179, 80, "SW1 On/Off"),
+    Label(292, 199, 57, "SW1 Assign"),
+    Dropdown(349, 199, 2, 0x000C),
+    Label(292, 221, 57, "SW1 Mode"),
+    Dropdown(349, 221, 2, 0x0010),
+    {.kind = K::CheckBox, .x = 292, .y = 243, .param = 0x000F},
+    Label(312, 245, 80, "SW2 On/Off"),
+    Label(292, 265, 57, "SW2 Assign"),
+    Dropdown(349, 265, 2, 0x000D),
+    Label(292, 287, 57, "SW2 Mode "),
+    Dropdown(349, 287, 2, 0x0011),
+};
+
+// SORT 0x1D06 .. KEYBOARD 0x1D09 in the settings block's grid, its first box at (32, 182).
+const SpecBlock kArpBlocks[] = {
+    {kArpSetup},
+    {PageKit::ArpCheckBoxes(), 31, 109, 0x1D00},
+};
+
+// ---- Insert effect ------------------------------------------------------------------
+
+constexpr int SendX(int k) { return 300 + 71 * k; }
+constexpr CtlSpec SendKnob(int k, int param) {
+  return {.kind = K::Knob, .x = SendX(k), .y = 87, .param = param, .min = 0, .max = 127, .chars = 2};
+}
+constexpr CtlSpec SendLabel(int k, const char* text) {
+  return {.kind = K::Label, .x = SendX(k) - 12, .y = 70, .w = 60, .h = 13, .text = text, .align = 1};
+}
+
+constexpr CtlSpec kInsertUpper[] = {
+    Title(27, 15, "IFX"),
+    Title(296, 14, "BUS"),
+    Dropdown(296, 45, 2, 0x0007),
+    {.kind = K::CheckBox, .x = 441, .y = 45, .param = 0x0008},
+    Label(460, 45, 110, "Use DrumKit Setting"),
+    SendLabel(0, "OSC 1 Send 1"),
+    SendKnob(0, 0x0E03),
+    SendLabel(1, "OSC 1 Send 2"),
+    SendKnob(1, 0x0E04),
+    SendLabel(2, "OSC 2 Send 1"),
+    SendKnob(2, 0x1B03),
+    SendLabel(3, "OSC 2 Send 2"),
+    SendKnob(3, 0x1B04),
+};
+const SpecBlock kInsertBlocks[] = {{kInsertUpper}};
+constexpr int kInsertPages[] = {1064};
+
+// ---- Master effects -----------------------------------------------------------------
+
+constexpr CtlSpec kMasterUpper[] = {Title(268, 14, "MFX Routing")};
+const SpecBlock kMasterBlocks[] = {{kMasterUpper}};
+
+}  // namespace
+
+// ---- Play ---------------------------------------------------------------------------
+
+ProgPageSpec ProgPlayLayer::GetPageSpec() const { return {kPlayBlocks}; }
+
+// ---- Arpeggiator --------------------------------------------------------------------
+
+ProgArpControlsLayer::ProgArpControlsLayer(IRemoteSynth* synth) : ProgEditLayer(synth) {
+  m_typing.AddNote(kTopKey);
+  m_typing.AddNote(kBottomKey);
+  m_typing.AddVelocity(kTopVelocity);
+  m_typing.AddVelocity(kBottomVelocity);
+}
+
+ProgArpControlsLayer::~ProgArpControlsLayer() {
+  // Before the layer goes: the synth must not call into a page that is gone.
+  if (IsCreated()) Destroy();
+  LeaveMIDISink();
+}
+
+ProgPageSpec ProgArpControlsLayer::GetPageSpec() const { return {kArpBlocks}; }
+
+bool ProgArpControlsLayer::BuildLayers() {
+  if (m_synth != nullptr && !m_midiSink) m_midiSink = m_synth->AddMIDISink(this);
+  return ProgEditLayer::BuildLayers();
+}
+
+bool ProgArpControlsLayer::TearDownLayers() {
+  LeaveMIDISink();
+  return ProgEditLayer::TearDownLayers();
+}
+
+void ProgArpControlsLayer::LeaveMIDISink() {
+  if (m_midiSink && m_synth != nullptr) m_synth->RemoveMIDISink(this);
+  m_midiSink = false;
+}
+
+void ProgArpControlsLayer::OnMIDIMessage(IRemoteSynth*, const uint8_t* bytes, unsigned length) {
+  if (length == 0 || bytes == nullptr || (bytes[0] & 0xF0) != 0x90) return;
+  ReceiveMIDI(bytes[0], length >= 2 ? bytes[1] : 0, length >= 3 ? bytes[2] : 0);
+}
+
+void ProgArpControlsLayer::ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
+  PageUiLock hold(this);
+  // A hidden page types nothing.
+  if (!IsVisible()) return;
+  PageKit::TypeNoteIntoField(this, m_typing, status, data1, data2);
+}
+
+// ---- Insert effect ------------------------------------------------------------------
+
+ProgPageSpec ProgInsertFXLayer::GetPageSpec() const {
+  return {kInsertBlocks, {}, "Tab_Low_InsertFX", kInsertPages};
+}
+
+bool ProgInsertFXLayer::BuildLayers() {
+  PageKit::PageBuilder builder(this, m_background);
+  const PageKit::EffectRowControls row = PageKit::AddEffectRow(builder, 20, 26, kOnOff, kEffectType);
+  m_upper.push_back(row.onOff);
+  m_upper.push_back(row.type);
+  const bool built = ProgEditLayer::BuildLayers();
+  // After the layout page of the insert effect's levels.
+  m_editor = PageKit::AddEffectEditor(this, 0);
+  return built;
+}
+
+void ProgInsertFXLayer::OnParamChanged(ISection* section, ParamId id) {
+  if (id == kEffectType && section != nullptr && section == ResolveSection(GetSectionKind(), id)) {
+    PageUiLock hold(this);
+    if (m_editor != nullptr) m_editor->RequestRebuild();
+    SetDirty();
+  }
+  ProgEditLayer::OnParamChanged(section, id);
+}
+
+void ProgInsertFXLayer::OnCurSoundChanged(IRemoteSynth* synth, const uint8_t sound[2]) {
+  {
+    PageUiLock hold(this);
+    if (m_editor != nullptr) m_editor->RequestRebuild();
+  }
+  ProgEditLayer::OnCurSoundChanged(synth, sound);
+}
+
+// ---- Master effects -----------------------------------------------------------------
+
+ProgPageSpec ProgMasterFXLayer::GetPageSpec() const { return {kMasterBlocks}; }
+
+bool ProgMasterFXLayer::BuildLayers() {
+  m_master.Build(this, m_background, kIds, kSubPages);
+  return ProgEditLayer::BuildLayers();
+}
+
+void ProgMasterFXLayer::PaintDecorations(CUfwDrawContext* ctx) {
+  ProgEditLayer::PaintDecorations(ctx);
+  m_master.PaintChain(ctx);
+}
+
+void ProgMasterFXLayer::OnControlValueChanged(CUfwControl* control, int value) {
+  m_master.ShowRoutingTab(control);
+  ProgEditLayer::OnControlValueChanged(control, value);
+}
+
+void ProgMasterFXLayer::OnParamChanged(ISection* section, ParamId id) {
+  if (section != nullptr && section == ResolveSection(GetSectionKind(), id)) {
+    PageUiLock hold(this);
+    if (m_master.OnParamChanged(id)) SetDirty();
+  }
+  ProgEditLayer::OnParamChanged(section, id);
+}
+
+void ProgMasterFXLayer::OnCurSoundChanged(IRemoteSynth* synth, const uint8_t sound[2]) {
+  {
+    PageUiLock hold(this);
+    m_master.OnCurSoundChanged();
+    SetDirty();
+  }
+  ProgEditLayer::OnCurSoundChanged(synth, sound);
+}
