@@ -58,6 +58,11 @@ CTabPageLayer* EditTabPageLayerBase::AddLayoutSubPage(int layerId, bool typing, 
   return page;
 }
 
+bool EditTabPageLayerBase::Show(bool now) {
+  SetDirty();
+  return CTabPageLayer::Show(now);
+}
+
 void EditTabPageLayerBase::PaintBackground(CUfwDrawContext* ctx) {
   CTabPageLayer::PaintBackground(ctx);
   for (int i = 0; i < GetPanelCount(); ++i) GetPanel(i)->Paint(ctx);

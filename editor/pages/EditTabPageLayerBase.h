@@ -50,6 +50,9 @@ class EditTabPageLayerBase : public CTabPageLayer {
   void SetPageHost(IPageHost* host) { m_host = host; }
   IPageHost* GetPageHost() const { return m_host; }
 
+  // A page shown paints itself whole at its next idle: its controls alone would draw only
+  // themselves, over no background, panels or decorations.
+  bool Show(bool now) override;
   // The panels lie between the background and the decorations.
   void PaintBackground(CUfwDrawContext* ctx) override;
   // Selectors open their red browser.

@@ -150,8 +150,10 @@ constexpr int SendX(int k) { return 300 + 71 * k; }
 constexpr CtlSpec SendKnob(int k, int param) {
   return {.kind = K::Knob, .x = SendX(k), .y = 87, .param = param, .min = 0, .max = 127, .chars = 2};
 }
+// From the left, as wide as the gap to the next label leaves: the texts are wider than a
+// label centred over the knob could be.
 constexpr CtlSpec SendLabel(int k, const char* text) {
-  return {.kind = K::Label, .x = SendX(k) - 12, .y = 70, .w = 60, .h = 13, .text = text, .align = 1};
+  return {.kind = K::Label, .x = SendX(k) - 12, .y = 70, .w = 68, .h = 13, .text = text};
 }
 
 constexpr CtlSpec kInsertUpper[] = {

@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "synth/RemoteSynth.h"
 #include "synth/SetupSection.h"
+#include "synth/SysExMessages.h"
 #include "synth/platform/Preferences.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/support/SimulatedInstrument.h"
@@ -39,6 +41,16 @@ inline std::unique_ptr<Q27Q0::IRemoteSynth> ConnectToInstrument(const TestSuppor
     return nullptr;
   }
   return synth;
+}
+
+// The section code of the first parameter change of id to value among the messages the
+// instrument received (the code to send the same parameter back with); -1 when none.
+inline int ParamChangeCode(const std::vector<TestSupport::Bytes>& received, int id, int value) {
+  for (const TestSupport::Bytes& m : received)
+    if (m.size() >= 13 && m[0] == 0xF0 && m[4] == 0x41 && m[7] == ((id >> 8) & 0x7F) && m[9] == (id & 0x7F) &&
+        Q27Q0::Get14(m[10], m[11]) == value)
+      return m[5];
+  return -1;
 }
 
 }  // namespace PageTest

@@ -348,14 +348,6 @@ TEST_F(ProgPlayPagesTest, ANewEffectTypeOrProgramRebuildsTheEffectEditors) {
 
 // ---- Against the simulated instrument ---------------------------------------------------
 
-bool HasParamChange(const std::vector<TestSupport::Bytes>& received, int id, int value) {
-  for (const TestSupport::Bytes& m : received)
-    if (m.size() >= 13 && m[0] == 0xF0 && m[4] == 0x41 && m[7] == ((id >> 8) & 0x7F) && m[9] == (id & 0x7F) &&
-        Q27Q0::Get14(m[10], m[11]) == value)
-      return true;
-  return false;
-}
-
 class ArpInstrumentTest : public InstrumentFixture {
  protected:
   void DestroyPages() override {
@@ -400,11 +392,9 @@ TEST_F(ArpInstrumentTest, TheArpeggiatorsSettingsGoToTheInstrumentAndComeBackFro
       arp->OnControlValueChanged(control, value);
     }
     EXPECT_EQ(section->GetValue(c.id), value);
-    ASSERT_TRUE(sim->WaitFor([&](const auto& received) { return HasParamChange(received, c.id, value); }));
+    ASSERT_TRUE(sim->WaitFor([&](const auto& received) { return ParamChangeCode(received, c.id, value) != -1; }));
     // The same section code back from the instrument's panel.
-    int code = -1;
-    for (const TestSupport::Bytes& m : sim->Received())
-      if (HasParamChange({m}, c.id, value)) code = m[5];
+    const int code = ParamChangeCode(sim->Received(), c.id, value);
     sim->ChangeParameter(code, c.id, c.fromInstrument);
     EXPECT_TRUE(PumpUntil([&] { return control->GetValue() == c.fromInstrument; }, tick));
     EXPECT_EQ(section->GetValue(c.id), c.fromInstrument);
