@@ -3,6 +3,7 @@
 #include "editor/BackgroundLayer.h"
 #include "editor/pages/CombiMultiPages.h"
 #include "editor/pages/ProgEditPages.h"
+#include "editor/pages/ProgPlayPages.h"
 
 using namespace Q27Q0;
 
@@ -43,16 +44,16 @@ constexpr MainPageRow kMulti[] = {
 };
 
 constexpr MainPageRow kProg[] = {
-    {"Play", kP, nullptr},
+    {"Play", kP, Make<ProgPlayLayer>},
     {"Basic", kP, Make<ProgBasicLayer>},
     {"Pitch", kP, Make<ProgPitchLayer>},
     {"LFOs", kP, Make<ProgLFOsLayer>},
     {"Filter1", kP, MakeFilter<0>},
     {"Filter2", kP, MakeFilter<1>},
     {"Amp", kP, Make<ProgAmpLayer>},
-    {"Arp Controls", kP, nullptr},
-    {"Insert FX", kP, nullptr},
-    {"Master FX", kP, nullptr},
+    {"Arp Controls", kP, Make<ProgArpControlsLayer>},
+    {"Insert FX", kP, Make<ProgInsertFXLayer>},
+    {"Master FX", kP, Make<ProgMasterFXLayer>},
 };
 
 constexpr MainPageRow kGlobal[] = {

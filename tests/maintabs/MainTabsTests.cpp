@@ -14,6 +14,7 @@
 #include "editor/pages/CombiMultiLayerBase.h"
 #include "editor/pages/CombiMultiPages.h"
 #include "editor/pages/ProgEditPages.h"
+#include "editor/pages/ProgPlayPages.h"
 #include "synth/platform/MessageLoop.h"
 #include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
@@ -114,6 +115,14 @@ TEST_F(MainTabsTest, TheCombinationAndMultiStripsHoldTheirEightPagesInOrder) {
   for (CTlkCtrlFlash* indicator : play->GetIndicators()) EXPECT_TRUE(indicator->IsVisible());
   main->ShowTrackGroupAll(0);
   EXPECT_TRUE(track->GetIndicators()[0]->IsVisible());
+}
+
+TEST_F(MainTabsTest, TheProgramStripHoldsThePlayArpeggiatorAndEffectPagesInTheirPlaces) {
+  const auto& place = BackgroundLayer::kPlaceProg;
+  EXPECT_NE(dynamic_cast<ProgPlayLayer*>(PageAt(place, 0)), nullptr);
+  EXPECT_NE(dynamic_cast<ProgArpControlsLayer*>(PageAt(place, 7)), nullptr);
+  EXPECT_NE(dynamic_cast<ProgInsertFXLayer*>(PageAt(place, 8)), nullptr);
+  EXPECT_NE(dynamic_cast<ProgMasterFXLayer*>(PageAt(place, 9)), nullptr);
 }
 
 TEST_F(MainTabsTest, ASelectorOnAnEditPageQueuesItsBrowserWithTheMainWindow) {
