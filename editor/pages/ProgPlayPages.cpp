@@ -3,10 +3,13 @@
 #include <array>
 
 #include "editor/pages/EffectEditLayer.h"
+#include "ui/CUfwControl.h"
+#include "ui/UfwListeners.h"
 
 using namespace Q27Q0;
 using PageKit::CtlKind;
 using PageKit::CtlSpec;
+using PageKit::MasterFXBlock;
 
 namespace {
 
@@ -278,7 +281,12 @@ void ProgMasterFXLayer::PaintDecorations(CUfwDrawContext* ctx) {
 }
 
 void ProgMasterFXLayer::OnControlValueChanged(CUfwControl* control, int value) {
-  m_master.ShowRoutingTab(control);
+  // A routing switch has no parameter to toggle it: its press turns its own picture over.
+  const bool press = (static_cast<uint32_t>(value) & kUfwGestureBit) != 0;
+  if (press && MasterFXBlock::RoutingTab(control != nullptr ? control->GetId() : -1) != -1) {
+    control->SetValue((static_cast<uint32_t>(value) & ~kUfwGestureBit) == 0 ? 1 : 0, true);
+    m_master.ShowRoutingTab(control);
+  }
   ProgEditLayer::OnControlValueChanged(control, value);
 }
 

@@ -77,7 +77,7 @@ class ProgMasterFXLayer : public ProgEditLayer {
 
   bool BuildLayers() override;
   void PaintDecorations(CUfwDrawContext* ctx) override;
-  // A routing switch shows its lower tab once its picture has changed.
+  // A routing switch's press toggles its picture, then shows its lower tab.
   void OnControlValueChanged(CUfwControl* control, int value) override;
   // Handled at once, before the notice is queued.
   void OnParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;

@@ -21,6 +21,7 @@
 #include "ui/CUfwBmp.h"
 #include "ui/CUfwCtrlCharEditText.h"
 #include "ui/CUfwOffscreenContext.h"
+#include "ui/UfwListeners.h"
 #include "ui/controls/CRWCtrlValueBar.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/QEStaticText.h"
@@ -237,10 +238,15 @@ TEST_F(ProgPlayPagesTest, RoutingSwitchesShowTheirLowerTabAndTheChainPictureFoll
     ASSERT_NE(sw, nullptr);
     EXPECT_EQ(sw->GetRect().left - 267, kSwitchX[tab]);
     EXPECT_EQ(sw->GetRect().top - 28, kSwitchY[tab]);
+    // As the switch reports a press: its value with the gesture bit.
     const int before = sw->GetValue();
-    page->OnControlValueChanged(sw, 1 - before);
+    page->OnControlValueChanged(sw, static_cast<int>(static_cast<uint32_t>(before) | kUfwGestureBit));
     EXPECT_EQ(strip->GetSelected(), tab);
+    EXPECT_EQ(sw->GetValue(), 1 - before) << "the switch turns its picture over";
   }
+  strip->SelectTab(2);
+  page->OnControlValueChanged(page->FindControl(0x2002, 0), static_cast<int>(kUfwGestureBit));
+  EXPECT_EQ(strip->GetSelected(), 2) << "other controls pick no tab";
   EXPECT_EQ(MasterFXBlock::RoutingTab(0x10004), 4);
   EXPECT_EQ(MasterFXBlock::RoutingTab(0x10005), -1);
   EXPECT_EQ(MasterFXBlock::RoutingTab(0x2000), -1);

@@ -17,6 +17,7 @@
 #include "tests/pages/InstrumentSynth.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
 #include "ui/CUfwCtrlCharEditText.h"
+#include "ui/controls/CTabControl.h"
 
 namespace UfwX11Test {
 namespace {
@@ -85,6 +86,41 @@ TEST_F(ProgPagesX11, PlayArpeggiatorAndEffectPagesWithASingleADoubleAndADrumProg
       {"mfx", [](IRemoteSynth* s) { return std::make_unique<ProgMasterFXLayer>(s); }, {1, 2, 3},
        {{0x2000, 41}, {0x2001, 52}, {0x2006, 1}, {0x2007, 1}}},
   });
+}
+
+TEST_F(ProgPagesX11, ClickingARoutingSwitchTogglesItAndShowsItsLowerTab) {
+  ASSERT_TRUE(PageTest::SelectFactoryProgram(synth.get(), 0));
+  Open(std::make_unique<ProgMasterFXLayer>(synth.get()));
+  ASSERT_TRUE(Settle());
+  CTabControl* strip = page->GetLowerTabs();
+  ASSERT_NE(strip, nullptr);
+  struct Case {
+    int id, x, y;  // the switch's corner in the routing panel at (267, 28)
+  };
+  // Master EQ, MFX 2, MFX 1, Return: the tab of each, its page alone shown.
+  for (const Case& c : {Case{0x10003, 161, 27}, Case{0x10002, 64, 38}, Case{0x10001, 64, 11}, Case{0x10000, 90, 67}}) {
+    SCOPED_TRACE(c.id);
+    CUfwControl* sw = page->FindControl(c.id, 0);
+    ASSERT_NE(sw, nullptr);
+    const int before = sw->GetValue();
+    server.MovePointer(kPageHostX + 267 + c.x + 8, kPageHostY + 28 + c.y + 6);
+    server.Button(1, true);
+    server.Button(1, false);
+    server.Sync();
+    const int tab = c.id & 0xF;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          Settle();
+          CUfwUiAutoLock hold(*editor->GetUiLock());
+          return strip->GetSelected() == tab && strip->GetPage(tab)->GetPageLayer()->IsVisible();
+        },
+        10));
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    EXPECT_NE(sw->GetValue(), before) << "the switch shows its other picture";
+    for (int t = 0; t < strip->GetPageCount(); ++t)
+      EXPECT_EQ(strip->GetPage(t)->GetPageLayer()->IsVisible(), t == tab) << t;
+  }
+  Screenshot("prog-mfx-routing-return.png");
 }
 
 // ---- The arpeggiator page against the simulated instrument, with real input -------------
