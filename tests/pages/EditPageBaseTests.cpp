@@ -45,27 +45,12 @@ class ColumnPage : public CombiMultiLayerBase {
   int m_columns;
 };
 
-class EditPageTest : public PageFixture {
+class EditPageTest : public OpenPagesFixture<EditTabPageLayerBase> {
  protected:
-  void TearDown() override {
-    for (auto& p : pages) p->Destroy();
-    pages.clear();
-    PageFixture::TearDown();
-  }
-  template <typename T>
-  T* Open(std::unique_ptr<T> p) {
-    T* raw = p.get();
-    raw->SetPageHost(&host);
-    EXPECT_TRUE(raw->Create(0, 0, 577, 415, editor.get()));
-    raw->Show(false);
-    pages.push_back(std::move(p));
-    return raw;
-  }
   ColumnPage* OpenColumns(int kind, bool groups, int columns) {
     return Open(std::make_unique<ColumnPage>(synth.get(), kind, groups, columns));
   }
   int ControlTrack() { return synth->GetSoundSection(4)->GetValue(CombiMultiLayerBase::kControlTrack); }
-  std::vector<std::unique_ptr<EditTabPageLayerBase>> pages;
 };
 
 TEST_F(EditPageTest, IndicatorClicksSelectTheirColumnAndOnMultiTheControlTrack) {

@@ -81,43 +81,19 @@ std::string TextOf(CUfwControl* control) {
   return text != nullptr ? static_cast<const char*>(text) : "";
 }
 
-class ProgPagesTest : public PageFixture {
+class ProgPagesTest : public OpenPagesFixture<ProgEditLayer> {
  protected:
-  void TearDown() override {
-    for (auto& p : pages) p->Destroy();
-    pages.clear();
-    PageFixture::TearDown();
-  }
-  template <typename T>
-  T* Open(std::unique_ptr<T> p) {
-    T* raw = p.get();
-    raw->SetPageHost(&host);
-    EXPECT_TRUE(raw->Create(0, 0, 577, 415, editor.get()));
-    raw->Show(false);
-    pages.push_back(std::move(p));
-    return raw;
-  }
   void SetMode(int mode) {
     ISection* edit = pages.front()->ResolveSection(3, ProgEditLayer::kOscMode);
     ASSERT_NE(edit, nullptr);
     edit->SetValue(ProgEditLayer::kOscMode, mode);
     SettleAll();
   }
-  // The synth's notices reach the pages' sinks, and no idle runs.
-  static void Pump() {
-    Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
-    loop.PumpUntil(loop.NowMs() + 5);
-  }
-  void SettleAll() {
-    Settle();
-    for (auto& p : pages) p->Idle(16);
-  }
   bool SelectProgramOfMode(int mode) {
     const bool selected = SelectFactoryProgram(synth.get(), mode);
     SettleAll();
     return selected;
   }
-  std::vector<std::unique_ptr<ProgEditLayer>> pages;
 };
 
 TEST_F(ProgPagesTest, EveryControlIsBoundToItsRowOfTheProgramTable) {
