@@ -23,11 +23,6 @@ using namespace UfwX11Test;
 
 constexpr int kHostX = 10, kHostY = 10;
 
-std::string ScreenshotDir() {
-  if (const char* dir = std::getenv("Q27_SCREENSHOT_DIR")) return dir;
-  mkdir(SCREENSHOT_DIR, 0755);
-  return SCREENSHOT_DIR;
-}
 
 class BrowserScreens : public BrowserFixture {
  protected:
@@ -55,7 +50,7 @@ class BrowserScreens : public BrowserFixture {
     Show();
     std::string pixels;
     EXPECT_TRUE(server.ReadScreen(kHostX, kHostY, kWidth, kHeight, &pixels));
-    const std::string path = ScreenshotDir() + "/" + name;
+    const std::string path = UfwX11Test::ScreenshotDir(SCREENSHOT_DIR) + "/" + name;
     EXPECT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), kWidth, kHeight, kWidth * 4));
     std::cout << "screenshot: " << path << "\n";
     return pixels;

@@ -14,8 +14,8 @@
 #include "editor/layers/QESynthLayer.h"
 #include "synth/DataImageLayout.h"
 #include "synth/RemoteSynth.h"
-#include "synth/platform/MIDIIO_Virtual.h"
 #include "synth/platform/MessageLoop.h"
+#include "tests/support/OfflineSynth.h"
 #include "tests/ui/EditorFixture.h"
 #include "ui/CBitmapCache.h"
 #include "ui/CFontTable.h"
@@ -42,14 +42,7 @@ class LayerFixture : public UfwTest::EditorTest {
  protected:
   void SetUp() override {
     UfwTest::EditorTest::SetUp();
-    char pattern[] = "/tmp/q27-layers-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
-    RemoteSynthOptions o;
-    o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
-    o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
-    o.preferencesHome = home;
-    synth.reset(CreateRemoteSynth(kModelQ70, o));
+    synth = TestSupport::MakeOfflineSynth("layers", &home);
     ASSERT_TRUE(synth);
     page = std::make_unique<TestPage>(synth.get());
     ASSERT_TRUE(page->Create(0, 0, 200, 120, editor.get()));
@@ -59,7 +52,7 @@ class LayerFixture : public UfwTest::EditorTest {
     if (page) page->Destroy();
     page.reset();
     synth.reset();
-    std::filesystem::remove_all(home);
+    if (!home.empty()) std::filesystem::remove_all(home);
     UfwTest::EditorTest::TearDown();
   }
 

@@ -15,11 +15,6 @@
 namespace MainWindowTest {
 
 namespace {
-std::string ScreenshotDir() {
-  if (const char* dir = std::getenv("Q27_SCREENSHOT_DIR")) return dir;
-  mkdir(SCREENSHOT_DIR, 0755);
-  return SCREENSHOT_DIR;
-}
 
 int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 }  // namespace
@@ -122,7 +117,7 @@ bool MainWindowFixture::Shot(const std::string& name, Picture* picture) {
 }
 
 bool MainWindowFixture::Write(const std::string& name, const Picture& picture) {
-  const std::string path = ScreenshotDir() + "/" + name;
+  const std::string path = UfwX11Test::ScreenshotDir(SCREENSHOT_DIR) + "/" + name;
   if (!UfwX11Test::WritePng(path, reinterpret_cast<const uint8_t*>(picture.bgra.data()), picture.width,
                             picture.height, picture.width * 4))
     return false;

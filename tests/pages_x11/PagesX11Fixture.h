@@ -14,8 +14,8 @@
 
 #include "editor/layers/CTabPageLayer.h"
 #include "synth/RemoteSynth.h"
-#include "synth/platform/MIDIIO_Virtual.h"
 #include "synth/platform/MessageLoop.h"
+#include "tests/support/OfflineSynth.h"
 #include "tests/support/x11/XServer.h"
 #include "tests/ui/EditorFixture.h"
 #include "ui/CBitmapCache.h"
@@ -31,12 +31,6 @@ using namespace Q27Q0;
 
 constexpr int kPageHostX = 40, kPageHostY = 30, kPageWidth = 577, kPageHeight = 415;
 
-inline std::string ScreenshotDir() {
-  if (const char* dir = std::getenv("Q27_SCREENSHOT_DIR")) return dir;
-  mkdir("screenshots", 0755);
-  return "screenshots";
-}
-
 class PagesX11 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,14 +39,7 @@ class PagesX11 : public ::testing::Test {
     ASSERT_TRUE(CBitmapCache::Acquire());
     ASSERT_TRUE(CFontTable::Acquire());
     ASSERT_TRUE(CLayoutTable::Acquire());
-    char pattern[] = "/tmp/q27-pages-x11-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
-    RemoteSynthOptions o;
-    o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
-    o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
-    o.preferencesHome = home;
-    synth.reset(CreateRemoteSynth(kModelQ70, o));
+    synth = TestSupport::MakeOfflineSynth("pages-x11", &home);
     ASSERT_TRUE(synth);
     host = server.MakeHostWindow(kPageHostX, kPageHostY, kPageWidth, kPageHeight);
     editor = std::make_unique<UfwTest::TestEditor>(kPageWidth, kPageHeight);

@@ -17,8 +17,8 @@
 #include "editor/pages/PageBuilder.h"
 #include "editor/pages/ProgOverviewPanes.h"
 #include "synth/RemoteSynth.h"
-#include "synth/platform/MIDIIO_Virtual.h"
 #include "synth/platform/MessageLoop.h"
+#include "tests/support/OfflineSynth.h"
 #include "tests/support/x11/XServer.h"
 #include "tests/ui/EditorFixture.h"
 #include "ui/CBitmapCache.h"
@@ -33,11 +33,6 @@ using namespace UfwX11Test;
 
 constexpr int kHostX = 40, kHostY = 30, kWidth = 820, kHeight = 530;
 
-std::string ScreenshotDir() {
-  if (const char* dir = std::getenv("Q27_SCREENSHOT_DIR")) return dir;
-  mkdir("screenshots", 0755);
-  return "screenshots";
-}
 
 class PagesX11 : public ::testing::Test {
  protected:
@@ -47,14 +42,7 @@ class PagesX11 : public ::testing::Test {
     ASSERT_TRUE(CBitmapCache::Acquire());
     ASSERT_TRUE(CFontTable::Acquire());
     ASSERT_TRUE(CLayoutTable::Acquire());
-    char pattern[] = "/tmp/q27-pagesx11-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    home = pattern;
-    RemoteSynthOptions o;
-    o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
-    o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
-    o.preferencesHome = home;
-    synth.reset(CreateRemoteSynth(kModelQ70, o));
+    synth = TestSupport::MakeOfflineSynth("pagesx11", &home);
     ASSERT_TRUE(synth);
     synth->SetMode(3);
     host = server.MakeHostWindow(kHostX, kHostY, kWidth, kHeight);

@@ -45,11 +45,6 @@ int ScreenY(int y) { return kHostY + kEditorY + y; }
 
 // Screenshots go to $Q27_SCREENSHOT_DIR, else to "screenshots" in the working directory
 // (the test's build folder); each test writes files of its own names.
-std::string ScreenshotDir() {
-  if (const char* dir = std::getenv("Q27_SCREENSHOT_DIR")) return dir;
-  mkdir("screenshots", 0755);
-  return "screenshots";
-}
 
 class X11Test : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xtest.h>
@@ -310,6 +311,12 @@ bool WaitUntil(const std::function<bool()>& ready, double seconds) {
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+}
+
+std::string ScreenshotDir(const std::string& fallback) {
+  if (const char* dir = std::getenv("Q27_SCREENSHOT_DIR")) return dir;
+  mkdir(fallback.c_str(), 0755);
+  return fallback;
 }
 
 uint32_t PixelRgb(const std::string& bgra, int width, int x, int y) {

@@ -65,6 +65,9 @@ class XServer {
   xcb_window_t root_ = 0;
 };
 
+// The folder screenshots go to: $Q27_SCREENSHOT_DIR, else fallback, made when missing.
+std::string ScreenshotDir(const std::string& fallback = "screenshots");
+
 // Writes BGRA pixels as an RGB PNG; false on failure.
 bool WritePng(const std::string& path, const uint8_t* bgra, int width, int height, int stride);
 
