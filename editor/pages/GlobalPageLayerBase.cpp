@@ -3,6 +3,7 @@
 #include "editor/layers/QEControlContainer.h"
 #include "synth/IRemoteSynth.h"
 #include "synth/platform/MessageBox.h"
+#include "ui/CUfwBmp.h"
 #include "ui/CUfwControl.h"
 
 using PageKit::CtlKind;
@@ -15,6 +16,11 @@ constexpr int kSendGlobalData = 13;
 
 GlobalPageLayerBase::GlobalPageLayerBase(Q27Q0::IRemoteSynth* synth, int pageKind, PageKit::GlobalPage page)
     : EditTabPageLayerBase(synth, pageKind), m_page(page) {}
+
+// The panels that paint the fills go with the page before the fills.
+GlobalPageLayerBase::~GlobalPageLayerBase() {
+  if (IsCreated()) Destroy();
+}
 
 void GlobalPageLayerBase::GetUtilityMenuIds(std::vector<int>* ids) {
   if (ids != nullptr) *ids = PageKit::GlobalMenuIdsOf(m_page);
@@ -68,7 +74,23 @@ void GlobalPageLayerBase::BindIn(CUfwControl* control, int kind, Q27Q0::ParamId 
 }
 
 QEControlContainer* GlobalPageLayerBase::AddFillPanel(int x, int y, int width, int height, uint32_t fill) {
-  auto* panel = new QEControlContainer(this, x, y, width, height, nullptr, fill, false);
+  auto bitmap = std::make_unique<CUfwBmp>();
+  CUfwBmp* skin = nullptr;
+  uint8_t* row = width > 0 && height > 0 && bitmap->Create(width, height) ? bitmap->LockBits() : nullptr;
+  if (row != nullptr) {
+    const int stride = bitmap->GetStride();
+    for (int j = 0; j < height; ++j, row += stride)
+      for (int i = 0; i < width; ++i) {
+        row[4 * i + 0] = fill & 0xFF;
+        row[4 * i + 1] = (fill >> 8) & 0xFF;
+        row[4 * i + 2] = (fill >> 16) & 0xFF;
+        row[4 * i + 3] = (fill >> 24) & 0xFF;
+      }
+    bitmap->UnlockBits();
+    skin = bitmap.get();
+    m_fills.push_back(std::move(bitmap));
+  }
+  auto* panel = new QEControlContainer(this, x, y, width, height, skin, fill, false);
   AddPanel(panel);
   return panel;
 }

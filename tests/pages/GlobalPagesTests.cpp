@@ -10,12 +10,16 @@
 
 #include "editor/UtilityMenuItem.h"
 #include "editor/layers/QEControlContainer.h"
+#include "editor/pages/GlobalDrumKitLayer.h"
 #include "editor/pages/GlobalMath.h"
 #include "editor/pages/GlobalSettingsPages.h"
 #include "synth/DisplayHelpers.h"
+#include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/CBitmapCache.h"
 #include "ui/controls/CTabControl.h"
+#include "ui/controls/CUfwCtrlSwitch.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEGlobalControls.h"
 #include "ui/controls/QEStaticText.h"
 
@@ -180,21 +184,23 @@ struct PageCase {
   bool dump;
 };
 
-std::vector<PageCase> SettingsPages() {
+std::vector<PageCase> AllPages() {
   return {
       {"system", [](IRemoteSynth* s) { return std::make_unique<GlobalSystemMIDILayer>(s); }, {6}, 10, true},
       {"user scale", [](IRemoteSynth* s) { return std::make_unique<GlobalUserScaleLayer>(s); }, {6}, 24, true},
       {"category", [](IRemoteSynth* s) { return std::make_unique<GlobalCategoryNameLayer>(s); }, {6}, 32, true},
+      {"drum kit", [](IRemoteSynth* s) { return std::make_unique<GlobalDrumKitLayer>(s); }, {7}, 30, false},
   };
 }
 
 TEST_F(GlobalPagesTest, EveryBoundControlShowsARowThatExistsInBothModels) {
   for (int model : {kModelQ70, kModelQ60}) {
-    for (const PageCase& c : SettingsPages()) {
+    for (const PageCase& c : AllPages()) {
       SCOPED_TRACE(std::string(c.name) + " model " + std::to_string(model));
       GlobalPageLayerBase* page = Open(c.make(SynthOf(model)));
       ExpectBoundToRowsThatExist(page, c.kinds, c.bound);
-      EXPECT_EQ(page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0) != nullptr, c.dump);
+      EXPECT_EQ(dynamic_cast<CUfwCtrlSwitch*>(page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0)) != nullptr,
+                c.dump);
     }
     for (auto& p : pages) p->Destroy();
     pages.clear();
@@ -317,6 +323,130 @@ TEST_F(GlobalPagesTest, CategoryNamesAreCutTo16AndReachWhatTheBrowsersShow) {
   std::string shown;
   ASSERT_TRUE(GetCategoryName(synth.get(), &shown, 2, 3, true));
   EXPECT_EQ(shown, "Twenty Character");
+}
+
+// ---- Drum kits ------------------------------------------------------------------------
+
+class DrumKitPageTest : public GlobalPagesTest {
+ protected:
+  GlobalDrumKitLayer* OpenKits() {
+    auto* page = Open(std::make_unique<GlobalDrumKitLayer>(synth.get()));
+    SettleAll();
+    return page;
+  }
+  // Every control of the kit section shows a parameter of this key.
+  static void ExpectBoundToKey(GlobalDrumKitLayer* page, int key) {
+    int bound = 0;
+    for (int i = 0; i < page->GetControlCount(); ++i) {
+      const ParamBinding binding = page->FindBinding(page->GetControl(i));
+      if (binding.section == nullptr) continue;
+      EXPECT_EQ(binding.id >> 8, key) << std::hex << binding.id;
+      EXPECT_EQ(binding.id & 0xFF, (page->GetControl(i)->GetId() - 7 * 0x10000) & 0xFF);
+      ++bound;
+    }
+    EXPECT_EQ(bound, 30);
+  }
+};
+
+TEST_F(DrumKitPageTest, ChoosingAKeyRebindsEveryControlAndTypedKeysAreClamped) {
+  GlobalDrumKitLayer* page = OpenKits();
+  ExpectBoundToKey(page, 0);
+  CUfwControl* keyField = page->FindControl(GlobalDrumKitLayer::kKeyField, 0);
+  CUfwControl* display = page->FindControl(GlobalDrumKitLayer::kKeyDisplay, 0);
+  ASSERT_NE(display, nullptr);
+  struct Case {
+    const char* typed;
+    int key;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"36", 36, "C2"}, Case{"200", 127, "G9"}, Case{"-5", 0, "C-1"}, Case{"61", 61, "C#4"}}) {
+    SCOPED_TRACE(c.typed);
+    page->OnControlTextChanged(keyField, c.typed);
+    SettleAll();
+    EXPECT_EQ(page->GetKey(), c.key);
+    EXPECT_EQ(TextOf(keyField), c.shown);
+    EXPECT_EQ(display->GetValue(), c.key);
+    EXPECT_EQ(synth->GetDrumKitSection()->GetSelection().key, c.key);
+    ExpectBoundToKey(page, c.key);
+  }
+  // The display itself never shows a key outside the keyboard.
+  display->SetValue(-3, false);
+  EXPECT_EQ(display->GetValue(), 0);
+  display->SetValue(300, false);
+  EXPECT_EQ(display->GetValue(), 127);
+}
+
+TEST_F(DrumKitPageTest, TypedKitsAreClampedAndTheKitListNamesEveryKit) {
+  GlobalDrumKitLayer* page = OpenKits();
+  CUfwControl* kitField = page->FindControl(GlobalDrumKitLayer::kKitField, 0);
+  auto* list = dynamic_cast<QEDropdownList*>(page->FindControl(GlobalDrumKitLayer::kKitList, 0));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 40);
+  std::string name;
+  EXPECT_TRUE(list->GetItemText(&name, 7));
+  EXPECT_EQ(name, GetDrumKitName(synth.get(), 7));
+  page->OnControlTextChanged(kitField, "45");
+  SettleAll();
+  EXPECT_EQ(page->GetKit(), 39);
+  EXPECT_EQ(TextOf(kitField), "39");
+  EXPECT_EQ(list->GetValue(), 39);
+  EXPECT_EQ(synth->GetDrumKitSection()->GetSelection().item, 39);
+  page->OnControlValueChanged(list, 5);
+  SettleAll();
+  EXPECT_EQ(TextOf(kitField), "05");
+  EXPECT_EQ(synth->GetDrumKitSection()->GetSelection().item, 5);
+}
+
+TEST_F(DrumKitPageTest, PlayedNotesSelectTheLastKeyOnlyWhileFollowIsOnAndThePageShows) {
+  GlobalDrumKitLayer* page = OpenKits();
+  CUfwControl* follow = page->FindControl(GlobalDrumKitLayer::kFollowSwitch, 0);
+  const uint8_t fromInstrument[3] = {0x99, 50, 100};
+  // Off: nothing moves.
+  page->ReceiveMIDI(0x90, 40, 100);
+  page->OnMIDIMessage(synth.get(), fromInstrument, 3);
+  SettleAll();
+  EXPECT_EQ(page->GetKey(), 0);
+  // On (the press toggles it; the release does nothing): a chord selects its last note.
+  page->OnControlValueChanged(follow, static_cast<int>(0x80000000u));
+  page->OnControlValueChanged(follow, 1);
+  EXPECT_TRUE(page->IsFollowing());
+  EXPECT_EQ(follow->GetValue(), 1);
+  page->ReceiveMIDI(0x90, 36, 100);
+  page->ReceiveMIDI(0x80, 37, 0);  // not a note-on
+  page->ReceiveMIDI(0x90, 40, 100);
+  page->ReceiveMIDI(0x91, 43, 100);
+  SettleAll();
+  EXPECT_EQ(page->GetKey(), 43);
+  page->OnMIDIMessage(synth.get(), fromInstrument, 3);
+  page->OnMIDIMessage(synth.get(), fromInstrument, 1);  // too short
+  SettleAll();
+  EXPECT_EQ(page->GetKey(), 50);
+  // Hidden: nothing.
+  page->Hide(false);
+  page->ReceiveMIDI(0x90, 60, 100);
+  page->Idle(16);
+  EXPECT_EQ(page->GetKey(), 50);
+  // Off again.
+  page->Show(false);
+  page->OnControlValueChanged(follow, static_cast<int>(0x80000001u));
+  EXPECT_FALSE(page->IsFollowing());
+  page->ReceiveMIDI(0x90, 61, 100);
+  SettleAll();
+  EXPECT_EQ(page->GetKey(), 50);
+}
+
+TEST_F(DrumKitPageTest, OpeningThePageWithADrumProgramShowsItsKit) {
+  ASSERT_TRUE(SelectFactoryProgram(synth.get(), 2));
+  // The preset kits above 39 (GM) are not edited here.
+  const int kit = std::min(synth->GetSoundSection(3)->GetValue(0x0201), 39);
+  GlobalDrumKitLayer* page = OpenKits();
+  EXPECT_EQ(page->GetKit(), kit);
+  EXPECT_EQ(synth->GetDrumKitSection()->GetSelection().item, kit);
+  ASSERT_TRUE(SelectFactoryProgram(synth.get(), 0));
+  page->Hide(false);
+  page->Show(false);
+  SettleAll();
+  EXPECT_EQ(page->GetKit(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor/pages/GlobalDrumKitLayer.h"
 #include "editor/pages/GlobalSettingsPages.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
 
@@ -22,6 +23,7 @@ TEST_F(GlobalPagesX11, EveryGlobalPage) {
       {"system-midi", [](IRemoteSynth* s) { return std::make_unique<GlobalSystemMIDILayer>(s); }},
       {"user-scale", [](IRemoteSynth* s) { return std::make_unique<GlobalUserScaleLayer>(s); }},
       {"category-name", [](IRemoteSynth* s) { return std::make_unique<GlobalCategoryNameLayer>(s); }},
+      {"drum-kit", [](IRemoteSynth* s) { return std::make_unique<GlobalDrumKitLayer>(s); }},
   };
   for (const Page& p : kPages) {
     SCOPED_TRACE(p.name);

@@ -1,0 +1,86 @@
+// The Global pages against the simulated instrument: what their edits send.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "editor/pages/GlobalDrumKitLayer.h"
+#include "editor/pages/GlobalSettingsPages.h"
+#include "tests/pages/InstrumentFixture.h"
+#include "ui/CBitmapCache.h"
+
+namespace PageTest {
+namespace {
+
+using Bytes = TestSupport::Bytes;
+
+class GlobalInstrumentTest : public InstrumentFixture {
+ protected:
+  void DestroyPages() override {
+    if (open) open->Destroy();
+    open.reset();
+  }
+  template <typename T>
+  T* Open(std::unique_ptr<T> p) {
+    T* raw = p.get();
+    PageBackground background;
+    background.bitmap = CBitmapCache::Instance()->GetBitmap("Background_MainTab_Large");
+    EXPECT_TRUE(raw->CreateWithBackground(background, editor.get()));
+    raw->Show(false);
+    open = std::move(p);
+    return raw;
+  }
+  void Tick() {
+    if (open) open->Idle(16);
+  }
+  std::unique_ptr<GlobalPageLayerBase> open;
+};
+
+TEST_F(GlobalInstrumentTest, EditingAKeysParametersSendsThatKeysChange) {
+  auto* page = Open(std::make_unique<GlobalDrumKitLayer>(synth.get()));
+  ASSERT_TRUE(PumpUntil([] { return true; }, [&] { Tick(); }));
+  page->OnControlValueChanged(page->FindControl(GlobalDrumKitLayer::kKitField, 0), 3);
+  page->PostKey(38);
+  ASSERT_TRUE(PumpUntil([&] { return page->GetKey() == 38 && page->GetKit() == 3; }, [&] { Tick(); }));
+  struct Case {
+    int p;  // parameter within the key
+    int value;
+  };
+  for (const Case& c : {Case{4, 77}, Case{28, 1}, Case{31, 20}}) {
+    SCOPED_TRACE(c.p);
+    CUfwControl* control = page->FindControl(GlobalPageLayerBase::RowControlId(7, c.p), 0);
+    ASSERT_NE(control, nullptr);
+    const ParamBinding binding = page->FindBinding(control);
+    ASSERT_EQ(binding.id, 38 * 256 + c.p);
+    sim->ClearReceived();
+    if (c.p == 28)
+      page->OnControlValueChanged(control, static_cast<int>(0x80000000u));  // a check box's press toggles it
+    else
+      page->OnControlValueChanged(control, c.value);
+    EXPECT_EQ(binding.section->GetValue(binding.id), c.value);
+    // F0 42 3g 7A 53 kit key 00 pp vh vl F7
+    EXPECT_TRUE(sim->WaitFor([&](const std::vector<Bytes>& received) {
+      for (const Bytes& m : received)
+        if (m.size() == 12 && m[4] == 0x53 && m[5] == 3 && m[6] == 38 && m[8] == c.p) return true;
+      return false;
+    }));
+    ASSERT_TRUE(PumpUntil([&] { return control->GetValue() == c.value; }, [&] { Tick(); }));
+  }
+}
+
+TEST_F(GlobalInstrumentTest, AnsweringOkToTheDumpQuestionSendsTheGlobalData) {
+  auto* page = Open(std::make_unique<GlobalCategoryNameLayer>(synth.get()));
+  CUfwControl* dump = page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0);
+  ASSERT_NE(dump, nullptr);
+  sim->ClearReceived();
+  boxes.Script(Ufw::MessageBoxAnswer::Cancel);
+  page->OnControlValueChanged(dump, static_cast<int>(0x80000000u));
+  boxes.Script(Ufw::MessageBoxAnswer::Ok);
+  page->OnControlValueChanged(dump, static_cast<int>(0x80000000u));
+  page->OnControlValueChanged(dump, 0);
+  EXPECT_EQ(boxes.Asked().size(), 2u);
+  EXPECT_TRUE(sim->WaitFor([](const std::vector<Bytes>&) { return true; }, 10));
+  EXPECT_EQ(sim->CountFunction(0x51), 1u) << "one global dump, for the OK only";
+}
+
+}  // namespace
+}  // namespace PageTest
