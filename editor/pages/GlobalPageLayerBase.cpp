@@ -37,8 +37,9 @@ void GlobalPageLayerBase::AddDumpButton() {
       {.kind = CtlKind::Switch, .x = 495, .y = 381, .skin = "Switch_GlobalDump", .style = 1, .id = kDumpButtonId}));
 }
 
-std::vector<CUfwControl*> GlobalPageLayerBase::BuildRows(const GlobalRow* rows, size_t count, int x, int y) {
-  PageKit::PageBuilder builder = Builder();
+std::vector<CUfwControl*> GlobalPageLayerBase::BuildRows(const GlobalRow* rows, size_t count, int x, int y,
+                                                         QEControlContainer* panel) {
+  const PageKit::PageBuilder builder = Builder().Inside(panel);
   std::vector<CUfwControl*> controls(count, nullptr);
   for (size_t i = 0; i < count; ++i) {
     const GlobalRow& row = rows[i];
@@ -58,9 +59,9 @@ std::vector<CUfwControl*> GlobalPageLayerBase::BuildRows(const GlobalRow* rows, 
       case kRowDropdown: control = {.kind = CtlKind::Dropdown, .x = x + 54, .y = rowY, .style = 2, .id = id}; break;
       default: continue;
     }
-    builder.Place(builder.Create(label));
+    builder.Place(builder.Create(label), panel);
     CUfwControl* made = builder.Create(control);
-    builder.Place(made);
+    builder.Place(made, panel);
     BindIn(made, row.kind, row.id);
     controls[i] = made;
   }

@@ -40,11 +40,13 @@ class GlobalPageLayerBase : public EditTabPageLayerBase {
   // The dump button at (495, 381), listened to by the page.
   void AddDumpButton();
   // Row i at y + 22 i: a label and a control bound to the row's parameter; a row of type
-  // 0 leaves its place empty. The controls, null for empty rows.
-  std::vector<CUfwControl*> BuildRows(const GlobalRow* rows, size_t count, int x, int y);
+  // 0 leaves its place empty. Inside a panel when given (x and y then from its corner).
+  // The controls, null for empty rows.
+  std::vector<CUfwControl*> BuildRows(const GlobalRow* rows, size_t count, int x, int y,
+                                      QEControlContainer* panel = nullptr);
   template <size_t N>
-  std::vector<CUfwControl*> BuildRows(const GlobalRow (&rows)[N], int x, int y) {
-    return BuildRows(rows, N, x, y);
+  std::vector<CUfwControl*> BuildRows(const GlobalRow (&rows)[N], int x, int y, QEControlContainer* panel = nullptr) {
+    return BuildRows(rows, N, x, y, panel);
   }
 
   // A press of the dump button asks before the global data are sent; other controls go

@@ -10,6 +10,7 @@
 
 #include "editor/UtilityMenuItem.h"
 #include "editor/layers/QEControlContainer.h"
+#include "editor/pages/GlobalArpeggioPatternLayer.h"
 #include "editor/pages/GlobalDrumKitLayer.h"
 #include "editor/pages/GlobalMath.h"
 #include "editor/pages/GlobalSettingsPages.h"
@@ -159,11 +160,13 @@ void ExpectBoundToRowsThatExist(GlobalPageLayerBase* page, const std::set<int>& 
   for (int i = 0; i < page->GetControlCount(); ++i) {
     CUfwControl* control = page->GetControl(i);
     const ParamBinding binding = page->FindBinding(control);
-    if (dynamic_cast<QEStaticText*>(control) != nullptr || control->GetId() >= GlobalPageLayerBase::kOwnIdBase ||
-        control->GetId() < 0) {
+    if (dynamic_cast<QEStaticText*>(control) != nullptr) {
       EXPECT_EQ(binding.section, nullptr) << std::hex << control->GetId();
       continue;
     }
+    // Page-own pickers, most of them unbound (the pattern list shows the current pattern).
+    const bool own = control->GetId() >= GlobalPageLayerBase::kOwnIdBase || control->GetId() < 0;
+    if (own && binding.section == nullptr) continue;
     ASSERT_NE(binding.section, nullptr) << "unbound control " << std::hex << control->GetId();
     ParamDef row{};
     EXPECT_TRUE(binding.section->GetParamInfoById(binding.id, &row)) << std::hex << binding.id;
@@ -190,6 +193,8 @@ std::vector<PageCase> AllPages() {
       {"user scale", [](IRemoteSynth* s) { return std::make_unique<GlobalUserScaleLayer>(s); }, {6}, 24, true},
       {"category", [](IRemoteSynth* s) { return std::make_unique<GlobalCategoryNameLayer>(s); }, {6}, 32, true},
       {"drum kit", [](IRemoteSynth* s) { return std::make_unique<GlobalDrumKitLayer>(s); }, {7}, 30, false},
+      {"arpeggio pattern", [](IRemoteSynth* s) { return std::make_unique<GlobalArpeggioPatternLayer>(s); }, {6, 8},
+       576 + 18, false},
   };
 }
 
@@ -447,6 +452,125 @@ TEST_F(DrumKitPageTest, OpeningThePageWithADrumProgramShowsItsKit) {
   page->Show(false);
   SettleAll();
   EXPECT_EQ(page->GetKit(), 0);
+}
+
+// ---- Arpeggio patterns ----------------------------------------------------------------
+
+class ArpPatternPageTest : public GlobalPagesTest {
+ protected:
+  GlobalArpeggioPatternLayer* OpenPatterns() {
+    auto* page = Open(std::make_unique<GlobalArpeggioPatternLayer>(synth.get()));
+    SettleAll();
+    return page;
+  }
+  void SelectPattern(GlobalArpeggioPatternLayer* page, int pattern) {
+    page->OnControlValueChanged(page->FindControl(GlobalArpeggioPatternLayer::kPatternList, 0), pattern);
+    SettleAll();
+    ASSERT_EQ(synth->GetArpPatternSection()->GetSelection().item, pattern);
+  }
+  void SetPattern(ParamId id, int value) {
+    synth->GetArpPatternSection()->SetValue(id, value);
+    SettleAll();
+  }
+  CUfwBmp* SkinOf(GlobalArpeggioPatternLayer* page, int step) { return page->ToneSwitch(step, 0)->GetFrames(); }
+  static CUfwBmp* Named(const char* name) { return CBitmapCache::Instance()->GetBitmap(name); }
+};
+
+TEST_F(ArpPatternPageTest, PresetsGreyThePickersAndTheToneModeGreysTheToneField) {
+  GlobalArpeggioPatternLayer* page = OpenPatterns();
+  auto enabled = [&](int id) { return page->FindControl(id, 0)->IsEnabled(); };
+  SelectPattern(page, 2);
+  EXPECT_EQ(TextOf(page->FindControl(GlobalArpeggioPatternLayer::kPatternField, 0)), "02");
+  for (int id : {GlobalArpeggioPatternLayer::kToneField, GlobalArpeggioPatternLayer::kStepSlider,
+                 GlobalArpeggioPatternLayer::kStepField})
+    EXPECT_FALSE(enabled(id)) << std::hex << id;
+  SelectPattern(page, 10);
+  EXPECT_TRUE(enabled(GlobalArpeggioPatternLayer::kStepSlider));
+  EXPECT_TRUE(enabled(GlobalArpeggioPatternLayer::kStepField));
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 0);
+  EXPECT_FALSE(enabled(GlobalArpeggioPatternLayer::kToneField));
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 1);
+  EXPECT_TRUE(enabled(GlobalArpeggioPatternLayer::kToneField));
+}
+
+TEST_F(ArpPatternPageTest, StepsShowCirclesSolidInFixedNoteModeAndSquaresWhenLegato) {
+  GlobalArpeggioPatternLayer* page = OpenPatterns();
+  SelectPattern(page, 10);
+  SetPattern(4 * 256 + 7, 50);
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 0);
+  EXPECT_EQ(SkinOf(page, 4), Named("Switch_Arp_FrameCircle"));
+  EXPECT_EQ(SkinOf(page, 47), Named("Switch_Arp_FrameCircle"));
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 1);
+  EXPECT_EQ(SkinOf(page, 4), Named("Switch_Arp_SolidCircle"));
+  SetPattern(4 * 256 + 7, 101);
+  EXPECT_EQ(SkinOf(page, 4), Named("Switch_Arp_SolidSquare"));
+  EXPECT_EQ(page->ToneSwitch(4, 11)->GetFrames(), Named("Switch_Arp_SolidSquare"));
+  EXPECT_EQ(SkinOf(page, 5), Named("Switch_Arp_SolidCircle"));
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 0);
+  EXPECT_EQ(SkinOf(page, 4), Named("Switch_Arp_FrameSquare"));
+}
+
+TEST_F(ArpPatternPageTest, TheStepEditorFollowsTheLastSwitchAndTypedStepsCountFromOne) {
+  GlobalArpeggioPatternLayer* page = OpenPatterns();
+  SelectPattern(page, 10);
+  CUfwCtrlSwitch* tone = page->ToneSwitch(30, 3);
+  ASSERT_NE(tone, nullptr);
+  EXPECT_EQ(page->FindBinding(tone).id, 30 * 256 + 13);
+  const int before = tone->GetValue();
+  page->OnControlValueChanged(tone, static_cast<int>(0x80000000u | static_cast<uint32_t>(before)));
+  SettleAll();
+  EXPECT_EQ(tone->GetValue(), before == 0 ? 1 : 0);
+  EXPECT_EQ(page->GetStep(), 30);
+  CUfwControl* stepField = page->FindControl(GlobalArpeggioPatternLayer::kStepField, 0);
+  EXPECT_EQ(TextOf(stepField), "31");
+  for (ParamId p : {6, 7, 8, 9})
+    EXPECT_EQ(page->FindBinding(page->FindControl(GlobalPageLayerBase::RowControlId(8, p), 0)).id, 30 * 256 + p);
+  EXPECT_EQ(page->FindControl(GlobalArpeggioPatternLayer::kStepSlider, 0)->GetValue(), 30);
+  struct Case {
+    const char* typed;
+    int step;
+  };
+  for (const Case& c : {Case{"0", 0}, Case{"12", 11}, Case{"49", 47}}) {
+    page->OnControlTextChanged(stepField, c.typed);
+    EXPECT_EQ(page->GetStep(), c.step) << c.typed;
+    EXPECT_EQ(TextOf(stepField), std::to_string(c.step + 1));
+  }
+  // The tone editor.
+  page->OnControlTextChanged(page->FindControl(GlobalArpeggioPatternLayer::kToneField, 0), "15");
+  EXPECT_EQ(page->GetTone(), 11);
+  EXPECT_EQ(page->FindBinding(page->FindControl(GlobalArpeggioPatternLayer::kNoteField, 0)).id, 11 * 256 + 5);
+}
+
+TEST_F(ArpPatternPageTest, GlobalChangesThatShareALowByteLeaveTheStepEditorAlone) {
+  GlobalArpeggioPatternLayer* page = OpenPatterns();
+  SelectPattern(page, 10);
+  page->SelectStep(5);
+  CUfwBmp* look = SkinOf(page, 5);
+  ISection* global = synth->GetGlobalSection();
+  // LATCH (low byte 7), the arpeggiator switch (20), a user scale and a category name.
+  for (ParamId id : {0x7C07, 0x7C14, 0x8E07, 0x900A}) {
+    SCOPED_TRACE(id);
+    ParamDef row{};
+    ASSERT_TRUE(global->GetParamInfoById(id, &row));
+    global->SetValue(id, global->GetValue(id) == row.minValue ? row.maxValue : row.minValue);
+    SettleAll();
+    EXPECT_EQ(page->GetStep(), 5);
+    EXPECT_EQ(SkinOf(page, 5), look);
+  }
+}
+
+TEST_F(ArpPatternPageTest, TheABSwitchShowsOnlyForAModelWithTwoArpeggiators) {
+  for (int model : {kModelQ70, kModelQ60}) {
+    SCOPED_TRACE(model);
+    IRemoteSynth* s = SynthOf(model);
+    ParamDef row{};
+    ASSERT_TRUE(s->GetArpPatternSection()->GetParamInfoById(GlobalArpeggioPatternLayer::kArpSelect, &row));
+    auto* page = Open(std::make_unique<GlobalArpeggioPatternLayer>(s));
+    SettleAll();
+    const bool two = row.minValue != row.maxValue;
+    EXPECT_EQ(page->FindControl(GlobalArpeggioPatternLayer::kArpSelectSwitch, 0)->IsVisible(), two);
+    EXPECT_EQ(page->FindControl(GlobalArpeggioPatternLayer::kArpSelectLabel, 0)->IsVisible(), two);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "synth/ISection.h"
+
+#include "editor/pages/GlobalArpeggioPatternLayer.h"
 #include "editor/pages/GlobalDrumKitLayer.h"
 #include "editor/pages/GlobalSettingsPages.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
@@ -24,6 +27,7 @@ TEST_F(GlobalPagesX11, EveryGlobalPage) {
       {"user-scale", [](IRemoteSynth* s) { return std::make_unique<GlobalUserScaleLayer>(s); }},
       {"category-name", [](IRemoteSynth* s) { return std::make_unique<GlobalCategoryNameLayer>(s); }},
       {"drum-kit", [](IRemoteSynth* s) { return std::make_unique<GlobalDrumKitLayer>(s); }},
+      {"arpeggio-pattern", [](IRemoteSynth* s) { return std::make_unique<GlobalArpeggioPatternLayer>(s); }},
   };
   for (const Page& p : kPages) {
     SCOPED_TRACE(p.name);
@@ -32,6 +36,22 @@ TEST_F(GlobalPagesX11, EveryGlobalPage) {
     Screenshot(std::string("global-") + p.name + ".png");
     Close();
   }
+}
+
+TEST_F(GlobalPagesX11, AUserArpeggioPatternWithStepsOnAndALegatoStep) {
+  IGlobalArraySection* patterns = synth->GetArpPatternSection();
+  patterns->Select(12, 0);
+  patterns->SetValue(0x02, 16);  // LENGTH
+  patterns->SetValue(0x03, 1);   // fixed notes
+  for (int s = 0; s < 16; ++s) {
+    patterns->SetValue(s * 256 + 10 + (s % 4) * 3, 1);
+    patterns->SetValue(s * 256 + 10 + 11 - s % 6, 1);
+    patterns->SetValue(s * 256 + 7, s == 5 ? 101 : 60);
+  }
+  Open(std::make_unique<GlobalArpeggioPatternLayer>(synth.get()));
+  ASSERT_TRUE(Settle());
+  Screenshot("global-arpeggio-pattern-user.png");
+  Close();
 }
 
 }  // namespace
