@@ -3,10 +3,13 @@
 
 #include <memory>
 
+#include "editor/pages/GlobalArpeggioPatternLayer.h"
 #include "editor/pages/GlobalDrumKitLayer.h"
 #include "editor/pages/GlobalSettingsPages.h"
 #include "tests/pages/InstrumentFixture.h"
+#include "synth/ISection.h"
 #include "ui/CBitmapCache.h"
+#include "ui/controls/CUfwCtrlSwitch.h"
 
 namespace PageTest {
 namespace {
@@ -80,6 +83,48 @@ TEST_F(GlobalInstrumentTest, AnsweringOkToTheDumpQuestionSendsTheGlobalData) {
   EXPECT_EQ(boxes.Asked().size(), 2u);
   EXPECT_TRUE(sim->WaitFor([](const std::vector<Bytes>&) { return true; }, 10));
   EXPECT_EQ(sim->CountFunction(0x51), 1u) << "one global dump, for the OK only";
+}
+
+TEST_F(GlobalInstrumentTest, EditedPatternStepsGoToTheInstrumentAndComeBack) {
+  auto* page = Open(std::make_unique<GlobalArpeggioPatternLayer>(synth.get()));
+  IGlobalArraySection* patterns = synth->GetArpPatternSection();
+  page->OnControlValueChanged(page->FindControl(GlobalArpeggioPatternLayer::kPatternList, 0), 8);
+  ASSERT_TRUE(PumpUntil([&] { return patterns->GetSelection().item == 8; }, [&] { Tick(); }));
+  const ParamId toneId = GlobalArpeggioPatternLayer::ToneSwitchId(3, 4), gateId = 3 * 256 + 7;
+  CUfwCtrlSwitch* tone = page->ToneSwitch(3, 4);
+  ASSERT_NE(tone, nullptr);
+  patterns->SetValue(toneId, 0);
+  ASSERT_TRUE(PumpUntil([&] { return tone->GetValue() == 0; }, [&] { Tick(); }));
+
+  // On the page: the switch, then the step's gate in the step editor it moved to.
+  sim->ClearReceived();
+  page->OnControlValueChanged(tone, static_cast<int>(0x80000000u));
+  ASSERT_TRUE(PumpUntil([&] { return page->GetStep() == 3; }, [&] { Tick(); }));
+  page->OnControlValueChanged(page->FindControl(GlobalPageLayerBase::RowControlId(8, 7), 0), 101);
+  EXPECT_EQ(patterns->GetValue(toneId), 1);
+  EXPECT_EQ(patterns->GetValue(gateId), 101);
+  // F0 42 3g 7A 6D 00 ph pl iA iB 00 pp vh vl F7 for user pattern 3, step 3.
+  auto sent = [&](int pp) {
+    return [pp](const std::vector<Bytes>& received) {
+      for (const Bytes& m : received)
+        if (m.size() == 15 && m[4] == 0x6D && m[6] == 0 && m[7] == 3 && m[8] == 3 && m[11] == pp) return true;
+      return false;
+    };
+  };
+  EXPECT_TRUE(sim->WaitFor(sent(14)));
+  EXPECT_TRUE(sim->WaitFor(sent(7)));
+
+  // The patterns go to the instrument, are changed here and come back as they were sent.
+  ASSERT_TRUE(synth->ExecCommand(20, -1, 0, 0, 0));
+  patterns->SetValue(toneId, 0);
+  patterns->SetValue(gateId, 50);
+  ASSERT_TRUE(PumpUntil([&] { return tone->GetValue() == 0; }, [&] { Tick(); }));
+  ASSERT_TRUE(synth->ExecCommand(21, -1, 0, 0, 0));
+  ASSERT_TRUE(PumpUntil([&] { return tone->GetValue() == 1; }, [&] { Tick(); }));
+  EXPECT_EQ(patterns->GetValue(gateId), 101);
+  const int mode = patterns->GetValue(GlobalArpeggioPatternLayer::kToneMode);
+  EXPECT_EQ(tone->GetFrames(),
+            CBitmapCache::Instance()->GetBitmap(mode == 1 ? "Switch_Arp_SolidSquare" : "Switch_Arp_FrameSquare"));
 }
 
 }  // namespace
