@@ -3,6 +3,7 @@
 // selection, category names, and the window-free logic behind them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -13,8 +14,10 @@
 #include "editor/pages/GlobalArpeggioPatternLayer.h"
 #include "editor/pages/GlobalDrumKitLayer.h"
 #include "editor/pages/GlobalMath.h"
+#include "editor/pages/GlobalSoftwareSetupLayer.h"
 #include "editor/pages/GlobalSettingsPages.h"
 #include "synth/DisplayHelpers.h"
+#include "synth/platform/MIDIIO_Virtual.h"
 #include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/CBitmapCache.h"
@@ -195,6 +198,8 @@ std::vector<PageCase> AllPages() {
       {"drum kit", [](IRemoteSynth* s) { return std::make_unique<GlobalDrumKitLayer>(s); }, {7}, 30, false},
       {"arpeggio pattern", [](IRemoteSynth* s) { return std::make_unique<GlobalArpeggioPatternLayer>(s); }, {6, 8},
        576 + 18, false},
+      {"software setup", [](IRemoteSynth* s) { return std::make_unique<GlobalSoftwareSetupLayer>(s); }, {10}, 10,
+       false},
   };
 }
 
@@ -571,6 +576,68 @@ TEST_F(ArpPatternPageTest, TheABSwitchShowsOnlyForAModelWithTwoArpeggiators) {
     EXPECT_EQ(page->FindControl(GlobalArpeggioPatternLayer::kArpSelectSwitch, 0)->IsVisible(), two);
     EXPECT_EQ(page->FindControl(GlobalArpeggioPatternLayer::kArpSelectLabel, 0)->IsVisible(), two);
   }
+}
+
+// ---- Software setup -------------------------------------------------------------------
+
+class SetupPageTest : public GlobalPagesTest {
+ protected:
+  static std::vector<std::string> Entries(QEDropdownList* list) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      std::string text;
+      list->GetItemText(&text, i);
+      entries.push_back(text);
+    }
+    return entries;
+  }
+  std::string Stored(ParamId id) { return std::string(synth->GetSetupSection()->GetValueText(id).Full()); }
+};
+
+TEST_F(SetupPageTest, PortListsWithoutAConnectionShowTheStoredPortOrNone) {
+  // Ports named as the sequencer names them.
+  auto keys = MIDIIO_Virtual::CreatePortPair("USB Keys MIDI 1");
+  auto dock = MIDIIO_Virtual::CreatePortPair("Synth Dock Port A");
+  // The synth lists the ports as it last looked for an instrument; none answers here.
+  EXPECT_FALSE(synth->Connect(false, false));
+  auto* page = Open(std::make_unique<GlobalSoftwareSetupLayer>(synth.get()));
+  std::vector<QEDropdownList*> lists;
+  for (int id : {GlobalSoftwareSetupLayer::kMIDIInList, GlobalSoftwareSetupLayer::kMIDIOutList})
+    lists.push_back(dynamic_cast<QEDropdownList*>(page->FindControl(id, 0)));
+  ASSERT_NE(lists[0], nullptr);
+  ASSERT_NE(lists[1], nullptr);
+  const ParamId names[2] = {GlobalSoftwareSetupLayer::kMIDIInName, GlobalSoftwareSetupLayer::kMIDIOutName};
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    QEDropdownList* list = lists[static_cast<size_t>(side)];
+    // Nothing stored: "(none)" first, and choosing it stores nothing.
+    std::vector<std::string> entries = Entries(list);
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(entries[0], "(none)");
+    EXPECT_EQ(list->GetValue(), 0);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "USB Keys MIDI 1"), entries.end());
+    page->OnControlValueChanged(list, 0);
+    EXPECT_EQ(Stored(names[side]), "");
+    // A port chosen is stored and shown as not connected.
+    const int dockAt = static_cast<int>(std::find(entries.begin(), entries.end(), "Synth Dock Port A") - entries.begin());
+    page->OnControlValueChanged(list, dockAt);
+    EXPECT_EQ(Stored(names[side]), "Synth Dock Port A");
+    page->FillPortList(side == 0);
+    entries = Entries(list);
+    EXPECT_EQ(entries[static_cast<size_t>(list->GetValue())], "Synth Dock Port A (not connected)");
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "(none)"), 0);
+    // Choosing the marked entry changes nothing.
+    page->OnControlValueChanged(list, list->GetValue());
+    EXPECT_EQ(Stored(names[side]), "Synth Dock Port A");
+  }
+  // A stored port that is gone comes first, marked.
+  dock->Unplug();
+  dock.reset();
+  boxes.Script(Ufw::MessageBoxAnswer::Ok);  // the stored port is not found
+  EXPECT_FALSE(synth->Connect(false, false));
+  page->FillPortList(true);
+  EXPECT_EQ(Entries(lists[0]).front(), "Synth Dock Port A (not connected)");
+  EXPECT_EQ(lists[0]->GetValue(), 0);
 }
 
 }  // namespace
