@@ -6,10 +6,12 @@
 #include "editor/pages/GlobalArpeggioPatternLayer.h"
 #include "editor/pages/GlobalDrumKitLayer.h"
 #include "editor/pages/GlobalSettingsPages.h"
+#include "editor/pages/GlobalSoftwareSetupLayer.h"
 #include "tests/pages/InstrumentFixture.h"
 #include "synth/ISection.h"
 #include "ui/CBitmapCache.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
+#include "ui/controls/QEDropdownList.h"
 
 namespace PageTest {
 namespace {
@@ -125,6 +127,51 @@ TEST_F(GlobalInstrumentTest, EditedPatternStepsGoToTheInstrumentAndComeBack) {
   const int mode = patterns->GetValue(GlobalArpeggioPatternLayer::kToneMode);
   EXPECT_EQ(tone->GetFrames(),
             CBitmapCache::Instance()->GetBitmap(mode == 1 ? "Switch_Arp_SolidSquare" : "Switch_Arp_FrameSquare"));
+}
+
+// The entry a port list shows.
+std::string Shown(QEDropdownList* list) {
+  std::string text;
+  list->GetItemText(&text, list->GetValue());
+  return text;
+}
+
+TEST_F(GlobalInstrumentTest, AChosenPortIsUsedAtTheNextConnectionAndTheListsFollowTheConnection) {
+  auto second = std::make_unique<TestSupport::CSimulatedInstrument>("Second Q70 MIDI 1", kModelQ70, 5);
+  const std::string first = LinkTest::TestName().substr(0, 31), other = second->Name();
+  ASSERT_NE(first, other);
+  synth->Disconnect();
+  ASSERT_TRUE(synth->Connect(false, false));  // the ports as they are now
+  auto* page = Open(std::make_unique<GlobalSoftwareSetupLayer>(synth.get()));
+  QEDropdownList* lists[2] = {dynamic_cast<QEDropdownList*>(page->FindControl(GlobalSoftwareSetupLayer::kMIDIInList, 0)),
+                              dynamic_cast<QEDropdownList*>(page->FindControl(GlobalSoftwareSetupLayer::kMIDIOutList, 0))};
+  for (QEDropdownList* list : lists) {
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Shown(list), first);
+  }
+  // Choosing does not reconnect.
+  for (QEDropdownList* list : lists)
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      std::string text;
+      list->GetItemText(&text, i);
+      if (text == other) page->OnControlValueChanged(list, i);
+    }
+  MIDIPortDesc out, in;
+  ASSERT_TRUE(synth->GetConnectionInfo(&out, &in, nullptr, nullptr, nullptr));
+  EXPECT_EQ(in.name, first);
+  // Disconnected: at once, the stored port marked.
+  synth->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return Shown(lists[0]) == other + " (not connected)"; }, [&] { Tick(); }));
+  EXPECT_EQ(Shown(lists[1]), other + " (not connected)");
+  // The next connection goes to the chosen ports.
+  ASSERT_TRUE(synth->Connect(false, true));
+  ASSERT_TRUE(synth->GetConnectionInfo(&out, &in, nullptr, nullptr, nullptr));
+  EXPECT_EQ(in.name, other);
+  EXPECT_EQ(out.name, other);
+  ASSERT_TRUE(PumpUntil([&] { return Shown(lists[0]) == other && Shown(lists[1]) == other; }, [&] { Tick(); }));
+  synth->Disconnect();
+  page->Destroy();
+  open.reset();
 }
 
 }  // namespace

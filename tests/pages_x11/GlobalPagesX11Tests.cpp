@@ -6,10 +6,13 @@
 #include <memory>
 
 #include "synth/ISection.h"
+#include "synth/platform/MIDIIO_Virtual.h"
+#include "synth/platform/MessageBox.h"
 
 #include "editor/pages/GlobalArpeggioPatternLayer.h"
 #include "editor/pages/GlobalDrumKitLayer.h"
 #include "editor/pages/GlobalSettingsPages.h"
+#include "editor/pages/GlobalSoftwareSetupLayer.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
 
 namespace UfwX11Test {
@@ -23,6 +26,7 @@ TEST_F(GlobalPagesX11, EveryGlobalPage) {
     std::function<std::unique_ptr<CTabPageLayer>(IRemoteSynth*)> make;
   };
   const Page kPages[] = {
+      {"software-setup", [](IRemoteSynth* s) { return std::make_unique<GlobalSoftwareSetupLayer>(s); }},
       {"system-midi", [](IRemoteSynth* s) { return std::make_unique<GlobalSystemMIDILayer>(s); }},
       {"user-scale", [](IRemoteSynth* s) { return std::make_unique<GlobalUserScaleLayer>(s); }},
       {"category-name", [](IRemoteSynth* s) { return std::make_unique<GlobalCategoryNameLayer>(s); }},
@@ -51,6 +55,21 @@ TEST_F(GlobalPagesX11, AUserArpeggioPatternWithStepsOnAndALegatoStep) {
   Open(std::make_unique<GlobalArpeggioPatternLayer>(synth.get()));
   ASSERT_TRUE(Settle());
   Screenshot("global-arpeggio-pattern-user.png");
+  Close();
+}
+
+TEST_F(GlobalPagesX11, TheSetupPageWithPortsAndAStoredPortNotConnected) {
+  auto keys = MIDIIO_Virtual::CreatePortPair("USB Keys MIDI 1");
+  auto q70 = MIDIIO_Virtual::CreatePortPair("Q70 MIDI 1");
+  synth->SetMIDIInName("Q70 MIDI 1");
+  synth->SetMIDIOutName("Gone Interface Port 2");
+  Ufw::ScriptedMessageBoxes boxes;
+  Ufw::ScopedMessageBoxBackend scope(boxes);
+  boxes.Script(Ufw::MessageBoxAnswer::Ok);  // the instrument is not found
+  EXPECT_FALSE(synth->Connect(false, false));  // nothing answers; the ports are listed
+  Open(std::make_unique<GlobalSoftwareSetupLayer>(synth.get()));
+  ASSERT_TRUE(Settle());
+  Screenshot("global-software-setup-ports.png");
   Close();
 }
 
