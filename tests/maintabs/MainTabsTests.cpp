@@ -128,6 +128,8 @@ TEST_F(MainTabsTest, TheProgramStripHoldsThePlayArpeggiatorAndEffectPagesInTheir
   EXPECT_NE(dynamic_cast<ProgArpControlsLayer*>(PageAt(place, 7)), nullptr);
   EXPECT_NE(dynamic_cast<ProgInsertFXLayer*>(PageAt(place, 8)), nullptr);
   EXPECT_NE(dynamic_cast<ProgMasterFXLayer*>(PageAt(place, 9)), nullptr);
+}
+
 TEST_F(MainTabsTest, TheGlobalStripHoldsTheSixGlobalPagesWhoseMenusLeaveOutTheHiddenItems) {
   const auto& place = BackgroundLayer::kPlaceGlobal;
   EXPECT_NE(dynamic_cast<GlobalSoftwareSetupLayer*>(PageAt(place, 0)), nullptr);
