@@ -2,6 +2,10 @@
 
 #include "editor/BackgroundLayer.h"
 #include "editor/pages/CombiMultiPages.h"
+#include "editor/pages/GlobalArpeggioPatternLayer.h"
+#include "editor/pages/GlobalDrumKitLayer.h"
+#include "editor/pages/GlobalSettingsPages.h"
+#include "editor/pages/GlobalSoftwareSetupLayer.h"
 #include "editor/pages/ProgEditPages.h"
 #include "editor/pages/ProgPlayPages.h"
 
@@ -57,12 +61,12 @@ constexpr MainPageRow kProg[] = {
 };
 
 constexpr MainPageRow kGlobal[] = {
-    {"Software Setup", MainTabPage::kGlobalSoftwareSetup, nullptr},
-    {"System/MIDI", MainTabPage::kGlobalSystem, nullptr},
-    {"User Scale", MainTabPage::kGlobalUserScale, nullptr},
-    {"Category Name", MainTabPage::kGlobalSystem, nullptr},
-    {"Drum Kit", MainTabPage::kGlobalDrumKit, nullptr},
-    {"Arpeggio Pattern", MainTabPage::kGlobalArpPattern, nullptr},
+    {"Software Setup", MainTabPage::kGlobalSoftwareSetup, Make<GlobalSoftwareSetupLayer>},
+    {"System/MIDI", MainTabPage::kGlobalSystem, Make<GlobalSystemMIDILayer>},
+    {"User Scale", MainTabPage::kGlobalUserScale, Make<GlobalUserScaleLayer>},
+    {"Category Name", MainTabPage::kGlobalSystem, Make<GlobalCategoryNameLayer>},
+    {"Drum Kit", MainTabPage::kGlobalDrumKit, Make<GlobalDrumKitLayer>},
+    {"Arpeggio Pattern", MainTabPage::kGlobalArpPattern, Make<GlobalArpeggioPatternLayer>},
 };
 
 }  // namespace

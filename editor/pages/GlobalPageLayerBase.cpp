@@ -3,6 +3,7 @@
 #include "editor/layers/QEControlContainer.h"
 #include "synth/IRemoteSynth.h"
 #include "synth/platform/MessageBox.h"
+#include "ui/CUfwBmp.h"
 #include "ui/CUfwControl.h"
 
 using PageKit::CtlKind;
@@ -15,6 +16,11 @@ constexpr int kSendGlobalData = 13;
 
 GlobalPageLayerBase::GlobalPageLayerBase(Q27Q0::IRemoteSynth* synth, int pageKind, PageKit::GlobalPage page)
     : EditTabPageLayerBase(synth, pageKind), m_page(page) {}
+
+// The panels that paint the fills go with the page before the fills.
+GlobalPageLayerBase::~GlobalPageLayerBase() {
+  if (IsCreated()) Destroy();
+}
 
 void GlobalPageLayerBase::GetUtilityMenuIds(std::vector<int>* ids) {
   if (ids != nullptr) *ids = PageKit::GlobalMenuIdsOf(m_page);
@@ -31,8 +37,9 @@ void GlobalPageLayerBase::AddDumpButton() {
       {.kind = CtlKind::Switch, .x = 495, .y = 381, .skin = "Switch_GlobalDump", .style = 1, .id = kDumpButtonId}));
 }
 
-std::vector<CUfwControl*> GlobalPageLayerBase::BuildRows(const GlobalRow* rows, size_t count, int x, int y) {
-  PageKit::PageBuilder builder = Builder();
+std::vector<CUfwControl*> GlobalPageLayerBase::BuildRows(const GlobalRow* rows, size_t count, int x, int y,
+                                                         QEControlContainer* panel) {
+  const PageKit::PageBuilder builder = Builder().Inside(panel);
   std::vector<CUfwControl*> controls(count, nullptr);
   for (size_t i = 0; i < count; ++i) {
     const GlobalRow& row = rows[i];
@@ -52,9 +59,9 @@ std::vector<CUfwControl*> GlobalPageLayerBase::BuildRows(const GlobalRow* rows, 
       case kRowDropdown: control = {.kind = CtlKind::Dropdown, .x = x + 54, .y = rowY, .style = 2, .id = id}; break;
       default: continue;
     }
-    builder.Place(builder.Create(label));
+    builder.Place(builder.Create(label), panel);
     CUfwControl* made = builder.Create(control);
-    builder.Place(made);
+    builder.Place(made, panel);
     BindIn(made, row.kind, row.id);
     controls[i] = made;
   }
@@ -68,7 +75,23 @@ void GlobalPageLayerBase::BindIn(CUfwControl* control, int kind, Q27Q0::ParamId 
 }
 
 QEControlContainer* GlobalPageLayerBase::AddFillPanel(int x, int y, int width, int height, uint32_t fill) {
-  auto* panel = new QEControlContainer(this, x, y, width, height, nullptr, fill, false);
+  auto bitmap = std::make_unique<CUfwBmp>();
+  CUfwBmp* skin = nullptr;
+  uint8_t* row = width > 0 && height > 0 && bitmap->Create(width, height) ? bitmap->LockBits() : nullptr;
+  if (row != nullptr) {
+    const int stride = bitmap->GetStride();
+    for (int j = 0; j < height; ++j, row += stride)
+      for (int i = 0; i < width; ++i) {
+        row[4 * i + 0] = fill & 0xFF;
+        row[4 * i + 1] = (fill >> 8) & 0xFF;
+        row[4 * i + 2] = (fill >> 16) & 0xFF;
+        row[4 * i + 3] = (fill >> 24) & 0xFF;
+      }
+    bitmap->UnlockBits();
+    skin = bitmap.get();
+    m_fills.push_back(std::move(bitmap));
+  }
+  auto* panel = new QEControlContainer(this, x, y, width, height, skin, fill, false);
   AddPanel(panel);
   return panel;
 }

@@ -3,12 +3,14 @@
 // section kinds, with the "dump" button of the pages that edit the global settings, a
 // builder for rows of a label and a bound control, and the page-menu list of its page.
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "editor/pages/EditTabPageLayerBase.h"
 #include "editor/pages/GlobalMath.h"
 #include "editor/pages/PageBuilder.h"
 
+class CUfwBmp;
 class QEControlContainer;
 
 // A labelled parameter row: section kind, parameter id, control type, label.
@@ -28,6 +30,7 @@ class GlobalPageLayerBase : public EditTabPageLayerBase {
   static constexpr int kRowPitch = 22;
 
   GlobalPageLayerBase(Q27Q0::IRemoteSynth* synth, int pageKind, PageKit::GlobalPage page);
+  ~GlobalPageLayerBase() override;
 
   PageKit::GlobalPage GetGlobalPage() const { return m_page; }
   // The page is painted whole once built.
@@ -37,11 +40,13 @@ class GlobalPageLayerBase : public EditTabPageLayerBase {
   // The dump button at (495, 381), listened to by the page.
   void AddDumpButton();
   // Row i at y + 22 i: a label and a control bound to the row's parameter; a row of type
-  // 0 leaves its place empty. The controls, null for empty rows.
-  std::vector<CUfwControl*> BuildRows(const GlobalRow* rows, size_t count, int x, int y);
+  // 0 leaves its place empty. Inside a panel when given (x and y then from its corner).
+  // The controls, null for empty rows.
+  std::vector<CUfwControl*> BuildRows(const GlobalRow* rows, size_t count, int x, int y,
+                                      QEControlContainer* panel = nullptr);
   template <size_t N>
-  std::vector<CUfwControl*> BuildRows(const GlobalRow (&rows)[N], int x, int y) {
-    return BuildRows(rows, N, x, y);
+  std::vector<CUfwControl*> BuildRows(const GlobalRow (&rows)[N], int x, int y, QEControlContainer* panel = nullptr) {
+    return BuildRows(rows, N, x, y, panel);
   }
 
   // A press of the dump button asks before the global data are sent; other controls go
@@ -55,7 +60,8 @@ class GlobalPageLayerBase : public EditTabPageLayerBase {
   PageKit::PageBuilder Builder() { return PageKit::PageBuilder(this, m_background); }
   // Bound to (kind, id) and refreshed with its enabled state.
   void BindIn(CUfwControl* control, int kind, Q27Q0::ParamId id);
-  // A panel of the page filled with a colour, w x h, at (x, y).
+  // A panel of the page filled with a colour, w x h, at (x, y); the fill is its skin, so
+  // that the controls inside repaint it too.
   QEControlContainer* AddFillPanel(int x, int y, int width, int height, uint32_t fill);
   // Sets the text a page-own field shows.
   static void ShowText(CUfwControl* control, const std::string& text);
@@ -64,4 +70,5 @@ class GlobalPageLayerBase : public EditTabPageLayerBase {
 
  private:
   PageKit::GlobalPage m_page;
+  std::vector<std::unique_ptr<CUfwBmp>> m_fills;
 };

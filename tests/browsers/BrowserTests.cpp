@@ -518,6 +518,8 @@ TEST_F(WriteBrowserTest, InMultiModeThereIsNoCategoryNorBankAndBankZeroIsWritten
 TEST_F(WriteBrowserTest, RenamingADrumKitSendsItAndTheImageKeepsTheName) {
   SetMode(6);
   main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4);
+  // The drum kit page shows its kit once opened; then kit 3 is chosen.
+  Tick(2);
   IGlobalArraySection* kits = synth->GetDrumKitSection();
   kits->SelectIndex(3);
   Tick(2);

@@ -10,9 +10,14 @@
 
 #include "editor/BackgroundLayer.h"
 #include "editor/MainPages.h"
+#include "editor/PageMenu.h"
 #include "editor/pages/CTabPageLayerEx.h"
 #include "editor/pages/CombiMultiLayerBase.h"
 #include "editor/pages/CombiMultiPages.h"
+#include "editor/pages/GlobalArpeggioPatternLayer.h"
+#include "editor/pages/GlobalDrumKitLayer.h"
+#include "editor/pages/GlobalSettingsPages.h"
+#include "editor/pages/GlobalSoftwareSetupLayer.h"
 #include "editor/pages/ProgEditPages.h"
 #include "editor/pages/ProgPlayPages.h"
 #include "synth/platform/MessageLoop.h"
@@ -123,6 +128,34 @@ TEST_F(MainTabsTest, TheProgramStripHoldsThePlayArpeggiatorAndEffectPagesInTheir
   EXPECT_NE(dynamic_cast<ProgArpControlsLayer*>(PageAt(place, 7)), nullptr);
   EXPECT_NE(dynamic_cast<ProgInsertFXLayer*>(PageAt(place, 8)), nullptr);
   EXPECT_NE(dynamic_cast<ProgMasterFXLayer*>(PageAt(place, 9)), nullptr);
+}
+
+TEST_F(MainTabsTest, TheGlobalStripHoldsTheSixGlobalPagesWhoseMenusLeaveOutTheHiddenItems) {
+  const auto& place = BackgroundLayer::kPlaceGlobal;
+  EXPECT_NE(dynamic_cast<GlobalSoftwareSetupLayer*>(PageAt(place, 0)), nullptr);
+  EXPECT_NE(dynamic_cast<GlobalSystemMIDILayer*>(PageAt(place, 1)), nullptr);
+  EXPECT_NE(dynamic_cast<GlobalUserScaleLayer*>(PageAt(place, 2)), nullptr);
+  EXPECT_NE(dynamic_cast<GlobalCategoryNameLayer*>(PageAt(place, 3)), nullptr);
+  EXPECT_NE(dynamic_cast<GlobalDrumKitLayer*>(PageAt(place, 4)), nullptr);
+  EXPECT_NE(dynamic_cast<GlobalArpeggioPatternLayer*>(PageAt(place, 5)), nullptr);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    auto* page = dynamic_cast<EditTabPageLayerBase*>(PageAt(place, i));
+    ASSERT_NE(page, nullptr);
+    std::vector<int> ids;
+    page->GetUtilityMenuIds(&ids);
+    std::vector<UtilityMenuItem> offered;
+    for (int id : ids) offered.push_back(UtilityMenuRecord(id));
+    // What the page offers is its family's list; the menu shows none of the hidden records.
+    std::vector<int> family;
+    for (const UtilityMenuItem& item : UtilityMenuItemsOf(MainPagesOf(place)[static_cast<size_t>(i)].family))
+      family.push_back(item.id);
+    EXPECT_EQ(ids, family);
+    for (const UtilityMenuItem& item : ComposeUtilityMenu(offered, false)) {
+      EXPECT_FALSE(IsHiddenUtilityMenuItem(item.id)) << item.id;
+      for (int hidden : {1040, 1043, 1044, 1047, 1048, 1049, 1050}) EXPECT_NE(item.id, hidden);
+    }
+  }
 }
 
 TEST_F(MainTabsTest, ASelectorOnAnEditPageQueuesItsBrowserWithTheMainWindow) {

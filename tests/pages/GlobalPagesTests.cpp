@@ -3,6 +3,7 @@
 // selection, category names, and the window-free logic behind them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -10,12 +11,19 @@
 
 #include "editor/UtilityMenuItem.h"
 #include "editor/layers/QEControlContainer.h"
+#include "editor/pages/GlobalArpeggioPatternLayer.h"
+#include "editor/pages/GlobalDrumKitLayer.h"
 #include "editor/pages/GlobalMath.h"
+#include "editor/pages/GlobalSoftwareSetupLayer.h"
 #include "editor/pages/GlobalSettingsPages.h"
 #include "synth/DisplayHelpers.h"
+#include "synth/platform/MIDIIO_Virtual.h"
+#include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/CBitmapCache.h"
 #include "ui/controls/CTabControl.h"
+#include "ui/controls/CUfwCtrlSwitch.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEGlobalControls.h"
 #include "ui/controls/QEStaticText.h"
 
@@ -155,11 +163,13 @@ void ExpectBoundToRowsThatExist(GlobalPageLayerBase* page, const std::set<int>& 
   for (int i = 0; i < page->GetControlCount(); ++i) {
     CUfwControl* control = page->GetControl(i);
     const ParamBinding binding = page->FindBinding(control);
-    if (dynamic_cast<QEStaticText*>(control) != nullptr || control->GetId() >= GlobalPageLayerBase::kOwnIdBase ||
-        control->GetId() < 0) {
+    if (dynamic_cast<QEStaticText*>(control) != nullptr) {
       EXPECT_EQ(binding.section, nullptr) << std::hex << control->GetId();
       continue;
     }
+    // Page-own pickers, most of them unbound (the pattern list shows the current pattern).
+    const bool own = control->GetId() >= GlobalPageLayerBase::kOwnIdBase || control->GetId() < 0;
+    if (own && binding.section == nullptr) continue;
     ASSERT_NE(binding.section, nullptr) << "unbound control " << std::hex << control->GetId();
     ParamDef row{};
     EXPECT_TRUE(binding.section->GetParamInfoById(binding.id, &row)) << std::hex << binding.id;
@@ -180,21 +190,27 @@ struct PageCase {
   bool dump;
 };
 
-std::vector<PageCase> SettingsPages() {
+std::vector<PageCase> AllPages() {
   return {
       {"system", [](IRemoteSynth* s) { return std::make_unique<GlobalSystemMIDILayer>(s); }, {6}, 10, true},
       {"user scale", [](IRemoteSynth* s) { return std::make_unique<GlobalUserScaleLayer>(s); }, {6}, 24, true},
       {"category", [](IRemoteSynth* s) { return std::make_unique<GlobalCategoryNameLayer>(s); }, {6}, 32, true},
+      {"drum kit", [](IRemoteSynth* s) { return std::make_unique<GlobalDrumKitLayer>(s); }, {7}, 30, false},
+      {"arpeggio pattern", [](IRemoteSynth* s) { return std::make_unique<GlobalArpeggioPatternLayer>(s); }, {6, 8},
+       576 + 18, false},
+      {"software setup", [](IRemoteSynth* s) { return std::make_unique<GlobalSoftwareSetupLayer>(s); }, {10}, 10,
+       false},
   };
 }
 
 TEST_F(GlobalPagesTest, EveryBoundControlShowsARowThatExistsInBothModels) {
   for (int model : {kModelQ70, kModelQ60}) {
-    for (const PageCase& c : SettingsPages()) {
+    for (const PageCase& c : AllPages()) {
       SCOPED_TRACE(std::string(c.name) + " model " + std::to_string(model));
       GlobalPageLayerBase* page = Open(c.make(SynthOf(model)));
       ExpectBoundToRowsThatExist(page, c.kinds, c.bound);
-      EXPECT_EQ(page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0) != nullptr, c.dump);
+      EXPECT_EQ(dynamic_cast<CUfwCtrlSwitch*>(page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0)) != nullptr,
+                c.dump);
     }
     for (auto& p : pages) p->Destroy();
     pages.clear();
@@ -317,6 +333,311 @@ TEST_F(GlobalPagesTest, CategoryNamesAreCutTo16AndReachWhatTheBrowsersShow) {
   std::string shown;
   ASSERT_TRUE(GetCategoryName(synth.get(), &shown, 2, 3, true));
   EXPECT_EQ(shown, "Twenty Character");
+}
+
+// ---- Drum kits ------------------------------------------------------------------------
+
+class DrumKitPageTest : public GlobalPagesTest {
+ protected:
+  GlobalDrumKitLayer* OpenKits() {
+    auto* page = Open(std::make_unique<GlobalDrumKitLayer>(synth.get()));
+    SettleAll();
+    return page;
+  }
+  // Every control of the kit section shows a parameter of this key.
+  static void ExpectBoundToKey(GlobalDrumKitLayer* page, int key) {
+    int bound = 0;
+    for (int i = 0; i < page->GetControlCount(); ++i) {
+      const ParamBinding binding = page->FindBinding(page->GetControl(i));
+      if (binding.section == nullptr) continue;
+      EXPECT_EQ(binding.id >> 8, key) << std::hex << binding.id;
+      EXPECT_EQ(binding.id & 0xFF, (page->GetControl(i)->GetId() - 7 * 0x10000) & 0xFF);
+      ++bound;
+    }
+    EXPECT_EQ(bound, 30);
+  }
+};
+
+TEST_F(DrumKitPageTest, ChoosingAKeyRebindsEveryControlAndTypedKeysAreClamped) {
+  GlobalDrumKitLayer* page = OpenKits();
+  ExpectBoundToKey(page, 0);
+  CUfwControl* keyField = page->FindControl(GlobalDrumKitLayer::kKeyField, 0);
+  CUfwControl* display = page->FindControl(GlobalDrumKitLayer::kKeyDisplay, 0);
+  ASSERT_NE(display, nullptr);
+  struct Case {
+    const char* typed;
+    int key;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"36", 36, "C2"}, Case{"200", 127, "G9"}, Case{"-5", 0, "C-1"}, Case{"61", 61, "C#4"}}) {
+    SCOPED_TRACE(c.typed);
+    page->OnControlTextChanged(keyField, c.typed);
+    SettleAll();
+    EXPECT_EQ(page->GetKey(), c.key);
+    EXPECT_EQ(TextOf(keyField), c.shown);
+    EXPECT_EQ(display->GetValue(), c.key);
+    EXPECT_EQ(synth->GetDrumKitSection()->GetSelection().key, c.key);
+    ExpectBoundToKey(page, c.key);
+  }
+  // The display itself never shows a key outside the keyboard.
+  display->SetValue(-3, false);
+  EXPECT_EQ(display->GetValue(), 0);
+  display->SetValue(300, false);
+  EXPECT_EQ(display->GetValue(), 127);
+}
+
+TEST_F(DrumKitPageTest, TypedKitsAreClampedAndTheKitListNamesEveryKit) {
+  GlobalDrumKitLayer* page = OpenKits();
+  CUfwControl* kitField = page->FindControl(GlobalDrumKitLayer::kKitField, 0);
+  auto* list = dynamic_cast<QEDropdownList*>(page->FindControl(GlobalDrumKitLayer::kKitList, 0));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 40);
+  std::string name;
+  EXPECT_TRUE(list->GetItemText(&name, 7));
+  EXPECT_EQ(name, GetDrumKitName(synth.get(), 7));
+  page->OnControlTextChanged(kitField, "45");
+  SettleAll();
+  EXPECT_EQ(page->GetKit(), 39);
+  EXPECT_EQ(TextOf(kitField), "39");
+  EXPECT_EQ(list->GetValue(), 39);
+  EXPECT_EQ(synth->GetDrumKitSection()->GetSelection().item, 39);
+  page->OnControlValueChanged(list, 5);
+  SettleAll();
+  EXPECT_EQ(TextOf(kitField), "05");
+  EXPECT_EQ(synth->GetDrumKitSection()->GetSelection().item, 5);
+}
+
+TEST_F(DrumKitPageTest, PlayedNotesSelectTheLastKeyOnlyWhileFollowIsOnAndThePageShows) {
+  GlobalDrumKitLayer* page = OpenKits();
+  CUfwControl* follow = page->FindControl(GlobalDrumKitLayer::kFollowSwitch, 0);
+  const uint8_t fromInstrument[3] = {0x99, 50, 100};
+  // Off: nothing moves.
+  page->ReceiveMIDI(0x90, 40, 100);
+  page->OnMIDIMessage(synth.get(), fromInstrument, 3);
+  SettleAll();
+  EXPECT_EQ(page->GetKey(), 0);
+  // On (the press toggles it; the release does nothing): a chord selects its last note.
+  page->OnControlValueChanged(follow, static_cast<int>(0x80000000u));
+  page->OnControlValueChanged(follow, 1);
+  EXPECT_TRUE(page->IsFollowing());
+  EXPECT_EQ(follow->GetValue(), 1);
+  page->ReceiveMIDI(0x90, 36, 100);
+  page->ReceiveMIDI(0x80, 37, 0);  // not a note-on
+  page->ReceiveMIDI(0x90, 40, 100);
+  page->ReceiveMIDI(0x91, 43, 100);
+  SettleAll();
+  EXPECT_EQ(page->GetKey(), 43);
+  page->OnMIDIMessage(synth.get(), fromInstrument, 3);
+  page->OnMIDIMessage(synth.get(), fromInstrument, 1);  // too short
+  SettleAll();
+  EXPECT_EQ(page->GetKey(), 50);
+  // Hidden: nothing.
+  page->Hide(false);
+  page->ReceiveMIDI(0x90, 60, 100);
+  page->Idle(16);
+  EXPECT_EQ(page->GetKey(), 50);
+  // Off again.
+  page->Show(false);
+  page->OnControlValueChanged(follow, static_cast<int>(0x80000001u));
+  EXPECT_FALSE(page->IsFollowing());
+  page->ReceiveMIDI(0x90, 61, 100);
+  SettleAll();
+  EXPECT_EQ(page->GetKey(), 50);
+}
+
+TEST_F(DrumKitPageTest, OpeningThePageWithADrumProgramShowsItsKit) {
+  ASSERT_TRUE(SelectFactoryProgram(synth.get(), 2));
+  // The preset kits above 39 (GM) are not edited here.
+  const int kit = std::min(synth->GetSoundSection(3)->GetValue(0x0201), 39);
+  GlobalDrumKitLayer* page = OpenKits();
+  EXPECT_EQ(page->GetKit(), kit);
+  EXPECT_EQ(synth->GetDrumKitSection()->GetSelection().item, kit);
+  ASSERT_TRUE(SelectFactoryProgram(synth.get(), 0));
+  page->Hide(false);
+  page->Show(false);
+  SettleAll();
+  EXPECT_EQ(page->GetKit(), 0);
+}
+
+// ---- Arpeggio patterns ----------------------------------------------------------------
+
+class ArpPatternPageTest : public GlobalPagesTest {
+ protected:
+  GlobalArpeggioPatternLayer* OpenPatterns() {
+    auto* page = Open(std::make_unique<GlobalArpeggioPatternLayer>(synth.get()));
+    SettleAll();
+    return page;
+  }
+  void SelectPattern(GlobalArpeggioPatternLayer* page, int pattern) {
+    page->OnControlValueChanged(page->FindControl(GlobalArpeggioPatternLayer::kPatternList, 0), pattern);
+    SettleAll();
+    ASSERT_EQ(synth->GetArpPatternSection()->GetSelection().item, pattern);
+  }
+  void SetPattern(ParamId id, int value) {
+    synth->GetArpPatternSection()->SetValue(id, value);
+    SettleAll();
+  }
+  CUfwBmp* SkinOf(GlobalArpeggioPatternLayer* page, int step) { return page->ToneSwitch(step, 0)->GetFrames(); }
+  static CUfwBmp* Named(const char* name) { return CBitmapCache::Instance()->GetBitmap(name); }
+};
+
+TEST_F(ArpPatternPageTest, PresetsGreyThePickersAndTheToneModeGreysTheToneField) {
+  GlobalArpeggioPatternLayer* page = OpenPatterns();
+  auto enabled = [&](int id) { return page->FindControl(id, 0)->IsEnabled(); };
+  SelectPattern(page, 2);
+  EXPECT_EQ(TextOf(page->FindControl(GlobalArpeggioPatternLayer::kPatternField, 0)), "02");
+  for (int id : {GlobalArpeggioPatternLayer::kToneField, GlobalArpeggioPatternLayer::kStepSlider,
+                 GlobalArpeggioPatternLayer::kStepField})
+    EXPECT_FALSE(enabled(id)) << std::hex << id;
+  SelectPattern(page, 10);
+  EXPECT_TRUE(enabled(GlobalArpeggioPatternLayer::kStepSlider));
+  EXPECT_TRUE(enabled(GlobalArpeggioPatternLayer::kStepField));
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 0);
+  EXPECT_FALSE(enabled(GlobalArpeggioPatternLayer::kToneField));
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 1);
+  EXPECT_TRUE(enabled(GlobalArpeggioPatternLayer::kToneField));
+}
+
+TEST_F(ArpPatternPageTest, StepsShowCirclesSolidInFixedNoteModeAndSquaresWhenLegato) {
+  GlobalArpeggioPatternLayer* page = OpenPatterns();
+  SelectPattern(page, 10);
+  SetPattern(4 * 256 + 7, 50);
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 0);
+  EXPECT_EQ(SkinOf(page, 4), Named("Switch_Arp_FrameCircle"));
+  EXPECT_EQ(SkinOf(page, 47), Named("Switch_Arp_FrameCircle"));
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 1);
+  EXPECT_EQ(SkinOf(page, 4), Named("Switch_Arp_SolidCircle"));
+  SetPattern(4 * 256 + 7, 101);
+  EXPECT_EQ(SkinOf(page, 4), Named("Switch_Arp_SolidSquare"));
+  EXPECT_EQ(page->ToneSwitch(4, 11)->GetFrames(), Named("Switch_Arp_SolidSquare"));
+  EXPECT_EQ(SkinOf(page, 5), Named("Switch_Arp_SolidCircle"));
+  SetPattern(GlobalArpeggioPatternLayer::kToneMode, 0);
+  EXPECT_EQ(SkinOf(page, 4), Named("Switch_Arp_FrameSquare"));
+}
+
+TEST_F(ArpPatternPageTest, TheStepEditorFollowsTheLastSwitchAndTypedStepsCountFromOne) {
+  GlobalArpeggioPatternLayer* page = OpenPatterns();
+  SelectPattern(page, 10);
+  CUfwCtrlSwitch* tone = page->ToneSwitch(30, 3);
+  ASSERT_NE(tone, nullptr);
+  EXPECT_EQ(page->FindBinding(tone).id, 30 * 256 + 13);
+  const int before = tone->GetValue();
+  page->OnControlValueChanged(tone, static_cast<int>(0x80000000u | static_cast<uint32_t>(before)));
+  SettleAll();
+  EXPECT_EQ(tone->GetValue(), before == 0 ? 1 : 0);
+  EXPECT_EQ(page->GetStep(), 30);
+  CUfwControl* stepField = page->FindControl(GlobalArpeggioPatternLayer::kStepField, 0);
+  EXPECT_EQ(TextOf(stepField), "31");
+  for (ParamId p : {6, 7, 8, 9})
+    EXPECT_EQ(page->FindBinding(page->FindControl(GlobalPageLayerBase::RowControlId(8, p), 0)).id, 30 * 256 + p);
+  EXPECT_EQ(page->FindControl(GlobalArpeggioPatternLayer::kStepSlider, 0)->GetValue(), 30);
+  struct Case {
+    const char* typed;
+    int step;
+  };
+  for (const Case& c : {Case{"0", 0}, Case{"12", 11}, Case{"49", 47}}) {
+    page->OnControlTextChanged(stepField, c.typed);
+    EXPECT_EQ(page->GetStep(), c.step) << c.typed;
+    EXPECT_EQ(TextOf(stepField), std::to_string(c.step + 1));
+  }
+  // The tone editor.
+  page->OnControlTextChanged(page->FindControl(GlobalArpeggioPatternLayer::kToneField, 0), "15");
+  EXPECT_EQ(page->GetTone(), 11);
+  EXPECT_EQ(page->FindBinding(page->FindControl(GlobalArpeggioPatternLayer::kNoteField, 0)).id, 11 * 256 + 5);
+}
+
+TEST_F(ArpPatternPageTest, GlobalChangesThatShareALowByteLeaveTheStepEditorAlone) {
+  GlobalArpeggioPatternLayer* page = OpenPatterns();
+  SelectPattern(page, 10);
+  page->SelectStep(5);
+  CUfwBmp* look = SkinOf(page, 5);
+  ISection* global = synth->GetGlobalSection();
+  // LATCH (low byte 7), the arpeggiator switch (20), a user scale and a category name.
+  for (ParamId id : {0x7C07, 0x7C14, 0x8E07, 0x900A}) {
+    SCOPED_TRACE(id);
+    ParamDef row{};
+    ASSERT_TRUE(global->GetParamInfoById(id, &row));
+    global->SetValue(id, global->GetValue(id) == row.minValue ? row.maxValue : row.minValue);
+    SettleAll();
+    EXPECT_EQ(page->GetStep(), 5);
+    EXPECT_EQ(SkinOf(page, 5), look);
+  }
+}
+
+TEST_F(ArpPatternPageTest, TheABSwitchShowsOnlyForAModelWithTwoArpeggiators) {
+  for (int model : {kModelQ70, kModelQ60}) {
+    SCOPED_TRACE(model);
+    IRemoteSynth* s = SynthOf(model);
+    ParamDef row{};
+    ASSERT_TRUE(s->GetArpPatternSection()->GetParamInfoById(GlobalArpeggioPatternLayer::kArpSelect, &row));
+    auto* page = Open(std::make_unique<GlobalArpeggioPatternLayer>(s));
+    SettleAll();
+    const bool two = row.minValue != row.maxValue;
+    EXPECT_EQ(page->FindControl(GlobalArpeggioPatternLayer::kArpSelectSwitch, 0)->IsVisible(), two);
+    EXPECT_EQ(page->FindControl(GlobalArpeggioPatternLayer::kArpSelectLabel, 0)->IsVisible(), two);
+  }
+}
+
+// ---- Software setup -------------------------------------------------------------------
+
+class SetupPageTest : public GlobalPagesTest {
+ protected:
+  static std::vector<std::string> Entries(QEDropdownList* list) {
+    std::vector<std::string> entries;
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      std::string text;
+      list->GetItemText(&text, i);
+      entries.push_back(text);
+    }
+    return entries;
+  }
+  std::string Stored(ParamId id) { return std::string(synth->GetSetupSection()->GetValueText(id).Full()); }
+};
+
+TEST_F(SetupPageTest, PortListsWithoutAConnectionShowTheStoredPortOrNone) {
+  // Ports named as the sequencer names them.
+  auto keys = MIDIIO_Virtual::CreatePortPair("USB Keys MIDI 1");
+  auto dock = MIDIIO_Virtual::CreatePortPair("Synth Dock Port A");
+  // The synth lists the ports as it last looked for an instrument; none answers here.
+  EXPECT_FALSE(synth->Connect(false, false));
+  auto* page = Open(std::make_unique<GlobalSoftwareSetupLayer>(synth.get()));
+  std::vector<QEDropdownList*> lists;
+  for (int id : {GlobalSoftwareSetupLayer::kMIDIInList, GlobalSoftwareSetupLayer::kMIDIOutList})
+    lists.push_back(dynamic_cast<QEDropdownList*>(page->FindControl(id, 0)));
+  ASSERT_NE(lists[0], nullptr);
+  ASSERT_NE(lists[1], nullptr);
+  const ParamId names[2] = {GlobalSoftwareSetupLayer::kMIDIInName, GlobalSoftwareSetupLayer::kMIDIOutName};
+  for (int side = 0; side < 2; ++side) {
+    SCOPED_TRACE(side);
+    QEDropdownList* list = lists[static_cast<size_t>(side)];
+    // Nothing stored: "(none)" first, and choosing it stores nothing.
+    std::vector<std::string> entries = Entries(list);
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(entries[0], "(none)");
+    EXPECT_EQ(list->GetValue(), 0);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "USB Keys MIDI 1"), entries.end());
+    page->OnControlValueChanged(list, 0);
+    EXPECT_EQ(Stored(names[side]), "");
+    // A port chosen is stored and shown as not connected.
+    const int dockAt = static_cast<int>(std::find(entries.begin(), entries.end(), "Synth Dock Port A") - entries.begin());
+    page->OnControlValueChanged(list, dockAt);
+    EXPECT_EQ(Stored(names[side]), "Synth Dock Port A");
+    page->FillPortList(side == 0);
+    entries = Entries(list);
+    EXPECT_EQ(entries[static_cast<size_t>(list->GetValue())], "Synth Dock Port A (not connected)");
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "(none)"), 0);
+    // Choosing the marked entry changes nothing.
+    page->OnControlValueChanged(list, list->GetValue());
+    EXPECT_EQ(Stored(names[side]), "Synth Dock Port A");
+  }
+  // A stored port that is gone comes first, marked.
+  dock->Unplug();
+  dock.reset();
+  boxes.Script(Ufw::MessageBoxAnswer::Ok);  // the stored port is not found
+  EXPECT_FALSE(synth->Connect(false, false));
+  page->FillPortList(true);
+  EXPECT_EQ(Entries(lists[0]).front(), "Synth Dock Port A (not connected)");
+  EXPECT_EQ(lists[0]->GetValue(), 0);
 }
 
 }  // namespace

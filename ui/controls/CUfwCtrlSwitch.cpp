@@ -130,3 +130,10 @@ bool CUfwCtrlSwitch::HandleChar(int character) {
     m_listener->OnControlValueChanged(this, static_cast<int>(static_cast<uint32_t>(m_value) | kUfwGestureBit));
   return false;
 }
+
+void CUfwCtrlSwitch::SetFrames(CUfwBmp* frames, bool redraw) {
+  if (frames == nullptr || frames == m_frames) return;
+  m_frames = frames;
+  m_needsRedraw = true;
+  if (redraw) Update(false, false);
+}

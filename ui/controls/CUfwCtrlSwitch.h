@@ -38,6 +38,9 @@ class CUfwCtrlSwitch : public CUfwControl {
   bool HandleChar(int character) override;
 
   bool IsPressed() const { return m_pressed != 0; }
+  // Another strip of the same frame size and count (a look that follows the data).
+  void SetFrames(CUfwBmp* frames, bool redraw);
+  CUfwBmp* GetFrames() const { return m_frames; }
   int GetFrameCount() const { return m_frameCount; }
   int GetStates() const { return m_states; }
 
