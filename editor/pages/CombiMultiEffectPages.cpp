@@ -4,10 +4,7 @@
 #include "editor/pages/CombiMultiPages.h"
 #include "editor/pages/EffectEditLayer.h"
 #include "editor/pages/PageBlocks.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CUfwBmp.h"
 #include "ui/CUfwDrawContext.h"
-#include "ui/controls/CTabControl.h"
 #include "ui/controls/QEDropdownList.h"
 
 using namespace Q27Q0;
@@ -52,38 +49,6 @@ constexpr int kBusSelectIndex = 3;
 
 constexpr uint32_t kRoutingColour = 0xFFFF0000;
 constexpr float kRoutingPen = 2.0f;
-
-// The master effects' rows and the switches that show their lower tabs.
-struct MasterRow {
-  int y;
-  const char* label;
-  int onIndex, typeIndex;
-};
-constexpr MasterRow kMasterRows[] = {{26, "MFX 1", 2, 0}, {78, "MFX 2", 3, 1}};
-constexpr CtlSpec kMasterRouting[] = {
-    {.kind = K::Switch, .x = 90, .y = 67, .skin = "Switch_Return", .style = 2, .id = 0x10000},
-    {.kind = K::Switch, .x = 64, .y = 11, .skin = "Switch_MFX1", .style = 2, .id = 0x10001},
-    {.kind = K::Switch, .x = 64, .y = 38, .skin = "Switch_MFX2", .style = 2, .id = 0x10002},
-    {.kind = K::Switch, .x = 161, .y = 27, .skin = "Switch_MasterEQ", .style = 2, .id = 0x10003},
-};
-constexpr int kChainIndex = 4, kDirectionIndex = 5;
-
-void DrawImage(CUfwDrawContext* ctx, const char* name, int x, int y) {
-  CBitmapCache* cache = CBitmapCache::Instance();
-  CUfwBmp* bmp = cache != nullptr ? cache->GetBitmap(name) : nullptr;
-  if (bmp != nullptr) ctx->DrawBitmap(x, y, bmp->GetWidth(), bmp->GetHeight(), bmp, 0, 0);
-}
-
-// An effect editor on the lower strip, to be built for the sound's effect at its first paint.
-EffectEditLayer* AddEffectEditor(EditTabPageLayerBase* page, Q27Q0::IRemoteSynth* synth, int effectIndex) {
-  CTabControl* strip = page->GetLowerTabs();
-  if (strip == nullptr) return nullptr;
-  auto* editor = new EffectEditLayer(synth, page->GetSectionKind(), effectIndex);
-  editor->Init(page->GetWindow());
-  editor->RequestRebuild();
-  strip->AddPage(page->GetWindow(), editor);
-  return editor;
-}
 
 // The column panel, the indicator and the mini program selector's columns share.
 QEControlContainer* AddFamilyColumn(CombiMultiLayerBase* page, const PageKit::FamilyTraits& family,
@@ -157,7 +122,7 @@ bool CombiMultiInsertFXLayerBase::BuildLayers() {
   builder.Add({.kind = K::SoundSelector, .x = 119, .y = 112, .style = 3, .param = GetColumnParamId(0, 0), .size = 1});
   CreateLowerTabs("Tab_Low_InsertFX", kLowerTabsY);
   AddLayoutSubPage(m_family.insertSubPage);
-  m_effectEditor = AddEffectEditor(this, m_synth, 0);
+  m_effectEditor = PageKit::AddEffectEditor(this, 0);
   return CombiMultiFamilyLayer::BuildLayers();
 }
 
@@ -229,46 +194,27 @@ void CombiMultiMasterFXLayer::GetUtilityMenuIds(std::vector<int>* ids) {
 }
 
 bool CombiMultiMasterFXLayer::BuildLayers() {
-  PageBuilder builder(this, m_background);
-  for (const MasterRow& row : kMasterRows) {
-    builder.Add({.kind = K::Label, .x = 24, .y = row.y - 11, .w = 60, .h = 11, .text = row.label, .bold = true});
-    PageKit::AddEffectRow(builder, 20, row.y, GetColumnParamId(row.onIndex), GetColumnParamId(row.typeIndex));
-  }
-  builder.Add({.kind = K::Label, .x = 267, .y = 14, .w = 100, .h = 13, .text = "MFX Routing", .bold = true});
-  QEControlContainer* routing = builder.AddPanel("Container_MasterFX_Routing", 267, 28, 0, 0, false);
-  builder.Inside(routing).AddAll(kMasterRouting, 0, 0, routing);
-  // The chain picture follows its switch and direction, which only the strip shows.
-  AddSectionSink(GetSectionKind(), GetColumnParamId(kChainIndex));
-  CreateLowerTabs("Tab_Low_MasterFX", kLowerTabsY);
-  AddLayoutSubPage(m_family.masterSubPages[0]);
-  m_editor1 = AddEffectEditor(this, m_synth, 1);
-  m_editor2 = AddEffectEditor(this, m_synth, 2);
-  AddLayoutSubPage(m_family.masterSubPages[1]);
+  m_master.Build(this, m_background, m_family.masterIds, m_family.masterSubPages);
+  PageBuilder(this, m_background)
+      .Add({.kind = K::Label, .x = 267, .y = 14, .w = 100, .h = 13, .text = "MFX Routing", .bold = true});
   return EditTabPageLayerBase::BuildLayers();
 }
 
 void CombiMultiMasterFXLayer::PaintDecorations(CUfwDrawContext* ctx) {
   EditTabPageLayerBase::PaintDecorations(ctx);
-  if (ctx == nullptr || GetParamValue(GetSectionKind(), GetColumnParamId(kChainIndex)) == 0) return;
-  switch (GetParamValue(GetSectionKind(), GetColumnParamId(kDirectionIndex))) {
-    case 0: DrawImage(ctx, "Image_MFX_Routing_MFX1ToMFX2", 322, 52); break;
-    case 1: DrawImage(ctx, "Image_MFX_Routing_MFX2ToMFX1", 322, 52); break;
-    default: break;
-  }
+  m_master.PaintChain(ctx);
 }
 
 bool CombiMultiMasterFXLayer::OnControlAction(CUfwControl* control, int x, int y, UfwKeyModifiers mods) {
-  const int id = control != nullptr ? control->GetId() : -1;
-  if (id < kRoutingSwitchFirst || id > kRoutingSwitchLast) return EditTabPageLayerBase::OnControlAction(control, x, y, mods);
-  if (CTabControl* strip = GetLowerTabs()) strip->SelectTab(id & 0xF);
-  return true;
+  // On the press, and the click is taken: the switch keeps its picture.
+  if (m_master.ShowRoutingTab(control)) return true;
+  return EditTabPageLayerBase::OnControlAction(control, x, y, mods);
 }
 
 void CombiMultiMasterFXLayer::OnCurSoundChanged(IRemoteSynth* synth, const uint8_t sound[2]) {
   {
     PageUiLock hold(this);
-    for (EffectEditLayer* editor : {m_editor1, m_editor2})
-      if (editor != nullptr) editor->RequestRebuild();
+    m_master.OnCurSoundChanged();
     SetDirty();
   }
   EditTabPageLayerBase::OnCurSoundChanged(synth, sound);
@@ -277,13 +223,7 @@ void CombiMultiMasterFXLayer::OnCurSoundChanged(IRemoteSynth* synth, const uint8
 void CombiMultiMasterFXLayer::OnParamChanged(ISection* section, ParamId id) {
   if (section != nullptr && section == ResolveSection(GetSectionKind(), id)) {
     PageUiLock hold(this);
-    if (id == GetColumnParamId(0) || id == GetColumnParamId(1)) {
-      EffectEditLayer* editor = id == GetColumnParamId(0) ? m_editor1 : m_editor2;
-      if (editor != nullptr) editor->RequestRebuild();
-      SetDirty();
-    } else if (id == GetColumnParamId(kChainIndex) || id == GetColumnParamId(kDirectionIndex)) {
-      SetDirty();
-    }
+    if (m_master.OnParamChanged(id)) SetDirty();
   }
   EditTabPageLayerBase::OnParamChanged(section, id);
 }

@@ -7,6 +7,7 @@
 
 #include "editor/pages/CombiMultiLayerBase.h"
 #include "editor/pages/FamilyTraits.h"
+#include "editor/pages/PageBlocks.h"
 #include "editor/pages/PageMath.h"
 
 class EffectEditLayer;
@@ -160,11 +161,9 @@ class CombiMultiInsertFXLayerBase : public CombiMultiFamilyLayer {
 // The two master effects, their chain and the master EQ.
 class CombiMultiMasterFXLayer : public EditTabPageLayerBase {
  public:
-  static constexpr int kRoutingSwitchFirst = 0x10000, kRoutingSwitchLast = 0x10004;
-
   const PageKit::FamilyTraits& GetFamily() const { return m_family; }
   int GetColumnParamId(int index) const { return PageKit::TableId(m_family.masterIds, index); }
-  EffectEditLayer* GetEffectEditor(int n) const { return n == 0 ? m_editor1 : n == 1 ? m_editor2 : nullptr; }
+  EffectEditLayer* GetEffectEditor(int n) const { return m_master.GetEditor(n); }
 
   void GetUtilityMenuIds(std::vector<int>* ids) override;
   bool BuildLayers() override;
@@ -180,8 +179,7 @@ class CombiMultiMasterFXLayer : public EditTabPageLayerBase {
 
  private:
   const PageKit::FamilyTraits& m_family;
-  EffectEditLayer* m_editor1 = nullptr;  // pages of the lower strip
-  EffectEditLayer* m_editor2 = nullptr;
+  PageKit::MasterFXBlock m_master;
 };
 
 // ---- The named pages ----------------------------------------------------------------
