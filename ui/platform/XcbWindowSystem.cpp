@@ -374,16 +374,17 @@ class XcbWindow final : public Ufw::INativeWindow {
     if (!IsAlive()) return false;
     const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
-    // Owner events: clicks on the popup itself come in its coordinates, clicks elsewhere
-    // still come here, relative to the popup.
+    // Without owner events every click and key comes to the popup, relative to it, also
+    // those over our own windows (the editor beneath a menu would drop them: it is
+    // blocked while the menu runs, so a click outside could never close the menu).
     Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(
         conn_->Raw(),
-        xcb_grab_pointer(conn_->Raw(), 1, id_, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+        xcb_grab_pointer(conn_->Raw(), 0, id_, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
                          XCB_CURRENT_TIME),
         nullptr));
     Reply<xcb_grab_keyboard_reply_t> keyboard(xcb_grab_keyboard_reply(
         conn_->Raw(),
-        xcb_grab_keyboard(conn_->Raw(), 1, id_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        xcb_grab_keyboard(conn_->Raw(), 0, id_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr));
     const bool ok = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS && keyboard &&
                     keyboard->status == XCB_GRAB_STATUS_SUCCESS;
