@@ -243,8 +243,7 @@ TEST_F(X11Test, AClickOutsideAPopupMenuOrEscapeClosesItWithoutAChoice) {
     button.Update(true, true);
   }
   ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
-  const int clickY = ScreenY(110);
-  int clickX = ScreenX(15);
+  const int clickX = ScreenX(30), clickY = ScreenY(110);
   const uint8_t keyEscape = server.KeycodeOf(XKB_KEY_Escape);
   struct Case {
     const char* where;
@@ -259,8 +258,8 @@ TEST_F(X11Test, AClickOutsideAPopupMenuOrEscapeClosesItWithoutAChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
     log.clear();
-    // Each menu opens a little further right, so that two openings make no double click.
-    clickX += 15;
+    // Opened again at the same place soon after: the click that closed the menu came
+    // between, so this is no double click.
     Later later;
     std::function<void()> whenShown = [&] {
       std::string pixel;

@@ -77,6 +77,13 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   // The window of ours that holds the pointer; the previous holder hears CaptureChanged.
   void SetCaptureHolder(XcbWindow* window);
   XcbWindow* CaptureHolder() const { return capture_; }
+  // One record of the last press for all our windows: a click that went to a menu in
+  // between means the next press on the window beneath is no double click.
+  bool DoubleClick(xcb_window_t window, int button, int rootX, int rootY, uint32_t time) {
+    const bool twice = clicks_.Press(button, rootX, rootY, time) && window == lastClickWindow_;
+    lastClickWindow_ = window;
+    return twice;
+  }
 
   void OnFdReady(int fd, short revents) override;
   bool HasBufferedInput() override;
@@ -112,6 +119,8 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   // Window thread only.
   std::map<xcb_window_t, XcbWindow*> windows_;
   XcbWindow* capture_ = nullptr;
+  Ufw::DoubleClickDetector clicks_;
+  xcb_window_t lastClickWindow_ = XCB_NONE;
   std::deque<xcb_generic_event_t*> pending_;
 };
 
@@ -188,7 +197,7 @@ class XcbWindow final : public Ufw::INativeWindow {
       case 3: button = 1; break;
       default: return;  // horizontal wheel and extra buttons
     }
-    const NativeEventType type = press ? Ufw::ButtonDownEvent(button, clicks_.Press(button, e->event_x, e->event_y, e->time))
+    const NativeEventType type = press ? Ufw::ButtonDownEvent(button, conn_->DoubleClick(id_, button, e->root_x, e->root_y, e->time))
                                        : Ufw::ButtonUpEvent(button);
     OnPointer(type, e->event_x, e->event_y, e->root_x, e->root_y, e->state, e->time);
   }
@@ -604,7 +613,6 @@ class XcbWindow final : public Ufw::INativeWindow {
   std::atomic<int> width_, height_;
   std::atomic<bool> alive_{true};
   Ufw::INativeWindowListener* listener_;
-  Ufw::DoubleClickDetector clicks_;
   bool inPointerEvent_ = false;
   int offsetX_ = 0, offsetY_ = 0;
   CursorShape cursor_ = CursorShape::Arrow;
