@@ -232,6 +232,65 @@ TEST_F(X11Test, APopupMenuOpensAtTheClickAndAnswersTheItemClicked) {
   }
 }
 
+// A click anywhere outside an open menu closes it and chooses nothing: on the editor
+// itself (a control there sees no click), on the host's window beside it, and on the
+// desktop; so does Escape.
+TEST_F(X11Test, AClickOutsideAPopupMenuOrEscapeClosesItWithoutAChoice) {
+  MenuButton button("button", 0xFFE0C040, &log);
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    button.Place(layer.get(), 20, 100, 80, 30);
+    button.Update(true, true);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  const int clickX = ScreenX(30), clickY = ScreenY(110);
+  const uint8_t keyEscape = server.KeycodeOf(XKB_KEY_Escape);
+  struct Case {
+    const char* where;
+    std::function<void()> dismiss;
+  };
+  const std::vector<Case> cases = {
+      {"on the editor's blue control", [&] { Click(ScreenX(200), ScreenY(40)); }},
+      {"on the host window", [&] { Click(kHostX + 5, kHostY + 5); }},
+      {"on the desktop", [&] { Click(700, 550); }},
+      {"Escape", [&] { server.Key(keyEscape, true), server.Key(keyEscape, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    log.clear();
+    // Opened again at the same place soon after: the click that closed the menu came
+    // between, so this is no double click.
+    Later later;
+    std::function<void()> whenShown = [&] {
+      std::string pixel;
+      if (!server.ReadScreen(clickX + 10, clickY + 10, 1, 1, &pixel) || pixel != std::string("\xF0\xF0\xF0\xFF", 4)) {
+        later.Run(20, whenShown);
+        return;
+      }
+      c.dismiss();
+    };
+    button.beforeTrack = [&] { later.Run(20, whenShown); };
+    // Should the menu stay open, choosing its first item ends the loop and the test fails.
+    Later watchdog;
+    watchdog.Run(10000, [&] { Click(clickX + 20, clickY + 2 + 9); });
+    Click(clickX, clickY);
+    ASSERT_TRUE(PumpUntil([&] { return std::any_of(log.begin(), log.end(), [](const std::string& line) {
+      return line.rfind("button chose", 0) == 0;
+    }); })) << ::testing::PrintToString(log);
+    EXPECT_TRUE(Logged("button chose 0")) << ::testing::PrintToString(log);
+    EXPECT_FALSE(Logged("blue down 20,20")) << ::testing::PrintToString(log);
+    // The menu is gone from the screen.
+    ASSERT_TRUE(PumpUntil([&] {
+      std::string pixel;
+      return server.ReadScreen(clickX + 10, clickY + 10, 1, 1, &pixel) && pixel != std::string("\xF0\xF0\xF0\xFF", 4);
+    }));
+  }
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    button.Destroy();
+  }
+}
+
 // With the skins and fonts of the editor's controls, which the test places on the layer
 // and takes away again at the end.
 class SkinnedX11Test : public X11Test {

@@ -77,6 +77,13 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   // The window of ours that holds the pointer; the previous holder hears CaptureChanged.
   void SetCaptureHolder(XcbWindow* window);
   XcbWindow* CaptureHolder() const { return capture_; }
+  // One record of the last press for all our windows: a click that went to a menu in
+  // between means the next press on the window beneath is no double click.
+  bool DoubleClick(xcb_window_t window, int button, int rootX, int rootY, uint32_t time) {
+    const bool twice = clicks_.Press(button, rootX, rootY, time) && window == lastClickWindow_;
+    lastClickWindow_ = window;
+    return twice;
+  }
 
   void OnFdReady(int fd, short revents) override;
   bool HasBufferedInput() override;
@@ -112,6 +119,8 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   // Window thread only.
   std::map<xcb_window_t, XcbWindow*> windows_;
   XcbWindow* capture_ = nullptr;
+  Ufw::DoubleClickDetector clicks_;
+  xcb_window_t lastClickWindow_ = XCB_NONE;
   std::deque<xcb_generic_event_t*> pending_;
 };
 
@@ -188,7 +197,7 @@ class XcbWindow final : public Ufw::INativeWindow {
       case 3: button = 1; break;
       default: return;  // horizontal wheel and extra buttons
     }
-    const NativeEventType type = press ? Ufw::ButtonDownEvent(button, clicks_.Press(button, e->event_x, e->event_y, e->time))
+    const NativeEventType type = press ? Ufw::ButtonDownEvent(button, conn_->DoubleClick(id_, button, e->root_x, e->root_y, e->time))
                                        : Ufw::ButtonUpEvent(button);
     OnPointer(type, e->event_x, e->event_y, e->root_x, e->root_y, e->state, e->time);
   }
@@ -374,16 +383,17 @@ class XcbWindow final : public Ufw::INativeWindow {
     if (!IsAlive()) return false;
     const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                           XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
-    // Owner events: clicks on the popup itself come in its coordinates, clicks elsewhere
-    // still come here, relative to the popup.
+    // Without owner events every click and key comes to the popup, relative to it, also
+    // those over our own windows (the editor beneath a menu would drop them: it is
+    // blocked while the menu runs, so a click outside could never close the menu).
     Reply<xcb_grab_pointer_reply_t> pointer(xcb_grab_pointer_reply(
         conn_->Raw(),
-        xcb_grab_pointer(conn_->Raw(), 1, id_, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+        xcb_grab_pointer(conn_->Raw(), 0, id_, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
                          XCB_CURRENT_TIME),
         nullptr));
     Reply<xcb_grab_keyboard_reply_t> keyboard(xcb_grab_keyboard_reply(
         conn_->Raw(),
-        xcb_grab_keyboard(conn_->Raw(), 1, id_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        xcb_grab_keyboard(conn_->Raw(), 0, id_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr));
     const bool ok = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS && keyboard &&
                     keyboard->status == XCB_GRAB_STATUS_SUCCESS;
@@ -603,7 +613,6 @@ class XcbWindow final : public Ufw::INativeWindow {
   std::atomic<int> width_, height_;
   std::atomic<bool> alive_{true};
   Ufw::INativeWindowListener* listener_;
-  Ufw::DoubleClickDetector clicks_;
   bool inPointerEvent_ = false;
   int offsetX_ = 0, offsetY_ = 0;
   CursorShape cursor_ = CursorShape::Arrow;
