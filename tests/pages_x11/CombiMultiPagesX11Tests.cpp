@@ -40,6 +40,8 @@ class CombiMultiX11 : public PagesX11 {
   void Tick() {
     editor->idle();
     Ufw::MessageLoop::Current().PumpUntil(Ufw::MessageLoop::Current().NowMs() + 5);
+    // The page's idle paints into its offscreen, which the repaint thread composes.
+    CUfwUiAutoLock hold(*editor->GetUiLock());
     if (page) page->Idle(16);
   }
   bool PumpUntil(const std::function<bool()>& pred, int rounds = 1000) {
