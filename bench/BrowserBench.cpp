@@ -4,44 +4,19 @@
 // moved by its scroll bar one column at a time from the first to the last, each step
 // drawn and composed by an idle tick. The window system is the in-memory one.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <memory>
 
+#include "bench/BenchEditor.h"
 #include "editor/BackgroundLayer.h"
-#include "editor/Q27VstEditor.h"
 #include "editor/pages/BlueBrowser.h"
-#include "synth/RemoteSynth.h"
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CLayoutTable.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/CTlkCtrlScrollBar.h"
-#include "ui/platform/HeadlessWindowSystem.h"
 
 namespace {
 
-struct OpenBrowser {
-  OpenBrowser() {
-    char pattern[] = "/tmp/q27-bench-XXXXXX";
-    home = mkdtemp(pattern);
-    CBitmapCache::Acquire();
-    CFontTable::Acquire();
-    CLayoutTable::Acquire();
-    Q27Q0::RemoteSynthOptions o;
-    o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
-    o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
-    o.preferencesHome = home;
-    synth.reset(Q27Q0::CreateRemoteSynth(Q27Q0::kModelQ70, o));
-    synth->SetMode(2);
-    editor = std::make_unique<Q27VstEditor>(nullptr, synth.get());
-    int w = 0, h = 0;
-    editor->GetBackgroundSize(&w, &h);
-    editor->SetEditorRect(CUfwRect{0, 0, w, h});
-    editor->SetThreadOption(false);
-    editor->open(reinterpret_cast<void*>(system.AddHostWindow(0, 0, w, h)));
+struct OpenBrowser : BenchEditor {
+  OpenBrowser() : BenchEditor(2, false) {
     // The main tabs settle first: their refresh shows the small page.
     for (int i = 0; i < 10; ++i) editor->idle();
     CTabControl* tab = editor->GetBackgroundLayer()->GetBlueBrowserTab();
@@ -49,25 +24,11 @@ struct OpenBrowser {
     big = dynamic_cast<BigBlueBrowserLayer*>(tab->GetPage(0)->GetPageLayer());
     for (int i = 0; i < 10; ++i) editor->idle();
   }
-  ~OpenBrowser() {
-    editor->close();
-    editor.reset();
-    synth.reset();
-    CLayoutTable::Release();
-    CFontTable::Release();
-    CBitmapCache::Release();
-    std::filesystem::remove_all(home);
-  }
   void Tick() {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     editor->OnIdle();
   }
 
-  std::string home;
-  UfwHeadless::HeadlessWindowSystem system;
-  Ufw::ScopedNativeWindowSystem scope{system};
-  std::unique_ptr<Q27Q0::IRemoteSynth> synth;
-  std::unique_ptr<Q27VstEditor> editor;
   BigBlueBrowserLayer* big = nullptr;
 };
 

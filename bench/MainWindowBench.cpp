@@ -4,7 +4,6 @@
 // is the in-memory one, the synth the factory data with no instrument.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,15 +14,10 @@
 #include <memory>
 #include <thread>
 
+#include "bench/BenchEditor.h"
 #include "editor/BackgroundLayer.h"
-#include "editor/Q27VstEditor.h"
 #include "synth/RemoteSynth.h"
 #include "synth/DataImageLayout.h"
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CLayoutTable.h"
-#include "ui/platform/HeadlessWindowSystem.h"
 
 namespace {
 
@@ -34,33 +28,7 @@ double CpuSeconds() {
 }
 
 // An editor window open on the main window, as a host shows it.
-struct OpenEditor {
-  OpenEditor() {
-    char pattern[] = "/tmp/q27-bench-XXXXXX";
-    home = mkdtemp(pattern);
-    CBitmapCache::Acquire();
-    CFontTable::Acquire();
-    CLayoutTable::Acquire();
-    Q27Q0::RemoteSynthOptions o;
-    o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
-    o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
-    o.preferencesHome = home;
-    synth.reset(Q27Q0::CreateRemoteSynth(Q27Q0::kModelQ70, o));
-    editor = std::make_unique<Q27VstEditor>(nullptr, synth.get());
-    int w = 0, h = 0;
-    editor->GetBackgroundSize(&w, &h);
-    editor->SetEditorRect(CUfwRect{0, 0, w, h});
-    editor->open(reinterpret_cast<void*>(system.AddHostWindow(0, 0, w, h)));
-  }
-  ~OpenEditor() {
-    editor->close();
-    editor.reset();
-    synth.reset();
-    CLayoutTable::Release();
-    CFontTable::Release();
-    CBitmapCache::Release();
-    std::filesystem::remove_all(home);
-  }
+struct OpenEditor : BenchEditor {
   // The host's idle calls for a while, at the standalone program's pace while the
   // pointer is elsewhere (50 ms); the repaint thread runs meanwhile.
   void Idle(std::chrono::milliseconds span) {
@@ -70,12 +38,6 @@ struct OpenEditor {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   }
-
-  std::string home;
-  UfwHeadless::HeadlessWindowSystem system;
-  Ufw::ScopedNativeWindowSystem scope{system};
-  std::unique_ptr<Q27Q0::IRemoteSynth> synth;
-  std::unique_ptr<Q27VstEditor> editor;
 };
 
 // Times each thread of the process went to sleep so far, by thread name (the main

@@ -1,0 +1,56 @@
+#pragma once
+// The plug-in's editor open on the main window, as a host shows it, in the in-memory
+// window system: the factory data with no instrument, preferences in a scratch folder.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "editor/Q27VstEditor.h"
+#include "synth/RemoteSynth.h"
+#include "synth/platform/MIDIIO_Virtual.h"
+#include "ui/CBitmapCache.h"
+#include "ui/CFontTable.h"
+#include "ui/CLayoutTable.h"
+#include "ui/platform/HeadlessWindowSystem.h"
+
+struct BenchEditor {
+  // mode < 0 leaves the synth's own; without the repaint thread the caller drives idle.
+  explicit BenchEditor(int mode = -1, bool repaintThread = true) {
+    char pattern[] = "/tmp/q27-bench-XXXXXX";
+    home = mkdtemp(pattern);
+    CBitmapCache::Acquire();
+    CFontTable::Acquire();
+    CLayoutTable::Acquire();
+    Q27Q0::RemoteSynthOptions o;
+    o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
+    o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
+    o.preferencesHome = home;
+    synth.reset(Q27Q0::CreateRemoteSynth(Q27Q0::kModelQ70, o));
+    if (mode >= 0) synth->SetMode(mode);
+    editor = std::make_unique<Q27VstEditor>(nullptr, synth.get());
+    int w = 0, h = 0;
+    editor->GetBackgroundSize(&w, &h);
+    editor->SetEditorRect(CUfwRect{0, 0, w, h});
+    if (!repaintThread) editor->SetThreadOption(false);
+    editor->open(reinterpret_cast<void*>(system.AddHostWindow(0, 0, w, h)));
+  }
+  ~BenchEditor() {
+    editor->close();
+    editor.reset();
+    synth.reset();
+    CLayoutTable::Release();
+    CFontTable::Release();
+    CBitmapCache::Release();
+    std::filesystem::remove_all(home);
+  }
+  BenchEditor(const BenchEditor&) = delete;
+  BenchEditor& operator=(const BenchEditor&) = delete;
+
+  std::string home;
+  UfwHeadless::HeadlessWindowSystem system;
+  Ufw::ScopedNativeWindowSystem scope{system};
+  std::unique_ptr<Q27Q0::IRemoteSynth> synth;
+  std::unique_ptr<Q27VstEditor> editor;
+};
