@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "bench/BenchEditor.h"
+#include "bench/ThreadFigures.h"
 #include "editor/BackgroundLayer.h"
 #include "synth/RemoteSynth.h"
 #include "synth/DataImageLayout.h"
@@ -40,20 +41,6 @@ struct OpenEditor : BenchEditor {
   }
 };
 
-// Times each thread of the process went to sleep so far, by thread name (the main
-// thread under the program's name).
-std::map<std::string, long> WakeUps() {
-  std::map<std::string, long> counts;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm"), status(task.path() / "status");
-    std::string name, line;
-    std::getline(comm, name);
-    while (std::getline(status, line))
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) counts[name] += std::stol(line.substr(24));
-  }
-  return counts;
-}
-
 struct IdleFigures {
   double percent = 0;
   double repaintWakeUps = 0;  // per second
@@ -63,14 +50,14 @@ struct IdleFigures {
 // Percent of one core the process used while the host idled for span, and how often its
 // threads woke.
 IdleFigures MeasureIdle(OpenEditor& open, std::chrono::milliseconds span) {
-  const auto before = WakeUps();
+  const auto before = WakeUps(ProcDir());
   const double cpu0 = CpuSeconds();
   const auto t0 = std::chrono::steady_clock::now();
   open.Idle(span);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   IdleFigures f;
   f.percent = 100.0 * (CpuSeconds() - cpu0) / wall;
-  for (const auto& [name, count] : WakeUps()) {
+  for (const auto& [name, count] : WakeUps(ProcDir())) {
     const auto was = before.find(name);
     const double rate = double(count - (was != before.end() ? was->second : 0)) / wall;
     if (name == "UfwRepaint") f.repaintWakeUps = rate;

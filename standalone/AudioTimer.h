@@ -1,8 +1,14 @@
 #pragma once
-// The program's audio clock: a thread of its own that calls tick every period, at a raised
-// priority when the system grants one. Ticks never pile up: a tick that falls behind is
-// dropped and the next keeps the period. Stop is synchronous: once it returns no tick runs
-// and none will.
+// The program's audio clock: a thread of its own that calls tick once per block of period,
+// at a raised priority when the system grants one. Stop is synchronous: once it returns no
+// tick runs and none will.
+//
+// Periodic, it ticks every period; a tick that falls behind is dropped and the next keeps
+// the period. On demand, it sleeps until Demand says work may wait for a tick (the plug-in
+// ran on the window thread and may have queued MIDI); then it ticks at once, once for every
+// block begun since the last tick, so the blocks still add up to the time gone by (the
+// last may run while the block before it plays) and the clock never wakes only to find
+// nothing to do.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -12,22 +18,30 @@
 
 class CAudioTimer {
  public:
+  enum class Pace { Periodic, OnDemand };
+  // The most blocks one tick catches up; a longer gap (a stalled machine) is skipped.
+  static constexpr int kMaxCatchUp = 100;
+
   CAudioTimer() = default;
   ~CAudioTimer() { Stop(); }
   CAudioTimer(const CAudioTimer&) = delete;
   CAudioTimer& operator=(const CAudioTimer&) = delete;
 
-  // False when a timer already runs here or no thread could be started.
-  bool Start(std::chrono::milliseconds period, std::function<void()> tick);
+  // False when a timer already runs here or no thread could be started. On demand, the
+  // first block is demanded.
+  bool Start(std::chrono::milliseconds period, std::function<void()> tick, Pace pace = Pace::Periodic);
   void Stop();
   bool IsRunning() const { return thread_.Joinable(); }
+  // Any thread. On demand: the blocks begun run now (or when the next one begins).
+  void Demand();
 
  private:
-  void Run(std::chrono::milliseconds period);
+  void Run(std::chrono::milliseconds period, Pace pace);
 
   Ufw::Thread thread_;
   std::function<void()> tick_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
+  bool demanded_ = false;
 };

@@ -154,7 +154,12 @@ bool CMainFrame::OnCreate() {
     display_->Watch(parent, this);
   }
 
-  audioTimer_.Start(std::chrono::milliseconds(kAudioPeriodMs), [this] { OnAudioTimer(); });
+  // With the editor open, all the plug-in's clocked work comes from the window thread's
+  // calls into it (its MIDI from the screen is queued there), and the idle comes at least
+  // every 50 ms: the clock runs the blocks after each call instead of waking every block.
+  // Without an editor nothing tells it, so it keeps its period.
+  audioTimer_.Start(std::chrono::milliseconds(kAudioPeriodMs), [this] { OnAudioTimer(); },
+                    editorOpen_ ? CAudioTimer::Pace::OnDemand : CAudioTimer::Pace::Periodic);
   return true;
 }
 
@@ -231,7 +236,13 @@ void CMainFrame::OnAudioTimer() {
 }
 
 void CMainFrame::OnTimer(uint32_t id) {
-  if (id == kIdleTimerId && editorOpen_) module_.EditIdle();
+  if (id == kIdleTimerId && editorOpen_) EditIdle();
+}
+
+void CMainFrame::EditIdle() {
+  module_.EditIdle();
+  // What the idle queued goes out with the next block.
+  audioTimer_.Demand();
 }
 
 void CMainFrame::SetIdlePeriod(uint32_t periodMs) {
@@ -250,7 +261,7 @@ void CMainFrame::OnPointerCrossing(const xcb_generic_event_t& event) {
   const bool wasOver = idlePeriodMs_ == kPointerIdlePeriodMs;
   SetIdlePeriod(IdlePeriodAfterCrossing(event.response_type, crossing.detail));
   // Input may already wait for the editor.
-  if (!wasOver && idlePeriodMs_ == kPointerIdlePeriodMs && editorOpen_) module_.EditIdle();
+  if (!wasOver && idlePeriodMs_ == kPointerIdlePeriodMs && editorOpen_) EditIdle();
 }
 
 void CMainFrame::OnXEvent(const xcb_generic_event_t& event) {

@@ -3,11 +3,12 @@
 // plug-in library, loads it, opens its editor in a child window sized to the editor,
 // gives it idle time on the main thread and drives its audio callback from a 10 ms clock
 // of its own, because the plug-in uses that callback as its clock. The audio output is
-// discarded.
+// discarded. While the editor is open the clock runs its blocks after each idle rather
+// than waking for every one (CAudioTimer::Pace::OnDemand).
 //
 // Threads: the main thread runs the message loop, the X events, the editor idle and
 // every dispatcher call. The audio clock's thread calls processReplacing and moves the
-// time information on; the plug-in may read that from any thread.
+// time information on by one block per call; the plug-in may read that from any thread.
 #include <xcb/xcb.h>
 
 #include <atomic>
@@ -97,6 +98,8 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   void RefuseSelectionRequest(const xcb_selection_request_event_t& request);
   void OnPointerCrossing(const xcb_generic_event_t& event);
   void SetIdlePeriod(uint32_t periodMs);
+  // effEditIdle, then the audio blocks due.
+  void EditIdle();
 
   CXDisplay* display_ = nullptr;
   xcb_window_t window_ = 0;

@@ -14,6 +14,7 @@
 #include "standalone/HostStrings.h"
 #include "standalone/MainFrame.h"
 #include "synth/platform/Clock.h"
+#include "tests/support/x11/XServer.h"
 
 namespace {
 
@@ -196,6 +197,34 @@ TEST(StandaloneAudioTimer, TicksUntilStoppedAndNeverAfter) {
   ASSERT_TRUE(timer.Start(std::chrono::milliseconds(1), [&] { ++ticks; }));
   while (ticks < seen + 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   timer.Stop();
+}
+
+TEST(StandaloneAudioTimer, OnDemandRunsTheBlocksOfTheTimeGoneByAndSleepsBetween) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kPeriod(5);
+  CAudioTimer timer;
+  std::atomic<long> blocks{0};
+  const Clock::time_point start = Clock::now();
+  ASSERT_TRUE(timer.Start(kPeriod, [&] { ++blocks; }, CAudioTimer::Pace::OnDemand));
+  // The first block comes by itself; then none without a demand.
+  ASSERT_TRUE(UfwX11Test::WaitUntil([&] { return blocks >= 1; }, 10.0));
+  const Clock::time_point first = Clock::now();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  const long settled = blocks;
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(blocks, settled) << "no demand, no tick";
+  // A demand runs every block begun meanwhile.
+  const Clock::time_point demanded = Clock::now();
+  timer.Demand();
+  const long begun = static_cast<long>((demanded - first) / kPeriod);
+  EXPECT_TRUE(UfwX11Test::WaitUntil([&] { return blocks >= begun; }, 10.0)) << blocks << " of " << begun;
+  // Demands faster than the blocks never run them more than a block ahead of time.
+  for (int i = 0; i < 300; ++i) {
+    timer.Demand();
+    std::this_thread::yield();
+  }
+  timer.Stop();
+  EXPECT_LE(blocks, static_cast<long>((Clock::now() - start) / kPeriod) + 2);
 }
 
 }  // namespace

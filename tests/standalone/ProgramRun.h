@@ -24,6 +24,7 @@ class ProgramRun {
   bool WaitExit(double seconds, int* exitCode);
   bool IsRunning();
   void Signal(int signal);
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
