@@ -129,9 +129,8 @@ endfunction()
 
 # q27_install_vst_plugin(<target>): makes <target> the editor's plug-in, the library the
 # standalone program and the RTAS module load. It is built into the build tree's common
-# files folder, <build>/lib/ZOLT/Plug-Ins/VST/ (point Q27Q0_COMMON_FILES at <build>/lib to
-# run the hosts from the build tree), and installed to <prefix>/lib/ZOLT/Plug-Ins/VST/,
-# where the installed hosts look.
+# files folder, <build>/lib/ZOLT/Plug-Ins/VST/, and installed to <prefix>/lib/ZOLT/Plug-Ins/VST/:
+# the hosts look in the lib folder of the prefix (or build tree) they lie in.
 # A link to it goes into Q27_VST_LINK_DIR (relative to the prefix, or absolute such as
 # ~/.vst), a folder Linux hosts scan for VST 2 plug-ins: <prefix>/lib/vst is searched by
 # default when the prefix is /usr or /usr/local.

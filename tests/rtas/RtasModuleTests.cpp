@@ -13,6 +13,7 @@
 #include "synth/DataImageLayout.h"
 #include "synth/SysExMessages.h"
 #include "tests/rtas/RtasFixture.h"
+#include "vsthost/PlugInPath.h"
 #include "tests/support/CaptureFd.h"
 
 namespace RtasTest {
@@ -165,6 +166,16 @@ TEST_F(RtasModule, ThePlugInsParametersBecomeControlsWithTheirPagesAndTexts) {
   Process().GetValueText(12, ToControlValue(1.0), tiny, sizeof tiny);
   EXPECT_STREQ(tiny, "2") << "the buffer's size holds the terminator too";
   EXPECT_EQ(Process().TextToValue(12, "240"), ToControlValue(1.0));
+}
+
+// The module looks for the plug-in in the tree it lies in (the build tree has the
+// installed layout), not where the program that loaded it lies.
+TEST_F(RtasModule, WithoutTheVariableTheModuleFindsThePlugInOfItsOwnTree) {
+  unsetenv(kCommonFilesEnvironment);
+  ASSERT_TRUE(LoadModule());
+  ASSERT_TRUE(CreateInstance());
+  EXPECT_EQ(Process().ControlCount(), kPlugInControls);
+  EXPECT_TRUE(TakeHostRecord().alerts.empty());
 }
 
 TEST_F(RtasModule, ControlsReachThePlugInAndIncrementsKeepTheHostsValue) {

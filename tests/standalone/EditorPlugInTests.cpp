@@ -1,6 +1,8 @@
 // The program with the editor's own plug-in from the build tree: the editor shows in the
 // frame at its size, and closing ends the program cleanly. No instrument is there, so
-// the editor runs offline.
+// the editor runs offline. Installed to a prefix of its own, the program finds the plug-in
+// beside itself.
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -46,6 +48,36 @@ TEST_F(EditorPlugInTest, EditorOpensInTheFrameAndClosesWithIt) {
   int exitCode = -1;
   ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));
   EXPECT_EQ(exitCode, 0) << ReadFile(ErrorPath());
+#endif
+}
+
+// The program and its plug-in installed to a prefix that is not the configured one and
+// staged elsewhere (as a package is built), the build tree out of reach: it starts with
+// its own plug-in and shows the editor.
+TEST_F(EditorPlugInTest, AnInstalledProgramFindsThePlugInInstalledBesideIt) {
+#ifndef EDITOR_COMMON_FILES
+  GTEST_SKIP() << "the build makes no editor plug-in yet";
+#else
+  const std::filesystem::path stage = dir_ / "stage", prefix = stage / "opt/q70";
+  ProgramRun install;
+  ASSERT_TRUE(install.Start(CMAKE_COMMAND, {{"DESTDIR", stage.string()}}, ErrorPath("install"),
+                            {"--install", BUILD_DIR, "--prefix", "/opt/q70"}));
+  int exitCode = -1;
+  ASSERT_TRUE(install.WaitExit(kEndSeconds * 4, &exitCode));
+  ASSERT_EQ(exitCode, 0) << ReadFile(ErrorPath("install"));
+  ASSERT_TRUE(std::filesystem::is_regular_file(prefix / "lib" / kPlugInRelativePath));
+
+  ProgramRun::Environment environment = Environment();
+  environment["Q27Q0_COMMON_FILES"] = "";  // removed: the program looks where it lies
+  ProgramRun run;
+  ASSERT_TRUE(run.Start((prefix / "bin" / "Q70 Editor").string(), environment, ErrorPath()));
+  const xcb_window_t frame = WaitForFrame();
+  ASSERT_NE(frame, 0u) << ReadFile(ErrorPath());
+  EXPECT_EQ(x_.Children(frame).size(), 1u) << "the editor's window is in the frame";
+  x_.SendDeleteRequest(frame);
+  ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));
+  EXPECT_EQ(exitCode, 0) << ReadFile(ErrorPath());
+  EXPECT_EQ(ReadFile(ErrorPath()).find("activation failed"), std::string::npos) << ReadFile(ErrorPath());
 #endif
 }
 

@@ -23,7 +23,8 @@ ProgramRun::~ProgramRun() {
   waitpid(pid_, &status, 0);
 }
 
-bool ProgramRun::Start(const std::string& program, const Environment& environment, const std::string& errorFile) {
+bool ProgramRun::Start(const std::string& program, const Environment& environment, const std::string& errorFile,
+                       const std::vector<std::string>& arguments) {
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -35,14 +36,17 @@ bool ProgramRun::Start(const std::string& program, const Environment& environmen
   std::vector<char*> envp;
   for (std::string& v : variables) envp.push_back(v.data());
   envp.push_back(nullptr);
-  std::string name = program;
-  char* argv[] = {name.data(), nullptr};
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) pid_ = -1;
   return spawned == 0;

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace StandaloneTests {
 
@@ -18,8 +19,9 @@ class ProgramRun {
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
-  // Starts program; its standard error goes to errorFile.
-  bool Start(const std::string& program, const Environment& environment, const std::string& errorFile);
+  // Starts program with arguments; its standard error goes to errorFile.
+  bool Start(const std::string& program, const Environment& environment, const std::string& errorFile,
+             const std::vector<std::string>& arguments = {});
   // Waits at most seconds for the end; true with the exit code (128 + signal when killed).
   bool WaitExit(double seconds, int* exitCode);
   bool IsRunning();

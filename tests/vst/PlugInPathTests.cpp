@@ -44,16 +44,33 @@ TEST_F(PlugInPathTest, FindsThePlugInUnderTheConfiguredFolderOnlyWhenItIsThere) 
   EXPECT_EQ(GetCommonFilesPath(""), "");
 }
 
-TEST_F(PlugInPathTest, WithoutTheVariableTheInstallPrefixsLibFolderIsUsed) {
+TEST_F(PlugInPathTest, WithoutTheVariableTheFolderIsTheLibFolderOfTheRunningProgramsPrefix) {
   for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
     if (unset)
       setenv(kCommonFilesEnvironment, unset, 1);
     else
       unsetenv(kCommonFilesEnvironment);
-    const std::string folder = GetCommonFilesFolder();
-    EXPECT_FALSE(folder.empty());
-    EXPECT_EQ(std::filesystem::path(folder).filename(), "lib");
+    const RunningFile running = GetRunningFile();
+    EXPECT_TRUE(running.isProgram) << "this code is linked into the test program";
+    EXPECT_EQ(running.path, std::filesystem::read_symlink("/proc/self/exe").string());
+    EXPECT_EQ(GetCommonFilesFolder(), (std::filesystem::path(running.path).parent_path().parent_path() / "lib").string());
   }
+}
+
+TEST(PlugInPath, TheCommonFilesFolderFollowsWhereTheProgramOrModuleLies) {
+  const struct {
+    const char* file;
+    bool isProgram;
+    const char* folder;
+  } cases[] = {
+      {"/opt/q70/bin/Q70 Editor", true, "/opt/q70/lib"},
+      {"/home/me/build/standalone/Q70 Editor", true, "/home/me/build/lib"},
+      {"/opt/q70/lib/ZOLT/Plug-Ins/RTAS/Q70 Plug-In Editor.dpm", false, "/opt/q70/lib"},
+      {"/home/me/lib/build/lib/ZOLT/Plug-Ins/RTAS/Q70 Plug-In Editor.dpm", false, "/home/me/lib/build/lib"},
+      {"/opt/q70/plugins/Q70 Plug-In Editor.dpm", false, ""},  // no lib folder above it
+      {"", true, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommonFilesFolderOf(c.file, c.isProgram), c.folder) << c.file;
 }
 
 }  // namespace
