@@ -103,31 +103,11 @@ bool LoadNativeFile(std::istream& is, const NativeHeader& header, uint8_t editor
   return LoadNativeBody(work, is, header, editorModel);
 }
 
-// A copy of the image, taken before a load that may fail half-way changes it, which a
-// failure puts back. A PCG import checks the whole file first and needs none.
-class ImageBackup {
- public:
-  explicit ImageBackup(uint8_t* image) : image_(image) {}
-  void Keep() {
-    if (copy_) return;
-    copy_.reset(new uint8_t[kImageSize]);
-    std::memcpy(copy_.get(), image_, kImageSize);
-  }
-  void Restore() {
-    if (copy_) std::memcpy(image_, copy_.get(), kImageSize);
-  }
-
- private:
-  uint8_t* image_;
-  std::unique_ptr<uint8_t[]> copy_;
-};
-
-// Loads into `work` (whose image is the caller's, kept in `backup` before a block is read
-// into it); true when something was recognised and loaded, false when nothing was
-// recognised. Failures raise.
-bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileRequest& work, ImageBackup& backup) {
+// Loads into `work`, whose image is the caller's; true when something was recognised and
+// loaded, false when nothing was recognised. Failures raise, and every reader checks the
+// whole file before it changes the image.
+bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileRequest& work) {
   if (auto header = ReadNativeHeader(is)) {
-    backup.Keep();
     if (!LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load native failed");
     work.type = header->type;
     Rewind(is, start);
@@ -139,7 +119,6 @@ bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileR
   if (ReadVstHeader(is, &bank)) {
     auto header = ReadNativeHeader(is);
     if (!header) throw std::runtime_error("load VST failed");
-    backup.Keep();
     if (!LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load VST failed");
     work.type = WrappedType(bank, header->type);
     Rewind(is, start);
@@ -199,15 +178,14 @@ bool Load(std::istream& is, uint8_t editorModel, FileRequest* request) {
     TracePrintf("FileIO: Load failed, invalid argument\n");
     return false;
   }
-  // The image is loaded in place, over a kept copy where a failure can come half-way;
-  // the rest is taken over only when the whole file loaded.
-  ImageBackup backup(request->image);
+  // The image is loaded in place by readers that check the whole file first; the rest
+  // of the request is taken over only when the whole file loaded.
   try {
     is.clear();
     const std::streampos start = is.tellg();
     if (start < 0) throw fileioerror("unknown format");
     FileRequest work = *request;
-    if (!LoadInto(is, start, editorModel, work, backup)) throw fileioerror("unknown format");
+    if (!LoadInto(is, start, editorModel, work)) throw fileioerror("unknown format");
     request->type = work.type;
     request->selection = work.selection;
     request->editorState = work.editorState;
@@ -217,7 +195,6 @@ bool Load(std::istream& is, uint8_t editorModel, FileRequest* request) {
   } catch (...) {
     TracePrintf("FileIO: Load failed, unknown error\n");
   }
-  backup.Restore();
   return false;
 }
 

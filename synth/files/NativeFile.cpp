@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 
@@ -117,16 +118,6 @@ void WriteZeros(std::ostream& os, uint32_t n) {
     os.write(zeros, k);
     n -= k;
   }
-}
-
-bool SkipBytes(std::istream& is, uint32_t n) {
-  char scratch[256];
-  while (n) {
-    uint32_t k = n < sizeof scratch ? n : sizeof scratch;
-    if (!is.read(scratch, k)) return false;
-    n -= k;
-  }
-  return true;
 }
 
 }  // namespace
@@ -310,40 +301,55 @@ bool LoadNativeBody(FileRequest& request, std::istream& is, const NativeHeader& 
   if (!request.image) return false;
   int32_t code = header.type;
   SelectionRecord selection;
-  uint64_t consumed = 0;
   if (code == kFileSelection) {
     // The record decides what follows, so it is read and checked before any block.
     is.read(reinterpret_cast<char*>(&selection), sizeof selection);
     if (!is || !SelectionRecordValid(selection, false)) return false;
-    consumed = sizeof selection;
   }
   std::vector<BodyBlock> blocks;
   if (!NativeBodyBlocks(code, selection, request.index, &blocks)) return false;
 
+  // The trailing zeros are not read, and an older all-data file ends before the editor
+  // state.
+  size_t read = blocks.size();
+  if (read && blocks.back().kind == BodyBlock::kZero) --read;
+  size_t bodySize = 0;
+  // Where the first image block lies in the image less where it lies in the body.
+  uintptr_t lineUp = 0;
+  for (size_t i = 0; i < read; ++i) {
+    const BodyBlock& b = blocks[i];
+    if (header.olderForm && b.kind == BodyBlock::kEditorState) {
+      read = i;
+      break;
+    }
+    if (b.kind == BodyBlock::kImage && !lineUp) lineUp = uintptr_t(request.image + b.imageOffset) - bodySize;
+    if (b.kind != BodyBlock::kSelectionRecord) bodySize += b.size;
+  }
+  // The whole body in one read before the image changes: a stream that ends or fails
+  // inside it leaves the image as it was. The body is placed at the same offset within a
+  // cache line as the image blocks it goes to (the large blocks are multiples of 64
+  // apart), so that copying it into the image runs on aligned lines.
+  constexpr uintptr_t kLine = 64;
+  const std::unique_ptr<uint8_t[]> storage(new uint8_t[bodySize + kLine - 1]);
+  uint8_t* const body = storage.get() + ((lineUp - uintptr_t(storage.get())) & (kLine - 1));
+  if (!is.read(reinterpret_cast<char*>(body), std::streamsize(bodySize))) return false;
+
   const RenumberTable* multiTable = MultisampleRenumberTable(header.model, editorModel);
   const RenumberTable* drumTable = DrumSampleRenumberTable(header.model, editorModel);
   bool editorStateRead = false;
-  for (size_t i = 0; i < blocks.size(); ++i) {
+  const uint8_t* from = body;
+  for (size_t i = 0; i < read; ++i) {
     const BodyBlock& b = blocks[i];
-    if (i + 1 == blocks.size() && b.kind == BodyBlock::kZero) break;  // the trailing zeros are not read
-    if (header.olderForm && b.kind == BodyBlock::kEditorState) break;
     switch (b.kind) {
-      case BodyBlock::kSelectionRecord:
-        if (consumed != sizeof selection) return false;
-        break;  // read above
-      case BodyBlock::kZero:
-        if (!SkipBytes(is, b.size)) return false;
-        break;
-      case BodyBlock::kEditorState: {
-        EditorState state;
-        if (!is.read(reinterpret_cast<char*>(state.data()), state.size())) return false;
-        request.editorState = state;
+      case BodyBlock::kSelectionRecord: continue;  // read above
+      case BodyBlock::kZero: break;
+      case BodyBlock::kEditorState:
+        std::memcpy(request.editorState.data(), from, kEditorStateSize);
         editorStateRead = true;
         break;
-      }
       case BodyBlock::kImage: {
         uint8_t* dest = request.image + b.imageOffset;
-        if (!is.read(reinterpret_cast<char*>(dest), b.size)) return false;
+        std::memcpy(dest, from, b.size);
         if (b.renumber == BodyBlock::kPrograms && multiTable) {
           for (uint32_t at = 0; at < b.size; at += kProgramSize) RenumberProgram(dest + at, *multiTable);
         } else if (b.renumber == BodyBlock::kDrumKits && drumTable) {
@@ -352,6 +358,7 @@ bool LoadNativeBody(FileRequest& request, std::istream& is, const NativeHeader& 
         break;
       }
     }
+    from += b.size;
   }
   if (code == kFileAllData || code == kFileSelection) {
     if (header.version == 0 || !editorStateRead) request.editorState.fill(0);

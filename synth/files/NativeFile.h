@@ -71,7 +71,8 @@ std::optional<NativeHeader> ReadNativeHeader(std::istream& is);
 // Reads the body the header announced into the request's image, renumbering samples when
 // the file's model differs from the editor's, then puts loaded current-sound records and
 // the mode byte back in range. False when a size or item does not fit; a short stream
-// raises through the stream's exceptions.
+// raises through the stream's exceptions. The whole body is read before the image
+// changes, so a failure leaves the image and the request as they were.
 bool LoadNativeBody(FileRequest& request, std::istream& is, const NativeHeader& header, uint8_t editorModel);
 
 // Remembers where a header begins. Patch() writes the number of bytes after its offset 8

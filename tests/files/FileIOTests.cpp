@@ -2,10 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <cstring>
 #include <fstream>
+#include <istream>
+#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -18,10 +22,9 @@ namespace {
 
 using namespace FileTest;
 
-// A failed load must leave the image and every field of the request as they were.
 // A failed load must leave the image and every field of the request as they were. The
 // buffers are kept from call to call: large fresh copies are slow under the sanitizers.
-void ExpectLoadFails(const std::string& bytes, uint8_t model, const char* trace = nullptr) {
+void ExpectLoadFails(std::istream& in, uint8_t model, const char* trace = nullptr) {
   static const Image kStart = RandomImage(77);
   static Image image(kImageSize), before(kImageSize);
   std::memcpy(image.data(), kStart.data(), kImageSize);
@@ -30,7 +33,7 @@ void ExpectLoadFails(const std::string& bytes, uint8_t model, const char* trace 
   request.selection.kitCount = 9;
   request.editorState.fill(0x42);
   const FileRequest saved = request;
-  std::string text = TestSupport::CaptureTrace([&] { EXPECT_FALSE(LoadFromString(bytes, model, &request)); });
+  std::string text = TestSupport::CaptureTrace([&] { EXPECT_FALSE(FileIO::Load(in, model, &request)); });
   EXPECT_EQ(std::memcmp(image.data(), before.data(), kImageSize), 0);
   EXPECT_EQ(request.type, saved.type);
   EXPECT_EQ(request.index, saved.index);
@@ -41,6 +44,38 @@ void ExpectLoadFails(const std::string& bytes, uint8_t model, const char* trace 
     EXPECT_EQ(text, trace);
   }
 }
+
+void ExpectLoadFails(const std::string& bytes, uint8_t model, const char* trace = nullptr) {
+  std::istringstream in(bytes, std::ios::binary);
+  ExpectLoadFails(in, model, trace);
+}
+
+// A whole file whose reading fails at byte `cut` as a medium error does: its size and
+// every position up to its end look fine, and a read past the cut raises.
+class ReadErrorBuf : public std::streambuf {
+ public:
+  ReadErrorBuf(const std::string& bytes, size_t cut) : bytes_(bytes), cut_(cut) { Place(0); }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+  pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+    const off_type from = dir == std::ios_base::beg ? 0 : dir == std::ios_base::end ? off_type(bytes_.size()) : gptr() - eback();
+    return seekpos(pos_type(from + off), which);
+  }
+  pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+    if (pos < 0 || size_t(pos) > bytes_.size()) return pos_type(off_type(-1));
+    Place(size_t(pos));
+    return pos;
+  }
+
+ private:
+  void Place(size_t at) {
+    char* begin = bytes_.data();
+    setg(begin, begin + at, begin + std::max(at, cut_));
+  }
+  std::string bytes_;
+  size_t cut_;
+};
 
 TEST(FileIO, SaveFailuresAreTracedWithTheirText) {
   Image image = RandomImage(1);
@@ -262,6 +297,28 @@ TEST(FileIO, BrokenPcgFilesFailCleanly) {
   for (size_t cut : {size_t(23), size_t(24), size_t(100), f.size() / 2, f.size() - 1}) {
     SCOPED_TRACE(cut);
     ExpectLoadFails(f.substr(0, cut), kModelQ70);
+  }
+}
+
+// The readers take the whole file before the image changes: a read that fails part-way
+// through the largest files of each kind leaves everything as it was.
+TEST(FileIO, AReadErrorPartWayThroughTheFileChangesNothing) {
+  Image image = RandomImage(12);
+  FileRequest selection = Request(kFileSelection, image);
+  selection.selection = FullSelection();
+  FileRequest bank = Request(kFileVstBank, image);
+  bank.selection = FullSelection();
+  const std::string files[] = {SaveToString(kModelQ70, Request(kFileAllData, image)), SaveToString(kModelQ70, selection),
+                               SaveToString(kModelQ70, bank), SaveToString(kModelQ70, Request(26, image)),
+                               SaveToString(kModelQ70, Request(21, image))};
+  for (const std::string& f : files) {
+    ASSERT_FALSE(f.empty());
+    for (size_t cut : {size_t(4096), f.size() / 2, f.size() - 5}) {
+      SCOPED_TRACE(testing::Message() << f.substr(0, 4) << " cut at " << cut);
+      ReadErrorBuf buf(f, cut);
+      std::istream in(&buf);
+      ExpectLoadFails(in, kModelQ60);
+    }
   }
 }
 
