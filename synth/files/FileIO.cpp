@@ -126,23 +126,32 @@ bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileR
   }
   Rewind(is, start);
 
-  if (int kind = DetectPcgKind(is)) {
-    const int modelIndex = PcgModelIndex(editorModel);
-    if (modelIndex < 0) throw fileioerror("invalid argument");
-    is.exceptions(kRaise);
-    const int64_t size = BytesFrom(is, start);
-    // Refused before it is read: no export is anywhere near this size.
-    if (size < 0 || uint64_t(size) > kPcgMaxFileSize) throw fileioerror("conversion failed");
-    // Read over in full (a short stream raises), so left uninitialised.
-    const std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(size)]);
-    is.read(reinterpret_cast<char*>(bytes.get()), size);
-    if (!PcgImport(bytes.get(), static_cast<size_t>(size), work.image, modelIndex)) throw fileioerror("conversion failed");
-    work.type = FileTypeOfPcgKind(kind);
+  uint8_t header[kPcgHeaderSize];
+  if (!is.read(reinterpret_cast<char*>(header), sizeof header) || !IsPcgHeader(header)) {
     Rewind(is, start);
-    return true;
+    return false;
   }
+  is.exceptions(kRaise);
+  const int64_t size = BytesFrom(is, start);
+  if (size < 0 || uint64_t(size) > kPcgMaxFileSize) {
+    // Refused before it is read: no export is anywhere near this size.
+    Rewind(is, start);
+    if (!DetectPcgKind(is)) return false;
+    if (PcgModelIndex(editorModel) < 0) throw fileioerror("invalid argument");
+    throw fileioerror("conversion failed");
+  }
+  // The whole file at once, its chunks walked in memory. Read over in full (a short
+  // stream raises), so left uninitialised.
+  const std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(size)]);
+  is.read(reinterpret_cast<char*>(bytes.get()), size);
+  const int kind = PcgKindOfBytes(bytes.get(), static_cast<size_t>(size));
   Rewind(is, start);
-  return false;
+  if (!kind) return false;
+  const int modelIndex = PcgModelIndex(editorModel);
+  if (modelIndex < 0) throw fileioerror("invalid argument");
+  if (!PcgImport(bytes.get(), static_cast<size_t>(size), work.image, modelIndex)) throw fileioerror("conversion failed");
+  work.type = FileTypeOfPcgKind(kind);
+  return true;
 }
 
 }  // namespace

@@ -47,11 +47,20 @@ void CQ27xxBufferAccessor::PutGlobal(const uint8_t* element, uint32_t size) {
   std::memcpy(Writable(kGlobalOffset + kGlobalHead), element + kGlobalTailInElement, kGlobalTail);
 }
 
-void CQ27xxBufferAccessor::PutItem(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index,
-                                   const uint8_t* element, uint32_t size) {
-  CheckSize(size, itemSize);
+uint8_t* CQ27xxBufferAccessor::Place(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index) {
   CheckIndex(index, count);
-  std::memcpy(Writable(base + index * itemSize), element, size);
+  return Writable(base + index * itemSize);
+}
+
+uint8_t* CQ27xxBufferAccessor::ProgramPlace(uint32_t index) {
+  return Place(kProgramOffset, kProgramSize, ProgramCount(), index);
+}
+uint8_t* CQ27xxBufferAccessor::CombiPlace(uint32_t index) { return Place(kCombiOffset, kCombiSize, CombiCount(), index); }
+uint8_t* CQ27xxBufferAccessor::DrumKitPlace(uint32_t index) {
+  return Place(kDrumKitOffset, kDrumKitSize, DrumKitCount(), index);
+}
+uint8_t* CQ27xxBufferAccessor::ArpPatternPlace(uint32_t index) {
+  return Place(kArpPatternOffset, kArpPatternSize, ArpPatternCount(), index);
 }
 
 void CQ27xxBufferAccessor::GetItem(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index, uint8_t* element,
@@ -62,16 +71,20 @@ void CQ27xxBufferAccessor::GetItem(uint32_t base, uint32_t itemSize, uint32_t co
 }
 
 void CQ27xxBufferAccessor::PutArpPattern(uint32_t index, const uint8_t* element, uint32_t size) {
-  PutItem(kArpPatternOffset, kArpPatternSize, ArpPatternCount(), index, element, size);
+  CheckSize(size, kArpPatternSize);
+  std::memcpy(ArpPatternPlace(index), element, size);
 }
 void CQ27xxBufferAccessor::PutDrumKit(uint32_t index, const uint8_t* element, uint32_t size) {
-  PutItem(kDrumKitOffset, kDrumKitSize, DrumKitCount(), index, element, size);
+  CheckSize(size, kDrumKitSize);
+  std::memcpy(DrumKitPlace(index), element, size);
 }
 void CQ27xxBufferAccessor::PutCombi(uint32_t index, const uint8_t* element, uint32_t size) {
-  PutItem(kCombiOffset, kCombiSize, CombiCount(), index, element, size);
+  CheckSize(size, kCombiSize);
+  std::memcpy(CombiPlace(index), element, size);
 }
 void CQ27xxBufferAccessor::PutProgram(uint32_t index, const uint8_t* element, uint32_t size) {
-  PutItem(kProgramOffset, kProgramSize, ProgramCount(), index, element, size);
+  CheckSize(size, kProgramSize);
+  std::memcpy(ProgramPlace(index), element, size);
 }
 
 void CQ27xxBufferAccessor::GetGlobal(uint8_t* element, uint32_t size) const {

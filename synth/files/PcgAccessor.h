@@ -66,10 +66,17 @@ class CQ27xxBufferAccessor : public CAbstractQ27xxAccessor {
   void GetCombi(uint32_t index, uint8_t* element, uint32_t size) const override;
   void GetProgram(uint32_t index, uint8_t* element, uint32_t size) const override;
 
+  // Where an element lies in the image, for an import that converts straight into it;
+  // the index is checked as by the puts.
+  uint8_t* ProgramPlace(uint32_t index);
+  uint8_t* CombiPlace(uint32_t index);
+  uint8_t* DrumKitPlace(uint32_t index);
+  uint8_t* ArpPatternPlace(uint32_t index);
+
  private:
   uint8_t* Writable(uint32_t offset) const;
   // Item `index` of `count` items of itemSize bytes from image offset base.
-  void PutItem(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index, const uint8_t* element, uint32_t size);
+  uint8_t* Place(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index);
   void GetItem(uint32_t base, uint32_t itemSize, uint32_t count, uint32_t index, uint8_t* element,
                uint32_t size) const;
   const uint8_t* image_;

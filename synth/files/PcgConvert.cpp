@@ -49,13 +49,14 @@ void ClearTempoFields(uint8_t* b, int fieldAt, int nibbleAt) {
   b[nibbleAt] &= 0x0F;
 }
 
-// A sample reference: 8 bits at `firstAt` and `secondBits` bits ending at `secondAt`.
-void TranslateReference(uint8_t* b, int firstAt, int secondAt, int secondBits, const SamplePairTable& table) {
+// A sample reference: 8 bits at `firstAt` and `SecondBits` bits ending at `secondAt`.
+template <int SecondBits>
+inline void TranslateReference(uint8_t* b, int firstAt, int secondAt, const SamplePairTable& table) {
   uint32_t first = b[firstAt];
-  uint32_t second = GetField(b, secondAt, secondBits);
+  uint32_t second = GetField(b, secondAt, SecondBits);
   table.Translate(first, second);
   b[firstAt] = uint8_t(first);
-  PutField(b, secondAt, secondBits, second);
+  PutField(b, secondAt, SecondBits, second);
 }
 
 constexpr int kOscModeByte = 108;
@@ -65,9 +66,9 @@ constexpr int kOsc2References[2][2] = {{290, 289}, {294, 293}};
 
 void TranslateProgramReferences(uint8_t* program, const SamplePairTable& table, bool osc1) {
   if (osc1) {
-    for (auto& r : kOsc1References) TranslateReference(program, r[0], r[1], 12, table);
+    for (auto& r : kOsc1References) TranslateReference<12>(program, r[0], r[1], table);
   }
-  for (auto& r : kOsc2References) TranslateReference(program, r[0], r[1], 12, table);
+  for (auto& r : kOsc2References) TranslateReference<12>(program, r[0], r[1], table);
 }
 
 bool IsDrums(const uint8_t* program) { return (program[kOscModeByte] & 3) == 2; }
@@ -105,11 +106,13 @@ uint32_t PcgGlobalSize(uint8_t g) { return g == kPcgGenP || g == kPcgGenC ? 856 
 
 // --- programs -----------------------------------------------------------------------------
 
+// Every byte of the editor's element is written once: each conversion runs straight
+// into the image, and a whole bank is hundreds of them.
 void ImportPcgProgram(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
-  std::memset(d, 0, kPcgOwnProgramSize);
   if (g == kPcgGenP) {
     Copy(d, 0, s, 0, 39);
     Copy(d, 40, s, 136, 537);
+    d[442] = d[443] = 0;
   } else if (g == kPcgGenBracket) {
     Copy(d, 0, s, 0, 39);
     Copy(d, 40, s, 136, 191);
@@ -118,6 +121,7 @@ void ImportPcgProgram(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
     d[94] = d[95] = 0;
     ClearTempoFields(d, 79, 82);
     d[96] = s[192];
+    d[442] = d[443] = 0;
   } else {
     std::memcpy(d, s, kPcgOwnProgramSize);
   }
@@ -191,26 +195,44 @@ constexpr int kTimbres = 8;
 constexpr int kTimbreBase = 128;
 constexpr int kTimbreSize = 28;
 
-void CombiTemplate(uint8_t* d) {
-  std::memset(d, 0, kPcgOwnCombiSize);
-  Set(d, 96, {120, 0});
-  Set(d, 98, {0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
-  Set(d, 108, {0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
-  const uint8_t firsts[6] = {0, 1, 2, 4, 5, 7};
-  for (int block = 0; block < 8; ++block)
-    for (int e = 0; e < 6; ++e) d[352 + (block * 6 + e) * 4] = firsts[e];
+// What an imported combination starts from; the generation's bytes then cover part of it.
+struct CombiTemplate {
+  uint8_t bytes[kPcgOwnCombiSize] = {};
+  constexpr CombiTemplate() {
+    // Both arpeggiators' blocks.
+    const uint8_t arp[10] = {0, 4, 80, 128, 0, 0, 127, 0, 127, 1};
+    bytes[96] = 120;
+    for (int i = 0; i < 10; ++i) bytes[98 + i] = bytes[108 + i] = arp[i];
+    const uint8_t firsts[6] = {0, 1, 2, 4, 5, 7};
+    for (int block = 0; block < 8; ++block)
+      for (int e = 0; e < 6; ++e) bytes[352 + (block * 6 + e) * 4] = firsts[e];
+  }
+};
+constexpr CombiTemplate kCombiTemplate;
+// Bytes 352-543, which no generation carries, and 96-117, which ']' does not.
+constexpr int kCombiTail = 352;
+constexpr int kCombiArpFirst = 96, kCombiArpLast = 117;
+
+// The five 3-bit fields at bits 0-14: each one that is not 0 becomes 5. All at once, as
+// random bytes make a branch per field slow.
+uint16_t NonZeroFieldsToFive(uint16_t v) {
+  constexpr uint32_t kLowBits = 0b001001001001001;
+  const uint32_t nonZero = (v | v >> 1 | v >> 2) & kLowBits;
+  return uint16_t((v & ~(nonZero * 7)) | nonZero * 5);
 }
 
 }  // namespace
 
 void ImportPcgCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
-  CombiTemplate(d);
+  const uint8_t* t = kCombiTemplate.bytes;
+  Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
   if (g == kPcgGenP) {
     Copy(d, 0, s, 0, 39);
     Copy(d, 40, s, 136, 447);
   } else if (g == kPcgGenBracket) {
     Copy(d, 0, s, 0, 39);
     Copy(d, 40, s, 136, 191);
+    Copy(d, kCombiArpFirst, t, kCombiArpFirst, kCombiArpLast);
     Copy(d, 118, s, 762, 995);
     d[94] = d[95] = 0;
     ClearTempoFields(d, 79, 82);
@@ -228,11 +250,7 @@ void ImportPcgCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
     uint8_t* r = d + kTimbreBase + kTimbreSize * t;
     r[27] = 0;
     r[16] = uint8_t(MapThrough(r[16], kTimbreMap14));
-    uint16_t v = GetBE16(r + 14);
-    for (int bit = 0; bit <= 12; bit += 3) {
-      if ((v >> bit) & 7) v = uint16_t((v & ~(7u << bit)) | (5u << bit));
-    }
-    PutBE16(r + 14, v);
+    PutBE16(r + 14, NonZeroFieldsToFive(GetBE16(r + 14)));
     uint8_t& bank = r[1];
     uint8_t& number = r[0];
     bool none = false;
@@ -313,8 +331,8 @@ void TranslateKit(uint8_t* kit, const SamplePairTable& table, bool mapByte25) {
   for (int k = 0; k < kKitKeys; ++k) {
     uint8_t* key = kit + kKitHeader + k * kKitKeySize;
     if (mapByte25) key[25] = uint8_t(MapThrough(key[25], kMap13));
-    TranslateReference(key, 0, 3, 16, table);
-    TranslateReference(key, 12, 15, 16, table);
+    TranslateReference<16>(key, 0, 3, table);
+    TranslateReference<16>(key, 12, 15, table);
   }
 }
 

@@ -215,7 +215,6 @@ void ImportBanks(ChunkKind kind, const uint8_t* data, uint64_t size, uint8_t g, 
                                : kind == ChunkKind::kCombis ? PcgCombiSize(g)
                                : kind == ChunkKind::kKits   ? kPcgKitSize
                                                             : kPcgPatternSize;
-  uint8_t own[kPcgKitSize];
   uint64_t pos = 0;
   while (pos < size) {
     if (size - pos < kBankHeaderSize) throw PcgFailure{kPcgDoesNotFit};
@@ -236,20 +235,12 @@ void ImportBanks(ChunkKind kind, const uint8_t* data, uint64_t size, uint8_t g, 
       for (uint32_t i = 0; i < count; ++i, element += elementSize) {
         int64_t index = PlaceElement(kind, id, i, acc);
         if (index < 0) continue;
+        // Converted straight into the image: the structure was checked before.
         switch (kind) {
-          case ChunkKind::kPrograms:
-            ImportPcgProgram(g, acc.ModelIndex(), element, own);
-            acc.PutProgram(uint32_t(index), own, kPcgOwnProgramSize);
-            break;
-          case ChunkKind::kCombis:
-            ImportPcgCombi(g, acc.ModelIndex(), element, own);
-            acc.PutCombi(uint32_t(index), own, kPcgOwnCombiSize);
-            break;
-          case ChunkKind::kKits:
-            ImportPcgDrumKit(g, acc.ModelIndex(), element, own);
-            acc.PutDrumKit(uint32_t(index), own, kPcgKitSize);
-            break;
-          case ChunkKind::kPatterns: acc.PutArpPattern(uint32_t(index), element, kPcgPatternSize); break;
+          case ChunkKind::kPrograms: ImportPcgProgram(g, acc.ModelIndex(), element, acc.ProgramPlace(uint32_t(index))); break;
+          case ChunkKind::kCombis: ImportPcgCombi(g, acc.ModelIndex(), element, acc.CombiPlace(uint32_t(index))); break;
+          case ChunkKind::kKits: ImportPcgDrumKit(g, acc.ModelIndex(), element, acc.DrumKitPlace(uint32_t(index))); break;
+          case ChunkKind::kPatterns: std::memcpy(acc.ArpPatternPlace(uint32_t(index)), element, kPcgPatternSize); break;
         }
       }
     }
@@ -337,6 +328,47 @@ bool PcgImport(const uint8_t* bytes, size_t count, uint8_t* image, int modelInde
   }
 }
 
+namespace {
+
+// The kind the header at h names, walking the chunk headers inside the declared size and
+// inside the `available` bytes after the header; readChunk(pos, out) fetches the 8 bytes
+// at pos from the first chunk, false when it cannot.
+template <typename ReadChunk>
+int KindOf(const uint8_t* h, uint64_t available, ReadChunk&& readChunk) {
+  PcgHeaderCheck header = CheckHeader(h);
+  if (header.error) return 0;
+  if (header.generation == kPcgGenP && h[8] == 1) return 5;
+  const uint64_t total = GetBE32(h + 20);
+  if (total > available) return 0;
+  bool ini = false, div = false;
+  for (uint64_t pos = 0; pos < total;) {
+    uint8_t c[kChunkHeaderSize];
+    if (total - pos < kChunkHeaderSize || !readChunk(pos, c)) return 0;
+    const uint64_t size = GetBE32(c + 4);
+    if (size > total - pos - kChunkHeaderSize) return 0;
+    ini = ini || std::memcmp(c, "INI1", 4) == 0;
+    div = div || std::memcmp(c, "DIV1", 4) == 0;
+    pos += kChunkHeaderSize + size;
+  }
+  if (header.generation == kPcgGenC) return 6;
+  if (header.generation == kPcgGenBracket) return 7;
+  if (!ini) return div ? 3 : 2;
+  return div ? 4 : 0;
+}
+
+}  // namespace
+
+bool IsPcgHeader(const uint8_t* h) { return CheckHeader(h).error == 0; }
+
+int PcgKindOfBytes(const uint8_t* bytes, size_t count) {
+  if (!bytes || count < size_t(kPcgHeaderSize)) return 0;
+  const uint8_t* chunks = bytes + kPcgHeaderSize;
+  return KindOf(bytes, count - kPcgHeaderSize, [chunks](uint64_t pos, uint8_t* out) {
+    std::memcpy(out, chunks + pos, kChunkHeaderSize);
+    return true;
+  });
+}
+
 int DetectPcgKind(std::istream& is) {
   int kind = 0;
   try {
@@ -348,44 +380,11 @@ int DetectPcgKind(std::istream& is) {
     is.seekg(start);
     uint8_t h[kPcgHeaderSize];
     if (end - int64_t(start) >= kPcgHeaderSize && is.read(reinterpret_cast<char*>(h), sizeof h)) {
-      PcgHeaderCheck header = CheckHeader(h);
-      if (!header.error) {
-        if (header.generation == kPcgGenP && h[8] == 1) {
-          kind = 5;
-        } else {
-          // Walk the chunk headers inside the declared size and inside the stream.
-          const uint64_t total = GetBE32(h + 20);
-          const uint64_t available = uint64_t(end - int64_t(start) - kPcgHeaderSize);
-          uint64_t pos = 0;
-          bool ok = total <= available, ini = false, div = false;
-          while (ok && pos < total) {
-            uint8_t c[kChunkHeaderSize];
-            if (total - pos < kChunkHeaderSize || !is.read(reinterpret_cast<char*>(c), sizeof c)) {
-              ok = false;
-              break;
-            }
-            uint64_t size = GetBE32(c + 4);
-            if (size > total - pos - kChunkHeaderSize) {
-              ok = false;
-              break;
-            }
-            ini = ini || std::memcmp(c, "INI1", 4) == 0;
-            div = div || std::memcmp(c, "DIV1", 4) == 0;
-            is.seekg(std::streamoff(size), std::ios::cur);
-            pos += kChunkHeaderSize + size;
-          }
-          if (ok) {
-            if (header.generation == kPcgGenC)
-              kind = 6;
-            else if (header.generation == kPcgGenBracket)
-              kind = 7;
-            else if (!ini)
-              kind = div ? 3 : 2;
-            else if (div)
-              kind = 4;
-          }
-        }
-      }
+      const std::streampos chunks = is.tellg();
+      kind = KindOf(h, uint64_t(end - int64_t(start) - kPcgHeaderSize), [&](uint64_t pos, uint8_t* out) {
+        is.seekg(chunks + std::streamoff(pos));
+        return bool(is.read(reinterpret_cast<char*>(out), kChunkHeaderSize));
+      });
     }
     is.clear();
     is.seekg(start);

@@ -91,14 +91,28 @@ uint32_t Key(uint32_t first, uint32_t second) { return first << 16 | second; }
 namespace {
 // Fibonacci hashing: the top bits of the product spread neighbouring pairs.
 uint32_t Slot(uint32_t key, uint32_t shift) { return shift >= 32 ? 0 : (key * 0x9E3779B1u) >> shift; }
+
+// What an entry turns its source into: a target the model lacks gives {0, 0}.
+uint32_t TargetSecond(const SamplePair& p) { return p.targetFirst != 0 ? 0 : p.targetSecond; }
 }  // namespace
 
 SamplePairTable::SamplePairTable(std::vector<SamplePair> entries) : entries_(std::move(entries)) {
+  for (const SamplePair& p : entries_) {
+    if (p.sourceFirst == 0 && p.sourceSecond >= romSeconds_.size()) romSeconds_.resize(p.sourceSecond + 1u, 0);
+  }
+  for (const SamplePair& p : entries_) {
+    // The first entry of a source wins.
+    if (p.sourceFirst == 0 && romSeconds_[p.sourceSecond] == 0) romSeconds_[p.sourceSecond] = TargetSecond(p) + 1;
+  }
+  uint32_t others = 0;
+  for (const SamplePair& p : entries_) others += p.sourceFirst != 0;
+  if (!others) return;
   uint32_t size = 2;
-  for (shift_ = 31; size < 2 * entries_.size(); size *= 2) --shift_;
+  for (shift_ = 31; size < 2 * others; size *= 2) --shift_;
   keys_.assign(size, 0);
   slots_.assign(size, 0);
   for (uint32_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].sourceFirst == 0) continue;
     const uint32_t key = Key(entries_[i].sourceFirst, entries_[i].sourceSecond);
     uint32_t at = Slot(key, shift_);
     while (slots_[at] != 0 && keys_[at] != key) at = (at + 1) & (size - 1);
@@ -108,20 +122,15 @@ SamplePairTable::SamplePairTable(std::vector<SamplePair> entries) : entries_(std
   }
 }
 
-void SamplePairTable::Translate(uint32_t& first, uint32_t& second) const {
+void SamplePairTable::TranslateOther(uint32_t& first, uint32_t& second) const {
   if (first > 0xFFFF || second > 0xFFFF) return;
   const uint32_t key = Key(first, second);
   const uint32_t mask = uint32_t(keys_.size()) - 1;
   uint32_t at = Slot(key, shift_);
   while (slots_[at] != 0 && keys_[at] != key) at = (at + 1) & mask;
   if (slots_[at] == 0) return;
-  const SamplePair& p = entries_[slots_[at] - 1];
-  if (p.targetFirst != 0) {
-    first = second = 0;
-  } else {
-    first = 0;
-    second = p.targetSecond;
-  }
+  first = 0;
+  second = TargetSecond(entries_[slots_[at] - 1]);
 }
 
 const SamplePairTable& ProgramImportPairs(uint8_t generation, int modelIndex) {

@@ -19,16 +19,28 @@ class SamplePairTable {
   // The first entry whose source equals the reference gives the target; no match keeps
   // the reference. A target with a non-zero first value is a sample the target lacks:
   // the reference becomes {0, 0}.
-  void Translate(uint32_t& first, uint32_t& second) const;
+  // Inline: a drum kit alone holds 256 references.
+  void Translate(uint32_t& first, uint32_t& second) const {
+    if (first == 0) {
+      if (second < romSeconds_.size() && romSeconds_[second] != 0) second = romSeconds_[second] - 1;
+    } else if (!keys_.empty()) {
+      TranslateOther(first, second);
+    }
+  }
 
   uint32_t Count() const { return uint32_t(entries_.size()); }
   const SamplePair& Entry(uint32_t i) const { return entries_[i]; }
 
  private:
+  void TranslateOther(uint32_t& first, uint32_t& second) const;
+
   std::vector<SamplePair> entries_;
-  // Source pair -> index of its first entry; every element's references go through it,
-  // so it is a flat open-addressed table (at most half full) of keys and index + 1
-  // (0: empty slot).
+  // Sources {0, n} (samples in ROM, all the tables hold), read straight by n: the
+  // translated second value + 1, 0 where no entry matches.
+  std::vector<uint32_t> romSeconds_;
+  // Sources with another first value -> index of their first entry: a flat
+  // open-addressed table (at most half full) of keys and index + 1 (0: empty slot);
+  // empty when there are none.
   std::vector<uint32_t> keys_;
   std::vector<uint32_t> slots_;
   uint32_t shift_ = 32;

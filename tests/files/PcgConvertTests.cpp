@@ -203,6 +203,54 @@ TEST(PcgConvertTables, SizesAndTheMissingRule) {
   EXPECT_EQ(second, 5000u) << "beyond the table the reference stays";
 }
 
+// The rule read plainly: the first entry whose source is the reference.
+void TranslateByScan(const SamplePairTable& table, uint32_t& first, uint32_t& second) {
+  for (uint32_t i = 0; i < table.Count(); ++i) {
+    const SamplePair& p = table.Entry(i);
+    if (p.sourceFirst != first || p.sourceSecond != second) continue;
+    second = p.targetFirst != 0 ? 0 : p.targetSecond;
+    first = 0;
+    return;
+  }
+}
+
+void ExpectTranslatesAsTheScan(const SamplePairTable& table, uint32_t first, uint32_t second) {
+  uint32_t f = first, s = second, expectedF = first, expectedS = second;
+  table.Translate(f, s);
+  TranslateByScan(table, expectedF, expectedS);
+  EXPECT_EQ(f, expectedF) << first << ", " << second;
+  EXPECT_EQ(s, expectedS) << first << ", " << second;
+}
+
+// The lookup of every reference against a scan of the entries: every table the
+// conversions use over every sample number and some that are none, and a table with
+// sources in other banks and repeated sources.
+TEST(PcgConvertTables, TranslateGivesTheFirstMatchingEntry) {
+  const SamplePairTable* tables[] = {
+      &ProgramImportPairs('P', 0), &ProgramImportPairs('P', 1), &ProgramImportPairs('c', 0), &ProgramImportPairs('c', 1),
+      &ProgramExportPairs(6, 0),   &ProgramExportPairs(2, 0),   &ProgramExportPairs(6, 1),   &ProgramExportPairs(2, 1),
+      &KitImportPairs('P', 0),     &KitImportPairs('P', 1),     &KitImportPairs('c', 0),     &KitImportPairs('c', 1),
+      &KitExportPairs(6, 0),       &KitExportPairs(2, 0),       &KitExportPairs(6, 1),       &KitExportPairs(2, 1),
+  };
+  for (const SamplePairTable* table : tables) {
+    for (uint32_t first : {0u, 1u, 255u}) {
+      for (uint32_t second = 0; second < 1100; ++second) ExpectTranslatesAsTheScan(*table, first, second);
+    }
+    for (uint32_t second : {0xFFFFu, 0x10000u}) ExpectTranslatesAsTheScan(*table, 0, second);
+  }
+  std::vector<SamplePair> entries;
+  uint32_t state = 12345;
+  auto next = [&state](uint32_t n) { return ((state = state * 1103515245u + 12345u) >> 16 & 0x7FFF) % n; };
+  for (int i = 0; i < 300; ++i)
+    entries.push_back({uint16_t(next(4)), uint16_t(next(64)), uint16_t(next(8) == 0), uint16_t(next(1000))});
+  entries.push_back({0, 0xFFFF, 0, 0xFFFF});
+  SamplePairTable mixed(entries);
+  for (uint32_t first = 0; first < 6; ++first) {
+    for (uint32_t second = 0; second < 70; ++second) ExpectTranslatesAsTheScan(mixed, first, second);
+  }
+  ExpectTranslatesAsTheScan(mixed, 0, 0xFFFF);
+}
+
 TEST(PcgConvertProgram, ExportToP) {
   Element s = Pattern(444);
   s[108] = 0;

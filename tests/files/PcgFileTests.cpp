@@ -131,6 +131,7 @@ int Detect(const Bytes& f) {
   in.seekg(0);
   int kind = DetectPcgKind(in);
   EXPECT_EQ(in.tellg(), 0);
+  EXPECT_EQ(PcgKindOfBytes(f.data(), f.size()), kind) << "a whole file in memory";
   return kind;
 }
 
