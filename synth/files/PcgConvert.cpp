@@ -51,7 +51,7 @@ void ClearTempoFields(uint8_t* b, int fieldAt, int nibbleAt) {
 
 // A sample reference: 8 bits at `firstAt` and `SecondBits` bits ending at `secondAt`.
 template <int SecondBits>
-inline void TranslateReference(uint8_t* b, int firstAt, int secondAt, const SamplePairTable& table) {
+inline void TranslateReference(uint8_t* b, int firstAt, int secondAt, const SamplePairTable::View& table) {
   uint32_t first = b[firstAt];
   uint32_t second = GetField(b, secondAt, SecondBits);
   table.Translate(first, second);
@@ -64,7 +64,8 @@ constexpr int kDrumKitNumberAt = 135;
 constexpr int kOsc1References[2][2] = {{136, 135}, {140, 139}};
 constexpr int kOsc2References[2][2] = {{290, 289}, {294, 293}};
 
-void TranslateProgramReferences(uint8_t* program, const SamplePairTable& table, bool osc1) {
+void TranslateProgramReferences(uint8_t* program, const SamplePairTable& pairs, bool osc1) {
+  const SamplePairTable::View table(pairs);
   if (osc1) {
     for (auto& r : kOsc1References) TranslateReference<12>(program, r[0], r[1], table);
   }
@@ -327,7 +328,8 @@ void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
 
 namespace {
 
-void TranslateKit(uint8_t* kit, const SamplePairTable& table, bool mapByte25) {
+void TranslateKit(uint8_t* kit, const SamplePairTable& pairs, bool mapByte25) {
+  const SamplePairTable::View table(pairs);
   for (int k = 0; k < kKitKeys; ++k) {
     uint8_t* key = kit + kKitHeader + k * kKitKeySize;
     if (mapByte25) key[25] = uint8_t(MapThrough(key[25], kMap13));

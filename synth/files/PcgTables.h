@@ -19,14 +19,30 @@ class SamplePairTable {
   // The first entry whose source equals the reference gives the target; no match keeps
   // the reference. A target with a non-zero first value is a sample the target lacks:
   // the reference becomes {0, 0}.
-  // Inline: a drum kit alone holds 256 references.
-  void Translate(uint32_t& first, uint32_t& second) const {
-    if (first == 0) {
-      if (second < romSeconds_.size() && romSeconds_[second] != 0) second = romSeconds_[second] - 1;
-    } else if (!keys_.empty()) {
-      TranslateOther(first, second);
+  void Translate(uint32_t& first, uint32_t& second) const { View(*this).Translate(first, second); }
+
+  // What Translate reads, held by value for a loop over many references (a drum kit
+  // alone holds 256): the bytes such a loop stores might otherwise be the table's own
+  // members, to be loaded afresh for every reference.
+  class View {
+   public:
+    explicit View(const SamplePairTable& table)
+        : rom_(table.romSeconds_.data()),
+          romSize_(uint32_t(table.romSeconds_.size())),
+          others_(table.keys_.empty() ? nullptr : &table) {}
+    void Translate(uint32_t& first, uint32_t& second) const {
+      if (first == 0) {
+        if (second < romSize_ && rom_[second] != 0) second = rom_[second] - 1;
+      } else if (others_) {
+        others_->TranslateOther(first, second);
+      }
     }
-  }
+
+   private:
+    const uint32_t* rom_;
+    uint32_t romSize_;
+    const SamplePairTable* others_;
+  };
 
   uint32_t Count() const { return uint32_t(entries_.size()); }
   const SamplePair& Entry(uint32_t i) const { return entries_[i]; }
