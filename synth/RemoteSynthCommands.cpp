@@ -5,7 +5,6 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
-#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -363,9 +362,13 @@ bool CRemoteSynthImpl::LoadStream(std::istream& is, int index) {
 
   // Kept for the next connection, which lays it over the instrument's data, and shown at
   // once: the musician goes on working with what the file holds.
+  // In one read of the length found above: taken a character at a time, a whole file
+  // costs a hundred times its load.
   is.clear();
   is.seekg(0, std::ios::beg);
-  hostSession_.assign(std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>{});
+  hostSession_.resize(size_t(length));
+  is.read(hostSession_.data(), length);
+  hostSession_.resize(size_t(is.gcount()));
   const int32_t type = request.type;
   sessionType_ = type == kFileAllData ? kFileAllData : (type == kFileSelection || type == kFileVstBank) ? kFileSelection : 0;
   sessionSelection_ = request.selection;
