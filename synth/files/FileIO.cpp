@@ -107,16 +107,23 @@ bool LoadNativeFile(std::istream& is, const NativeHeader& header, uint8_t editor
 // loaded, false when nothing was recognised. Failures raise, and every reader checks the
 // whole file before it changes the image.
 bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileRequest& work) {
-  if (auto header = ReadNativeHeader(is)) {
-    if (!LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load native failed");
-    work.type = header->type;
+  // Own tags begin with 'q', the wrapper with "Ccnk" and PCG files with "ZOLT": only the
+  // reader that can accept the file is tried, sparing the others' reads and rewinds.
+  const int first = is.peek();
+  is.clear();
+  if (first == 'q') {
+    auto header = ReadNativeHeader(is);
+    if (header && !LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load native failed");
+    if (header) work.type = header->type;
     Rewind(is, start);
-    return true;
+    return header.has_value();
   }
-  Rewind(is, start);
-
-  bool bank = false;
-  if (ReadVstHeader(is, &bank)) {
+  if (first == 'C') {
+    bool bank = false;
+    if (!ReadVstHeader(is, &bank)) {
+      Rewind(is, start);
+      return false;
+    }
     auto header = ReadNativeHeader(is);
     if (!header) throw std::runtime_error("load VST failed");
     if (!LoadNativeFile(is, *header, editorModel, work)) throw std::runtime_error("load VST failed");
@@ -124,7 +131,7 @@ bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileR
     Rewind(is, start);
     return true;
   }
-  Rewind(is, start);
+  if (first != 'Z') return false;
 
   uint8_t header[kPcgHeaderSize];
   if (!is.read(reinterpret_cast<char*>(header), sizeof header) || !IsPcgHeader(header)) {
