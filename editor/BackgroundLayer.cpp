@@ -84,6 +84,16 @@ bool BackgroundLayer::BuildLayers() {
 // ---------------------------------------------------------------------------------
 // Idle
 
+// Each sound browsed in an audition goes to the instrument without an event, and so may
+// the return to the sound before it: the sound displays look for the current sound
+// themselves, so that the musician sees what is being heard.
+void BackgroundLayer::FollowCurrentSound() {
+  if (m_synth == nullptr || m_shownSound[0] == -1) return;
+  uint8_t sound[2] = {0, 0};
+  m_synth->GetCurSound(sound);
+  if (m_shownSound != std::array<int, 3>{SoundMode(), sound[0], sound[1]}) UpdateSoundDisplays();
+}
+
 void BackgroundLayer::OnIdle(int elapsedMs) {
   QESynthLayer::OnIdle(elapsedMs);
   BrowserRequest request{};
@@ -100,6 +110,7 @@ void BackgroundLayer::OnIdle(int elapsedMs) {
     RefreshMainTabs();
   }
   if (m_blueData != nullptr) m_blueData->DrainEvents();
+  FollowCurrentSound();
   if (m_browserRefresh) {
     m_browserRefresh = false;
     if (m_blueData != nullptr) m_blueData->RefillPages(false);

@@ -133,6 +133,7 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
 
   // The five refreshes of the displays, in the order the handlers run them.
   void UpdateSoundDisplays();
+  void FollowCurrentSound();
   void UpdateAssignTexts();
   void UpdateTempoDisplay();
   void UpdateKnobBankDisplay();
@@ -255,6 +256,8 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   int m_pendingPage = -1;
   int m_categoryJumpTime = -1;
   int m_bankJumpTime = -1;
+  // The sound the number and name displays show, {mode, bank, number}; -1 before the first.
+  std::array<int, 3> m_shownSound{-1, -1, -1};
   CPageMenu m_pageMenu{this};
   CUfwWindow* m_editorWindow = nullptr;  // the window the pages were listed in
   std::vector<Q27Q0::ISection*> m_sectionSinks;

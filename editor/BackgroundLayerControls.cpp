@@ -267,6 +267,7 @@ void BackgroundLayer::UpdateSoundDisplays() {
   const int m = SoundMode();
   uint8_t sound[2] = {0, 0};
   m_synth->GetCurSound(sound);
+  m_shownSound = {m, sound[0], sound[1]};
   if (CUfwControl* number = Find(kSoundNumber)) {
     number->SetValue(sound[1], true);
     SetText(number, FormatSoundNumber(m_synth, m, sound[0], sound[1]));
@@ -276,7 +277,9 @@ void BackgroundLayer::UpdateSoundDisplays() {
     SetText(name, GetSoundName(m_synth, m, sound[0], sound[1]));
   }
   if (CUfwControl* category = Find(kCategoryDisplay)) {
-    const int c = GetCurrentCategory(m_synth, m);
+    // A sound being auditioned is not in the edit buffer: its stored category is shown.
+    const int c = m_synth->IsAuditioning() ? GetStoredCategory(m_synth, m, sound[0], sound[1])
+                                           : GetCurrentCategory(m_synth, m);
     std::string text;
     if (c != -1 && m != 4) {
       GetCategoryName(m_synth, &text, m, c, true);

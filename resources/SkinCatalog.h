@@ -103,7 +103,7 @@ inline constexpr SkinSpec kSkins[] = {
     {"Switch_RTKnob_Select_Arp", Family::Button, 55, 16, 2},
     {"Switch_Oval", Family::Button, 44, 24, 2},
     {"Switch_ON", Family::Button, 37, 25, 2},
-    {"Switch_SmallON", Family::Button, 30, 18, 2},
+    {"Switch_SmallON", Family::Button, 27, 18, 2},
     {"Switch_MFX1", Family::Button, 40, 18, 2},
     {"Switch_MFX2", Family::Button, 40, 18, 2},
     {"Switch_MasterEQ", Family::Button, 40, 18, 2},

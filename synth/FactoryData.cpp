@@ -90,6 +90,20 @@ void WriteDefaults(int table, int model, uint8_t* block, uint32_t size) { WriteD
 
 void SetName(uint8_t* block, const char* name) { CAccessorStr<kNameSize>().SetString(block, 0, name); }
 
+// The category names the instrument comes with, for programs and combinations alike: its
+// own sound families, in the order its riff names list them.
+constexpr const char* kFactoryCategoryNames[16] = {
+    "Keyboard",   "Organ",      "Bell/Mallet", "Strings",      "Vocal/Airy", "Brass", "Woodwind/Reed", "Guitar/Plucked",
+    "Bass",       "Slow Synth", "Fast Synth",  "Lead Synth",   "Motion Synth", "SE",  "Hit/Arpg",      "Drums"};
+constexpr ParamId kProgCategoryNameIds = 0x9000, kCombiCategoryNameIds = 0x9100;
+
+void WriteCategoryNames(const CParamTable& global, uint8_t* block) {
+  for (ParamId base : {kProgCategoryNameIds, kCombiCategoryNameIds})
+    for (ParamId n = 0; n < 16; ++n)
+      if (const ParamDef* row = global.GetRow(global.FindIndex(base + n)))
+        CAccessorStr<kNameSize>().SetString(block, row->offset, kFactoryCategoryNames[n]);
+}
+
 void SetValue(const CParamTable& table, ParamId id, uint8_t* block, int32_t value) {
   const ParamDef* row = table.GetRow(table.FindIndex(id));
   const IAccessorI* accessor = row ? NumericAccessor(row->accessor) : nullptr;
@@ -121,6 +135,7 @@ std::unique_ptr<FactoryBlocks> MakeFactoryBlocks(int model) {
     WriteDefaults(Table(kEffectTypeTables[type], model), f->effect[type], kEffectBlockSize);
 
   WriteDefaults(kTableGlobal, model, f->global, kGlobalSize);
+  WriteCategoryNames(Table(kTableGlobal, model), f->global);
   WriteDefaults(kTableDrumKit, model, f->drumKit, kDrumKitSize);
   WriteDefaults(kTableArpPattern, model, f->arpPattern, kArpPatternSize);
   WriteDefaults(kTableExtControlSet, model, f->extControlSet, kExtControlSetSize);

@@ -132,6 +132,23 @@ TEST_F(BlueBrowser, CancelAndEscapeRestoreTheSoundBeforeBrowsing) {
   }
 }
 
+// What the instrument plays is what the main window's number and name say: the sound
+// browsed while it is heard, the sound before browsing again after Cancel.
+TEST_F(BlueBrowser, TheMainWindowShowsTheSoundBeingHeard) {
+  auto shown = [&](int id) { return std::string(static_cast<const char*>(main->FindControl(id, 0)->GetText())); };
+  const std::string number = shown(BackgroundLayer::kSoundNumber), name = shown(BackgroundLayer::kSoundName);
+  const int key = KeyOfRow(small, 9);
+  Select(small, 9);
+  Tick(3);
+  EXPECT_EQ(shown(BackgroundLayer::kSoundNumber), FormatSoundNumber(synth.get(), 2, key >> 8, key & 0xFF));
+  EXPECT_NE(shown(BackgroundLayer::kSoundNumber), number);
+  EXPECT_EQ(shown(BackgroundLayer::kSoundName), GetSoundName(synth.get(), 2, key >> 8, key & 0xFF));
+  small->OnControlAction(small->GetCancelSwitch(), 0, 0, 0);
+  Tick(3);
+  EXPECT_EQ(shown(BackgroundLayer::kSoundNumber), number);
+  EXPECT_EQ(shown(BackgroundLayer::kSoundName), name);
+}
+
 TEST_F(BlueBrowser, AnotherPartsAuditionIsLeftAloneAndCancelPutsTheSoundBack) {
   const auto before = CurSound();
   ASSERT_TRUE(synth->BeginAudition(AUDITION_SOUND_NOMODE));  // somebody else's

@@ -2,6 +2,8 @@
 // synth without an instrument (global channel 0).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "synth/DisplayHelpers.h"
 #include "tests/remote/RemoteFixture.h"
 
@@ -146,6 +148,28 @@ TEST_F(Display, CategoryNamesAreTrimmedOnRequest) {
   EXPECT_EQ(name, std::string(16, ' '));
   EXPECT_FALSE(GetCategoryName(s, &name, 4, 3, true));
   EXPECT_EQ(name, "-----");
+}
+
+// The browsers' category buttons and the write browser show these before any
+// instrument was heard: the factory data names all sixteen, differently.
+TEST_F(Display, TheFactoryDataNamesEveryCategoryOfProgramsAndCombinations) {
+  for (int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    std::set<std::string> names;
+    for (int c = 0; c < 16; ++c) {
+      std::string name;
+      ASSERT_TRUE(GetCategoryName(synth_.get(), &name, mode, c, true));
+      EXPECT_FALSE(name.empty()) << c;
+      EXPECT_EQ(name.find_first_not_of(' '), 0u) << c;
+      names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 16u);
+    std::string first, last;
+    GetCategoryName(synth_.get(), &first, mode, 0, true);
+    GetCategoryName(synth_.get(), &last, mode, 15, true);
+    EXPECT_EQ(first, "Keyboard");
+    EXPECT_EQ(last, "Drums");
+  }
 }
 
 TEST_F(Display, TempoIsLimitedAndFollowsTheMode) {

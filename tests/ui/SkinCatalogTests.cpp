@@ -29,6 +29,24 @@ TEST(SkinCatalog, EveryEntryDecodesAtItsSizeAndFrameCount) {
   EXPECT_EQ(Ufw::ModuleResources().size(), Q27Skins::kSkinCount);
 }
 
+// Their controls erase the rectangle and draw the art with nothing of the page beneath,
+// so a pixel that is not opaque is a hole down to the layers under the page.
+TEST(SkinCatalog, ArtDrawnOverAnErasedRectangleIsOpaque) {
+  using Q27Skins::Family;
+  int checked = 0;
+  for (const auto& spec : kSkins) {
+    if (spec.family != Family::EditText && spec.family != Family::ValueBarBack) continue;
+    SCOPED_TRACE(spec.name);
+    CUfwBmp bmp;
+    ASSERT_TRUE(bmp.LoadPngResource(spec.name));
+    int holes = 0;
+    for (int i = 0; i < bmp.GetWidth() * bmp.GetHeight(); ++i) holes += bmp.Pixels()[i * 4 + 3] != 255 ? 1 : 0;
+    EXPECT_EQ(holes, 0);
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+}
+
 TEST(SkinCatalog, SizesWrittenInNamesAndFixedByTheLayoutHold) {
   const std::regex sized(".*_(\\d+)[Xx](\\d+)(_.*)?");
   for (const auto& spec : kSkins) {

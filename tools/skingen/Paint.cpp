@@ -55,6 +55,16 @@ Image PaintSkin(const Q27Skins::SkinSpec& spec) {
     paint(canvas, spec, f);
     cairo_restore(canvas.cr());
   }
+  // Edit fields and value bars erase their rectangle before drawing this art over it, and
+  // nothing of the page lies beneath: soft edges would show through to whatever layer is
+  // below the page. They sit on the panels, so the panel's shade fills in behind.
+  if (spec.family == Family::EditText || spec.family == Family::ValueBarBack) {
+    cairo_save(canvas.cr());
+    cairo_set_operator(canvas.cr(), CAIRO_OPERATOR_DEST_OVER);
+    canvas.Colour(Palette::kPanelBottom);
+    cairo_paint(canvas.cr());
+    cairo_restore(canvas.cr());
+  }
   return canvas.Take();
 }
 
