@@ -1,43 +1,59 @@
 #include "standalone/AudioTimer.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <ctime>
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+              "the requests are a futex word");
 
 bool CAudioTimer::Start(std::chrono::milliseconds period, std::function<void()> tick, Pace pace) {
   if (thread_.Joinable() || !tick || period.count() <= 0) return false;
   tick_ = std::move(tick);
-  stop_ = false;
-  demanded_ = true;
+  requests_.store(kDemanded);
   return thread_.Start([this, period, pace] { Run(period, pace); }, Ufw::ThreadPriority::TimeCritical, "audio timer");
 }
 
 void CAudioTimer::Stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  wake_.notify_all();
+  requests_.fetch_or(kStop);
+  WakeThread();
   thread_.Join();
 }
 
 void CAudioTimer::Demand() {
-  {
-    std::lock_guard lock(mutex_);
-    if (demanded_) return;
-    demanded_ = true;
+  if ((requests_.fetch_or(kDemanded) & kDemanded) == 0) WakeThread();
+}
+
+void CAudioTimer::WakeThread() {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&requests_), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+bool CAudioTimer::Sleep(uint32_t seen, const Clock::time_point* until) {
+  if (seen & kStop) return false;
+  timespec deadline{};
+  if (until) {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(until->time_since_epoch()).count();
+    deadline.tv_sec = static_cast<time_t>(ns / 1000000000);
+    deadline.tv_nsec = static_cast<long>(ns % 1000000000);
   }
-  wake_.notify_one();
+  // The steady clock is the monotonic one, which the bitset wait measures an absolute
+  // deadline in. It returns at once when the word no longer holds what was seen.
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&requests_), FUTEX_WAIT_BITSET_PRIVATE, seen,
+          until ? &deadline : nullptr, nullptr, FUTEX_BITSET_MATCH_ANY);
+  return (requests_.load() & kStop) == 0;
 }
 
 void CAudioTimer::Run(std::chrono::milliseconds period, Pace pace) {
-  using Clock = std::chrono::steady_clock;
-  std::unique_lock lock(mutex_);
   if (pace == Pace::Periodic) {
     Clock::time_point due = Clock::now() + period;
     for (;;) {
-      if (wake_.wait_until(lock, due, [this] { return stop_; })) return;
-      lock.unlock();
+      while (Clock::now() < due)
+        if (!Sleep(requests_.load(), &due)) return;
+      if (requests_.load() & kStop) return;
       tick_();
-      lock.lock();
       due += period;
       const Clock::time_point now = Clock::now();
       if (due <= now) due = now + period;
@@ -48,16 +64,16 @@ void CAudioTimer::Run(std::chrono::milliseconds period, Pace pace) {
   // also when the demands come about as often as the blocks.
   Clock::time_point next = Clock::now();  // the start of the next block to run
   for (;;) {
-    wake_.wait(lock, [this] { return stop_ || demanded_; });
+    for (uint32_t seen = requests_.load(); !(seen & kDemanded); seen = requests_.load())
+      if (!Sleep(seen, nullptr)) return;
     // Demands faster than the blocks wait for them.
-    if (wake_.wait_until(lock, next - period, [this] { return stop_; })) return;
-    demanded_ = false;
+    const Clock::time_point ready = next - period;
+    while (Clock::now() < ready)
+      if (!Sleep(requests_.load(), &ready)) return;
+    if (requests_.fetch_and(~kDemanded) & kStop) return;
     const Clock::time_point now = Clock::now();
     const auto begun = now >= next ? 1 + (now - next) / period : 1;
     next += begun * period;
-    const auto blocks = std::min<decltype(begun)>(begun, kMaxCatchUp);
-    lock.unlock();
-    for (auto block = blocks; block > 0; --block) tick_();
-    lock.lock();
+    for (auto block = std::min<decltype(begun)>(begun, kMaxCatchUp); block > 0; --block) tick_();
   }
 }

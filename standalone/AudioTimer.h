@@ -9,10 +9,13 @@
 // block begun since the last tick, so the blocks still add up to the time gone by (the
 // last may run while the block before it plays) and the clock never wakes only to find
 // nothing to do.
+//
+// The thread sleeps on one futex word that holds the requests, so a demand costs one
+// system call and the thread's sleeps no more than one each.
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdint>
 #include <functional>
-#include <mutex>
 
 #include "synth/platform/Thread.h"
 
@@ -36,12 +39,17 @@ class CAudioTimer {
   void Demand();
 
  private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr uint32_t kDemanded = 1;
+  static constexpr uint32_t kStop = 2;
+
   void Run(std::chrono::milliseconds period, Pace pace);
+  // Sleeps while the requests are still seen, until a wake or (when given) until; false
+  // once a stop is requested.
+  bool Sleep(uint32_t seen, const Clock::time_point* until);
+  void WakeThread();
 
   Ufw::Thread thread_;
   std::function<void()> tick_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stop_ = false;
-  bool demanded_ = false;
+  std::atomic<uint32_t> requests_{0};
 };

@@ -93,6 +93,14 @@ void MessageLoop::Wake() {
 }
 
 void MessageLoop::ClearWake() {
+  // Nothing to read unless a wake was signalled, or the last wait saw the descriptor
+  // ready (written after a read had already cleared its flag): an idle loop spares the
+  // system call.
+  if (!wakeSeen_) {
+    std::lock_guard lock(mutex_);
+    if (!wakeSignalled_) return;
+  }
+  wakeSeen_ = false;
   // Read first, then clear the flag: a post that comes in between finds the flag set
   // and writes nothing, but the caller looks at the queue after this and sees it.
   uint64_t value = 0;
@@ -277,6 +285,7 @@ int MessageLoop::WaitAndDeliverFds(int64_t timeoutMs, const ModalRun* run) {
     n = poll(fds.data(), fds.size(), timeout);
   }
   if (n < 0) return 0;  // interrupted by a signal: the caller looks again
+  if (fds[0].revents != 0) wakeSeen_ = true;
 
   int ran = 0;
   for (size_t i = 1; i < fds.size(); ++i) {

@@ -197,6 +197,7 @@ class MessageLoop : public std::enable_shared_from_this<MessageLoop> {
   int quitCode_ = 0;
 
   // Owner thread only.
+  bool wakeSeen_ = false;  // the last wait found the wake descriptor ready
   std::vector<Timer> timers_;
   uint64_t nextTimerOrder_ = 0;
   std::vector<Watch> watches_;
