@@ -13,8 +13,19 @@ namespace {
 
 // --- shared pieces ------------------------------------------------------------------------
 
+// In 16-byte pieces (the last one overlapping): a constant-size memcpy of a few hundred
+// bytes becomes a string instruction that is slower here than plain vector moves.
 void Copy(uint8_t* dest, int destAt, const uint8_t* source, int sourceFirst, int sourceLast) {
-  std::memcpy(dest + destAt, source + sourceFirst, size_t(sourceLast - sourceFirst + 1));
+  const size_t size = size_t(sourceLast - sourceFirst + 1);
+  uint8_t* d = dest + destAt;
+  const uint8_t* s = source + sourceFirst;
+  if (size < 16) {
+    std::memcpy(d, s, size);
+    return;
+  }
+  size_t at = 0;
+  for (; at + 16 <= size; at += 16) std::memcpy(d + at, s + at, 16);
+  if (at < size) std::memcpy(d + size - 16, s + size - 16, 16);
 }
 
 void Set(uint8_t* block, int at, std::initializer_list<uint8_t> bytes) {
@@ -64,8 +75,7 @@ constexpr int kDrumKitNumberAt = 135;
 constexpr int kOsc1References[2][2] = {{136, 135}, {140, 139}};
 constexpr int kOsc2References[2][2] = {{290, 289}, {294, 293}};
 
-void TranslateProgramReferences(uint8_t* program, const SamplePairTable& pairs, bool osc1) {
-  const SamplePairTable::View table(pairs);
+void TranslateProgramReferences(uint8_t* program, const SamplePairTable::View& table, bool osc1) {
   if (osc1) {
     for (auto& r : kOsc1References) TranslateReference<12>(program, r[0], r[1], table);
   }
@@ -107,9 +117,11 @@ uint32_t PcgGlobalSize(uint8_t g) { return g == kPcgGenP || g == kPcgGenC ? 856 
 
 // --- programs -----------------------------------------------------------------------------
 
+namespace {
+
 // Every byte of the editor's element is written once: each conversion runs straight
 // into the image, and a whole bank is hundreds of them.
-void ImportPcgProgram(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
+void ImportProgram(uint8_t g, const SamplePairTable::View& pairs, const uint8_t* s, uint8_t* d) {
   if (g == kPcgGenP) {
     Copy(d, 0, s, 0, 39);
     Copy(d, 40, s, 136, 537);
@@ -140,9 +152,19 @@ void ImportPcgProgram(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
       kit = kit >= 64 && kit <= 72 ? kit - 24 : kit < 40 ? kit : 0;
     PutField(d, kDrumKitNumberAt, 12, kit);
   }
-  TranslateProgramReferences(d, ProgramImportPairs(g, modelIndex), !IsDrums(d));
+  TranslateProgramReferences(d, pairs, !IsDrums(d));
   if (GetBE16(d + 58) >= 384) PutBE16(d + 58, 0);
 }
+
+}  // namespace
+
+void ImportPcgPrograms(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
+  const SamplePairTable::View pairs(ProgramImportPairs(g, modelIndex));
+  const uint32_t size = PcgProgramSize(g);
+  for (uint32_t i = 0; i < count; ++i, source += size, dest += kPcgOwnProgramSize) ImportProgram(g, pairs, source, dest);
+}
+
+void ImportPcgProgram(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgPrograms(g, modelIndex, s, 1, d); }
 
 void ExportPcgProgram(int kind, int modelIndex, const uint8_t* source, uint8_t* d) {
   uint8_t s[kPcgOwnProgramSize];
@@ -155,7 +177,7 @@ void ExportPcgProgram(int kind, int modelIndex, const uint8_t* source, uint8_t* 
       kit = kit >= 40 && kit <= 48 ? kit + 24 : kit < 40 ? kit : 0;
     PutField(s, kDrumKitNumberAt, 12, kit);
   }
-  TranslateProgramReferences(s, ProgramExportPairs(kind, modelIndex), !IsDrums(s));
+  TranslateProgramReferences(s, SamplePairTable::View(ProgramExportPairs(kind, modelIndex)), !IsDrums(s));
 
   uint8_t g = PcgGenerationOfKind(kind);
   if (g == kPcgGenP) {
@@ -222,9 +244,7 @@ uint16_t NonZeroFieldsToFive(uint16_t v) {
   return uint16_t((v & ~(nonZero * 7)) | nonZero * 5);
 }
 
-}  // namespace
-
-void ImportPcgCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
+void ImportCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
   const uint8_t* t = kCombiTemplate.bytes;
   Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
   if (g == kPcgGenP) {
@@ -272,6 +292,15 @@ void ImportPcgCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
   }
   ClearTempoFields(d, 79, 82);
 }
+
+}  // namespace
+
+void ImportPcgCombis(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
+  const uint32_t size = PcgCombiSize(g);
+  for (uint32_t i = 0; i < count; ++i, source += size, dest += kPcgOwnCombiSize) ImportCombi(g, modelIndex, source, dest);
+}
+
+void ImportPcgCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgCombis(g, modelIndex, s, 1, d); }
 
 void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
   uint8_t g = PcgGenerationOfKind(kind);
@@ -328,8 +357,7 @@ void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
 
 namespace {
 
-void TranslateKit(uint8_t* kit, const SamplePairTable& pairs, bool mapByte25) {
-  const SamplePairTable::View table(pairs);
+void TranslateKit(uint8_t* kit, const SamplePairTable::View& table, bool mapByte25) {
   for (int k = 0; k < kKitKeys; ++k) {
     uint8_t* key = kit + kKitHeader + k * kKitKeySize;
     if (mapByte25) key[25] = uint8_t(MapThrough(key[25], kMap13));
@@ -340,14 +368,17 @@ void TranslateKit(uint8_t* kit, const SamplePairTable& pairs, bool mapByte25) {
 
 }  // namespace
 
-void ImportPcgDrumKit(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
-  std::memcpy(d, s, kPcgKitSize);
-  TranslateKit(d, KitImportPairs(g, modelIndex), true);
+void ImportPcgDrumKits(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
+  const SamplePairTable::View pairs(KitImportPairs(g, modelIndex));
+  std::memcpy(dest, source, size_t(count) * kPcgKitSize);
+  for (uint32_t i = 0; i < count; ++i) TranslateKit(dest + i * kPcgKitSize, pairs, true);
 }
+
+void ImportPcgDrumKit(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgDrumKits(g, modelIndex, s, 1, d); }
 
 void ExportPcgDrumKit(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
   std::memcpy(d, s, kPcgKitSize);
-  TranslateKit(d, KitExportPairs(kind, modelIndex), false);
+  TranslateKit(d, SamplePairTable::View(KitExportPairs(kind, modelIndex)), false);
 }
 
 // --- global -------------------------------------------------------------------------------

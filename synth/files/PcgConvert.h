@@ -15,6 +15,10 @@ void ImportPcgProgram(uint8_t generation, int modelIndex, const uint8_t* source,
 void ImportPcgCombi(uint8_t generation, int modelIndex, const uint8_t* source, uint8_t* dest);
 void ImportPcgDrumKit(uint8_t generation, int modelIndex, const uint8_t* source, uint8_t* dest);
 void ImportPcgGlobal(const uint8_t* source, uint8_t* dest);
+// The same for `count` elements that follow each other in the source and in dest.
+void ImportPcgPrograms(uint8_t generation, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest);
+void ImportPcgCombis(uint8_t generation, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest);
+void ImportPcgDrumKits(uint8_t generation, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest);
 
 // Export for kind 2-7: `source` has the editor's size, `dest` the generation's.
 void ExportPcgProgram(int kind, int modelIndex, const uint8_t* source, uint8_t* dest);

@@ -178,32 +178,37 @@ PcgHeaderCheck CheckHeader(const uint8_t* h) {
 
 enum class ChunkKind { kPrograms, kCombis, kPatterns, kKits };
 
-// The element index of element i of a bank with this id, or -1 when the model has no
-// place for it.
-int64_t PlaceElement(ChunkKind kind, uint32_t id, uint32_t i, const CAbstractQ27xxAccessor& acc) {
-  int64_t index = -1, count = 0;
+// Where the elements of a bank with this id go: element i to index first + i, for the
+// first `placed` of them (those past the model's count are skipped; an id without a
+// place places none).
+struct BankPlace {
+  uint32_t first = 0, placed = 0;
+};
+
+BankPlace PlaceBank(ChunkKind kind, uint32_t id, uint64_t elements, const CAbstractQ27xxAccessor& acc) {
+  int64_t first = -1, count = 0;
   switch (kind) {
     case ChunkKind::kPrograms:
     case ChunkKind::kCombis: {
       int64_t n = id <= 4 ? int64_t(id) : id >= 0x20000 ? int64_t(id) - 0x1FFFB : -1;
-      if (n >= 0) index = n * kSoundsPerPcgBank + i;
+      if (n >= 0) first = n * kSoundsPerPcgBank;
       count = kind == ChunkKind::kPrograms ? acc.ProgramCount() : acc.CombiCount();
       break;
     }
     case ChunkKind::kKits: {
       int64_t n = id <= 3 ? int64_t(id) : (id >= 0x20000 && id <= 0x20007) ? int64_t(id) - 0x1FFFF : -1;
-      if (n >= 0) index = n * kKitsPerPcgBank + i;
+      if (n >= 0) first = n * kKitsPerPcgBank;
       count = acc.DrumKitCount();
       break;
     }
     case ChunkKind::kPatterns: {
-      int64_t start = id == 0 ? 0 : id == 1 ? 200 : id == 2 ? 216 : (id >= 0x20000 && id <= 0x20007) ? 200 + 16 * int64_t(id - 0x20000) : -1;
-      if (start >= 0) index = start + i;
+      first = id == 0 ? 0 : id == 1 ? 200 : id == 2 ? 216 : (id >= 0x20000 && id <= 0x20007) ? 200 + 16 * int64_t(id - 0x20000) : -1;
       count = acc.ArpPatternCount();
       break;
     }
   }
-  return index >= 0 && index < count ? index : -1;
+  if (first < 0 || first >= count) return {};
+  return {uint32_t(first), uint32_t(std::min<uint64_t>(elements, uint64_t(count - first)))};
 }
 
 // Without apply only the structure is checked: every failure an import can meet is met
@@ -231,16 +236,19 @@ void ImportBanks(ChunkKind kind, const uint8_t* data, uint64_t size, uint8_t g, 
         pos += kChunkHeaderSize + bankSize;
         continue;
       }
-      const uint8_t* element = b + kBankHeaderSize;
-      for (uint32_t i = 0; i < count; ++i, element += elementSize) {
-        int64_t index = PlaceElement(kind, id, i, acc);
-        if (index < 0) continue;
-        // Converted straight into the image: the structure was checked before.
+      // The whole bank converted straight into the image, whose places follow each other
+      // as the elements do: the structure was checked before.
+      const uint8_t* elements = b + kBankHeaderSize;
+      const BankPlace place = PlaceBank(kind, id, count, acc);
+      if (place.placed) {
+        const int model = acc.ModelIndex();
         switch (kind) {
-          case ChunkKind::kPrograms: ImportPcgProgram(g, acc.ModelIndex(), element, acc.ProgramPlace(uint32_t(index))); break;
-          case ChunkKind::kCombis: ImportPcgCombi(g, acc.ModelIndex(), element, acc.CombiPlace(uint32_t(index))); break;
-          case ChunkKind::kKits: ImportPcgDrumKit(g, acc.ModelIndex(), element, acc.DrumKitPlace(uint32_t(index))); break;
-          case ChunkKind::kPatterns: std::memcpy(acc.ArpPatternPlace(uint32_t(index)), element, kPcgPatternSize); break;
+          case ChunkKind::kPrograms: ImportPcgPrograms(g, model, elements, place.placed, acc.ProgramPlace(place.first)); break;
+          case ChunkKind::kCombis: ImportPcgCombis(g, model, elements, place.placed, acc.CombiPlace(place.first)); break;
+          case ChunkKind::kKits: ImportPcgDrumKits(g, model, elements, place.placed, acc.DrumKitPlace(place.first)); break;
+          case ChunkKind::kPatterns:
+            std::memcpy(acc.ArpPatternPlace(place.first), elements, size_t(place.placed) * kPcgPatternSize);
+            break;
         }
       }
     }
