@@ -8,13 +8,9 @@
 #include "ui/controls/QEDropdownList.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
-using PageKit::PageBuilder;
+using namespace PageKit::TableNames;
 
 namespace {
-
-using K = CtlKind;
 
 // Inside a column panel; the parameters are offsets from the column's base.
 constexpr CtlSpec kArpColumn[] = {

@@ -6,13 +6,9 @@
 #include "editor/pages/PageBlocks.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
-using PageKit::PageBuilder;
+using namespace PageKit::TableNames;
 
 namespace {
-
-using K = CtlKind;
 
 // ---- Play ---------------------------------------------------------------------------
 

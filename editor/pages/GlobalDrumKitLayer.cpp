@@ -11,12 +11,10 @@
 #include "ui/controls/QEGlobalControls.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
+using namespace PageKit::TableNames;
 
 namespace {
 
-using K = CtlKind;
 constexpr uint32_t kPressBit = 0x80000000u;
 constexpr uint32_t kPanelFill = 0xFF1F1F1F;
 constexpr int kDrumSampleBrowser = 2;

@@ -10,16 +10,13 @@
 #include "ui/controls/QEGlobalControls.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
+using namespace PageKit::TableNames;
 using PageKit::CaptionedRows;
 using PageKit::Check;
-using PageKit::CtlSpec;
 using PageKit::Specs;
 using PageKit::Title;
 
 namespace {
-
-using K = CtlKind;
 
 constexpr CtlSpec Bar(int x, int y, int param) {
   return {.kind = K::HorizontalBar, .x = x, .y = y, .w = 96, .param = param, .min = 0, .max = 99};

@@ -4,13 +4,10 @@
 #include "ui/controls/QEDropdownList.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
+using namespace PageKit::TableNames;
 using PageKit::Check;
-using PageKit::CtlSpec;
 
 namespace {
-
-using K = CtlKind;
 
 constexpr CtlSpec Label(int x, int y, int w, const char* text, bool bold = false) {
   return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text, .bold = bold};

@@ -7,10 +7,9 @@
 #include "ui/UfwListeners.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
+using namespace PageKit::TableNames;
 using PageKit::Caption;
 using PageKit::CaptionedRows;
-using PageKit::CtlSpec;
 using PageKit::Dropdown;
 using PageKit::Field;
 using PageKit::MasterFXBlock;
@@ -18,8 +17,6 @@ using PageKit::Specs;
 using PageKit::Title;
 
 namespace {
-
-using K = CtlKind;
 
 // ---- Play ---------------------------------------------------------------------------
 
