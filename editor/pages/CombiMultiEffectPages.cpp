@@ -8,14 +8,9 @@
 #include "ui/controls/QEDropdownList.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
-using PageKit::PageBuilder;
+using namespace PageKit::TableNames;
 
 namespace {
-
-using K = CtlKind;
-constexpr int kColumnPitch = 71;
 
 // Inside a column panel; the parameters are offsets from the column's base.
 constexpr CtlSpec kArpColumn[] = {
@@ -53,10 +48,10 @@ constexpr float kRoutingPen = 2.0f;
 // The column panel, the indicator and the mini program selector's columns share.
 QEControlContainer* AddFamilyColumn(CombiMultiLayerBase* page, const PageKit::FamilyTraits& family,
                                     PageBuilder& builder, const char* skin, int indicatorY, int column) {
-  QEControlContainer* panel =
-      page->AddColumnPanel(builder, skin, PageKit::ColumnX(4, kColumnPitch, column), 4, column);
-  page->AddIndicator(builder.Inside(panel), PageKit::ColumnIndicator(family, kColumnPitch, indicatorY, 0x10000),
-                     column, panel);
+  QEControlContainer* panel = page->AddMixerColumn(builder, skin, column, 4);
+  page->AddIndicator(builder.Inside(panel),
+                     PageKit::ColumnIndicator(family, CombiMultiLayerBase::kMixerPitch, indicatorY, 0x10000), column,
+                     panel);
   return panel;
 }
 

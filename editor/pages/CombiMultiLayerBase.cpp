@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/layers/QEControlContainer.h"
+#include "editor/pages/FamilyTraits.h"
 #include "editor/pages/PageMath.h"
 #include "synth/IRemoteSynth.h"
 #include "ui/controls/CTlkCtrlFlash.h"
@@ -37,6 +38,11 @@ QEControlContainer* CombiMultiLayerBase::AddColumnPanel(PageKit::PageBuilder& bu
   m_columnPanels[static_cast<size_t>(column / 8 % 2)].push_back(panel);
   if (GetPanelCount() == 1) SelectPanel(0);
   return panel;
+}
+
+QEControlContainer* CombiMultiLayerBase::AddMixerColumn(PageKit::PageBuilder& builder, const char* skin, int column,
+                                                        int y) {
+  return AddColumnPanel(builder, skin, PageKit::ColumnX(kMixerLeft, kMixerPitch, column), y, column);
 }
 
 CTlkCtrlFlash* CombiMultiLayerBase::AddIndicator(const PageKit::PageBuilder& builder, const PageKit::CtlSpec& spec,

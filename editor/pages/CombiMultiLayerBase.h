@@ -30,6 +30,9 @@ class CombiMultiLayerBase : public EditTabPageLayerBase, public IMIDIReceiver {
   // width or height of 0 takes the skin's.
   QEControlContainer* AddColumnPanel(PageKit::PageBuilder& builder, const char* skin, int x, int y, int column,
                                      int width = 0, int height = 0);
+  // The mixer-like columns stand side by side from x 4, one panel's width apart.
+  static constexpr int kMixerLeft = 4, kMixerPitch = 71;
+  QEControlContainer* AddMixerColumn(PageKit::PageBuilder& builder, const char* skin, int column, int y);
   // The column's indicator from a spec, placed in the panel (when given) and listed.
   CTlkCtrlFlash* AddIndicator(const PageKit::PageBuilder& builder, const PageKit::CtlSpec& spec, int column,
                               QEControlContainer* panel);

@@ -6,14 +6,9 @@
 #include "editor/pages/PageBlocks.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
-using PageKit::PageBuilder;
+using namespace PageKit::TableNames;
 
 namespace {
-
-using K = CtlKind;
-constexpr int kColumnPitch = 71;
 
 // ---- Play ---------------------------------------------------------------------------
 
@@ -23,8 +18,7 @@ constexpr int kMultiPlayRowPitch = 203;
 void AddPlayColumns(CombiMultiLayerBase* page, PageBuilder& builder, std::span<const CtlSpec> column,
                     const char* skin, int count, int firstBase) {
   for (int t = 0; t < count; ++t) {
-    QEControlContainer* panel =
-        page->AddColumnPanel(builder, skin, PageKit::ColumnX(4, kColumnPitch, t), 4 + kMultiPlayRowPitch * (t / 8), t);
+    QEControlContainer* panel = page->AddMixerColumn(builder, skin, t, 4 + kMultiPlayRowPitch * (t / 8));
     const PageBuilder inside = builder.Inside(panel);
     // Only the indicator enters the panel: it is what a click on the column finds.
     page->AddIndicator(inside, column[0], t, panel);
@@ -175,8 +169,7 @@ bool CombiMultiToneAdjustLayer::BuildLayers() {
   PageBuilder builder(this, m_background);
   const std::span<const CtlSpec> column = PageKit::ToneAdjustColumn(m_family);
   for (int c = 0; c < m_family.columnCount; ++c) {
-    QEControlContainer* panel =
-        AddColumnPanel(builder, "Container_ToneAdj_Timbre", PageKit::ColumnX(4, kColumnPitch, c), 4, c);
+    QEControlContainer* panel = AddMixerColumn(builder, "Container_ToneAdj_Timbre", c, 4);
     const PageBuilder inside = builder.Inside(panel);
     AddIndicator(inside, column[0], c, panel);
     inside.AddAll(column.data() + 1, column.size() - 1, PageKit::ColumnBase(c), c, panel);

@@ -10,14 +10,10 @@
 #include "ui/controls/Q27ZoneSlopeBar.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
-using PageKit::PageBuilder;
+using namespace PageKit::TableNames;
 using PageKit::ZoneField;
 
 namespace {
-
-using K = CtlKind;
 
 struct ZoneRow {
   int y;

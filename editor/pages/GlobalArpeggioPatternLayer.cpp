@@ -12,14 +12,12 @@
 #include "ui/controls/QEGlobalControls.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
+using namespace PageKit::TableNames;
 using PageKit::kArpSteps;
 using PageKit::kArpTones;
 
 namespace {
 
-using K = CtlKind;
 using G = GlobalPageLayerBase;
 constexpr uint32_t kPanelFill = 0xFF1F1F1F;
 constexpr int kGridX = 214, kGridY = 104, kCell = 7;

@@ -11,12 +11,10 @@
 #include "ui/controls/QEGlobalControls.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
+using namespace PageKit::TableNames;
 
 namespace {
 
-using K = CtlKind;
 constexpr uint32_t kPressBit = 0x80000000u;
 constexpr uint32_t kPanelFill = 0xFF1F1F1F;
 constexpr int kDrumSampleBrowser = 2;
@@ -35,32 +33,20 @@ constexpr GlobalRow kVoiceRows[] = {
     {kSectionDrumKit, 24, GlobalPageLayerBase::kRowValueBar, "Send1"},
     {kSectionDrumKit, 25, GlobalPageLayerBase::kRowValueBar, "Send2"},
 };
-// The rows of a sample, from its first parameter (High 2, Low 13).
-constexpr GlobalRow SampleRow(int base, int offset, int type, const char* label) {
-  return {kSectionDrumKit, base + offset, type, label};
-}
-constexpr GlobalRow kHighRows[] = {
-    SampleRow(2, 2, GlobalPageLayerBase::kRowValueBar, "Level"),
-    SampleRow(2, 0, GlobalPageLayerBase::kRowCheckBox, "Start Offset"),
-    SampleRow(2, 1, GlobalPageLayerBase::kRowCheckBox, "Reverse"),
-    SampleRow(2, 3, GlobalPageLayerBase::kRowValueBar, "Transpose"),
-    SampleRow(2, 4, GlobalPageLayerBase::kRowValueBar, "Tune"),
-    SampleRow(2, 7, GlobalPageLayerBase::kRowValueBar, "Cutoff"),
-    SampleRow(2, 8, GlobalPageLayerBase::kRowValueBar, "Resonance"),
-    SampleRow(2, 5, GlobalPageLayerBase::kRowValueBar, "Attack"),
-    SampleRow(2, 6, GlobalPageLayerBase::kRowValueBar, "Decay"),
+// The rows of a sample, from its first parameter (High 2, Low 13), in the order shown.
+template <int Base>
+constexpr GlobalRow kSampleRows[] = {
+    {kSectionDrumKit, Base + 2, GlobalPageLayerBase::kRowValueBar, "Level"},
+    {kSectionDrumKit, Base + 0, GlobalPageLayerBase::kRowCheckBox, "Start Offset"},
+    {kSectionDrumKit, Base + 1, GlobalPageLayerBase::kRowCheckBox, "Reverse"},
+    {kSectionDrumKit, Base + 3, GlobalPageLayerBase::kRowValueBar, "Transpose"},
+    {kSectionDrumKit, Base + 4, GlobalPageLayerBase::kRowValueBar, "Tune"},
+    {kSectionDrumKit, Base + 7, GlobalPageLayerBase::kRowValueBar, "Cutoff"},
+    {kSectionDrumKit, Base + 8, GlobalPageLayerBase::kRowValueBar, "Resonance"},
+    {kSectionDrumKit, Base + 5, GlobalPageLayerBase::kRowValueBar, "Attack"},
+    {kSectionDrumKit, Base + 6, GlobalPageLayerBase::kRowValueBar, "Decay"},
 };
-constexpr GlobalRow kLowRows[] = {
-    SampleRow(13, 2, GlobalPageLayerBase::kRowValueBar, "Level"),
-    SampleRow(13, 0, GlobalPageLayerBase::kRowCheckBox, "Start Offset"),
-    SampleRow(13, 1, GlobalPageLayerBase::kRowCheckBox, "Reverse"),
-    SampleRow(13, 3, GlobalPageLayerBase::kRowValueBar, "Transpose"),
-    SampleRow(13, 4, GlobalPageLayerBase::kRowValueBar, "Tune"),
-    SampleRow(13, 7, GlobalPageLayerBase::kRowValueBar, "Cutoff"),
-    SampleRow(13, 8, GlobalPageLayerBase::kRowValueBar, "Resonance"),
-    SampleRow(13, 5, GlobalPageLayerBase::kRowValueBar, "Attack"),
-    SampleRow(13, 6, GlobalPageLayerBase::kRowValueBar, "Decay"),
-};
+constexpr int kHighSampleBase = 2, kLowSampleBase = 13;
 
 constexpr CtlSpec kTitles[] = {
     {.kind = K::Label, .x = 16, .y = 104, .w = 70, .h = 13, .text = "Voice", .bold = true},
@@ -85,31 +71,29 @@ GlobalDrumKitLayer::~GlobalDrumKitLayer() {
   LeaveMIDISink();
 }
 
+QEControlContainer* GlobalDrumKitLayer::AddHeaderStrip(int y, const char* title, int fieldId, int max) {
+  QEControlContainer* panel = AddFillPanel(13, y, 543, 21, kPanelFill);
+  PageKit::PageBuilder in = Builder().Inside(panel);
+  in.Place(in.Create({.kind = K::Label, .x = 15, .y = 4, .w = 70, .h = 13, .text = title, .bold = true}), panel);
+  CUfwControl* field = in.Create({.kind = K::EditText, .x = 96, .y = 4, .w = 40, .h = 13, .id = fieldId});
+  in.Place(field, panel);
+  if (field != nullptr) {
+    field->SetMin(0, false);
+    field->SetMax(max, false);
+  }
+  return panel;
+}
+
 void GlobalDrumKitLayer::BuildHeader() {
   PageKit::PageBuilder page = Builder();
-  QEControlContainer* kitPanel = AddFillPanel(13, 8, 543, 21, kPanelFill);
+  QEControlContainer* kitPanel = AddHeaderStrip(8, "Drum Kit", kKitField, kKits - 1);
   PageKit::PageBuilder kit = page.Inside(kitPanel);
-  kit.Place(kit.Create({.kind = K::Label, .x = 15, .y = 4, .w = 70, .h = 13, .text = "Drum Kit", .bold = true}),
-            kitPanel);
-  CUfwControl* kitField = kit.Create({.kind = K::EditText, .x = 96, .y = 4, .w = 40, .h = 13, .id = kKitField});
-  kit.Place(kitField, kitPanel);
-  if (kitField != nullptr) {
-    kitField->SetMin(0, false);
-    kitField->SetMax(kKits - 1, false);
-  }
   m_kitList = dynamic_cast<QEDropdownList*>(kit.Create({.kind = K::Dropdown, .x = 140, .y = 4, .style = 0, .id = kKitList}));
   kit.Place(m_kitList, kitPanel);
   FillKitList();
 
-  QEControlContainer* keyPanel = AddFillPanel(13, 64, 543, 21, kPanelFill);
+  QEControlContainer* keyPanel = AddHeaderStrip(64, "Key", kKeyField, kKeys - 1);
   PageKit::PageBuilder key = page.Inside(keyPanel);
-  key.Place(key.Create({.kind = K::Label, .x = 15, .y = 4, .w = 70, .h = 13, .text = "Key", .bold = true}), keyPanel);
-  CUfwControl* keyField = key.Create({.kind = K::EditText, .x = 96, .y = 4, .w = 40, .h = 13, .id = kKeyField});
-  key.Place(keyField, keyPanel);
-  if (keyField != nullptr) {
-    keyField->SetMin(0, false);
-    keyField->SetMax(kKeys - 1, false);
-  }
   key.Place(key.Create({.kind = K::CheckBox, .x = 140, .y = 4, .id = kFollowSwitch}), keyPanel);
   CUfwControl* assign = key.Create({.kind = K::CheckBox, .x = 217, .y = 4, .id = Row(kVoiceAssign)});
   key.Place(assign, keyPanel);
@@ -148,12 +132,12 @@ bool GlobalDrumKitLayer::BuildLayers() {
                                    .id = Row(kHighSample), .size = 0});
   page.Place(high);
   BindIn(high, kSectionDrumKit, kHighSample);
-  BuildRows(kHighRows, 204, 166);
+  BuildRows(kSampleRows<kHighSampleBase>, 204, 166);
   CUfwControl* low = page.Create({.kind = K::SoundSelector, .x = 390, .y = 129, .style = kDrumSampleBrowser,
                                   .id = Row(kLowSample), .size = 0});
   page.Place(low);
   BindIn(low, kSectionDrumKit, kLowSample);
-  BuildRows(kLowRows, 390, 166);
+  BuildRows(kSampleRows<kLowSampleBase>, 390, 166);
   SelectKey(0);
   if (m_synth != nullptr && !m_midiSink) m_midiSink = m_synth->AddMIDISink(this);
   return GlobalPageLayerBase::BuildLayers();

@@ -54,6 +54,8 @@ class GlobalDrumKitLayer : public GlobalPageLayerBase, public IMIDIReceiver, pub
 
  private:
   void BuildHeader();
+  // A strip of the header: its panel, a bold title and a number field from 0 to max.
+  QEControlContainer* AddHeaderStrip(int y, const char* title, int fieldId, int max);
   void FillKitList();
   void UpdateKitControls();
   void NoteOn(uint8_t status, uint8_t note);

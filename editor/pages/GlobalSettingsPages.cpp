@@ -10,24 +10,19 @@
 #include "ui/controls/QEGlobalControls.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
+using namespace PageKit::TableNames;
+using PageKit::CaptionedRows;
+using PageKit::Check;
+using PageKit::Specs;
+using PageKit::Title;
 
 namespace {
 
-using K = CtlKind;
-
-constexpr CtlSpec Title(int x, int y, const char* text, int w = 100) {
-  return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text, .bold = true};
-}
-constexpr CtlSpec RowLabel(int x, int y, const char* text, int w = 90) {
-  return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text};
-}
 constexpr CtlSpec Bar(int x, int y, int param) {
   return {.kind = K::HorizontalBar, .x = x, .y = y, .w = 96, .param = param, .min = 0, .max = 99};
 }
-constexpr CtlSpec Dropdown(int x, int y, int param) { return {.kind = K::Dropdown, .x = x, .y = y, .style = 2, .param = param}; }
-constexpr CtlSpec Check(int x, int y, int param) { return {.kind = K::CheckBox, .x = x, .y = y, .param = param}; }
+constexpr CtlSpec Dropdown(int x, int y, int param) { return PageKit::Dropdown(x, y, 2, param); }
+constexpr int kCaptionWidth = 90;
 
 CUfwBmp* Skin(const char* name) {
   CBitmapCache* cache = CBitmapCache::Instance();
@@ -36,33 +31,24 @@ CUfwBmp* Skin(const char* name) {
 
 // ---- System and MIDI ------------------------------------------------------------------
 
-constexpr CtlSpec kSystemMIDI[] = {
+constexpr auto kSystemMIDI = Specs(
     Title(23, 19, "Basic"),
-    {.kind = K::Label, .x = 26, .y = 48, .w = 120, .h = 13, .id = GlobalSystemMIDILayer::kMasterTuneLabel,
-     .text = "Master Tune[440.00 Hz]"},
+    CtlSpec{.kind = K::Label, .x = 26, .y = 48, .w = 120, .h = 13, .id = GlobalSystemMIDILayer::kMasterTuneLabel,
+            .text = "Master Tune[440.00 Hz]"},
     Bar(126, 68, 0x8100),
-    RowLabel(26, 90, "Key Transpose"),
-    Bar(126, 90, 0x8200),
-    RowLabel(26, 112, "Velocity Curve"),
-    Dropdown(126, 112, 0x8300),
+    CaptionedRows(26, 90, kCaptionWidth,
+                  {{"Key Transpose", Bar(126, 0, 0x8200)}, {"Velocity Curve", Dropdown(126, 0, 0x8300)}}),
     Title(23, 165, "MIDI"),
-    RowLabel(26, 192, "Convert Position"),
-    Dropdown(126, 192, 0x8700),
+    CaptionedRows(26, 192, kCaptionWidth, {{"Convert Position", Dropdown(126, 0, 0x8700)}}),
     Title(287, 19, "Foot"),
-    RowLabel(290, 46, "Foot SW Assign"),
-    Dropdown(390, 46, 0x8C00),
-    RowLabel(290, 68, "Foot Pedal Assign"),
-    Dropdown(390, 68, 0x8D00),
-    RowLabel(290, 90, "Damper Polarity"),
-    Dropdown(390, 90, 0x8600),
-    RowLabel(290, 112, "Foot SW Polarity"),
-    Dropdown(390, 112, 0x8500),
+    CaptionedRows(290, 46, kCaptionWidth,
+                  {{"Foot SW Assign", Dropdown(390, 0, 0x8C00)},
+                   {"Foot Pedal Assign", Dropdown(390, 0, 0x8D00)},
+                   {"Damper Polarity", Dropdown(390, 0, 0x8600)},
+                   {"Foot SW Polarity", Dropdown(390, 0, 0x8500)}}),
     Title(287, 165, "Auto Arpeggiator"),
-    RowLabel(310, 192, "Program"),
-    Check(290, 192, 0x8800),
-    RowLabel(310, 214, "Combination"),
-    Check(290, 214, 0x8900),
-};
+    // The check box stands left of its caption.
+    CaptionedRows(310, 192, kCaptionWidth, {{"Program", Check(290, 0, 0x8800)}, {"Combination", Check(290, 0, 0x8900)}}));
 
 // ---- User scales ----------------------------------------------------------------------
 
@@ -85,7 +71,7 @@ GlobalSystemMIDILayer::GlobalSystemMIDILayer(IRemoteSynth* synth)
     : GlobalPageLayerBase(synth, kSectionGlobal, PageKit::GlobalPage::kSystemMIDI) {}
 
 bool GlobalSystemMIDILayer::BuildLayers() {
-  Builder().AddAll(kSystemMIDI);
+  Builder().AddAll(kSystemMIDI.data(), kSystemMIDI.size());
   UpdateMasterTuneLabel();
   AddDumpButton();
   return GlobalPageLayerBase::BuildLayers();

@@ -4,14 +4,11 @@
 #include "ui/controls/QEDropdownList.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
+using namespace PageKit::TableNames;
+using PageKit::Check;
 
 namespace {
 
-using K = CtlKind;
-
-constexpr CtlSpec Check(int x, int y, int param) { return {.kind = K::CheckBox, .x = x, .y = y, .param = param}; }
 constexpr CtlSpec Label(int x, int y, int w, const char* text, bool bold = false) {
   return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text, .bold = bold};
 }

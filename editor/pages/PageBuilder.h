@@ -81,3 +81,11 @@ T* Adopt(QESynthLayer* page, T* control) {
 }
 
 }  // namespace PageKit
+
+// The names a file of page tables writes with (`using namespace PageKit::TableNames;`).
+namespace PageKit::TableNames {
+using PageKit::CtlKind;
+using PageKit::CtlSpec;
+using PageKit::PageBuilder;
+using K = PageKit::CtlKind;
+}  // namespace PageKit::TableNames

@@ -2,8 +2,10 @@
 // A page as data: one record per control with its kind, place, skin or style, parameter
 // and label. Column pages give one table for a column and place it once per timbre or
 // track; parameter numbers in such a table are offsets from the column's base id.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace PageKit {
 
@@ -64,6 +66,62 @@ constexpr int SpecControlId(const CtlSpec& spec, int idBase, int column) {
   if (spec.id != kIdOfParam) return spec.perColumnId ? spec.id + column : spec.id;
   const int param = SpecParam(spec, idBase);
   return param == kUnbound ? -1 : (param | spec.idOr);
+}
+
+// ---- Shorthands for the pages' tables ----------------------------------------------
+
+// A bold title and a plain caption, 13 high.
+constexpr CtlSpec Title(int x, int y, const char* text, int w = 100) {
+  return {.kind = CtlKind::Label, .x = x, .y = y, .w = w, .h = 13, .text = text, .bold = true};
+}
+constexpr CtlSpec Caption(int x, int y, int w, const char* text) {
+  return {.kind = CtlKind::Label, .x = x, .y = y, .w = w, .h = 13, .text = text};
+}
+constexpr CtlSpec Check(int x, int y, int param) { return {.kind = CtlKind::CheckBox, .x = x, .y = y, .param = param}; }
+constexpr CtlSpec Dropdown(int x, int y, int style, int param) {
+  return {.kind = CtlKind::Dropdown, .x = x, .y = y, .style = style, .param = param};
+}
+constexpr CtlSpec Field(int x, int y, int w, int param) {
+  return {.kind = CtlKind::EditText, .x = x, .y = y, .w = w, .h = 13, .param = param};
+}
+
+// A row of a table: its caption and its control.
+struct CaptionedRow {
+  const char* text;
+  CtlSpec control;
+};
+// Rows pitch apart from y, each its caption at x, w wide, then its control, which keeps
+// its own x and takes the row's y.
+template <size_t N>
+constexpr std::array<CtlSpec, 2 * N> CaptionedRows(int x, int y, int w, const CaptionedRow (&rows)[N], int pitch = 22) {
+  std::array<CtlSpec, 2 * N> out{};
+  for (size_t k = 0; k < N; ++k) {
+    const int rowY = y + pitch * static_cast<int>(k);
+    out[2 * k] = Caption(x, rowY, w, rows[k].text);
+    out[2 * k + 1] = rows[k].control;
+    out[2 * k + 1].y = rowY;
+  }
+  return out;
+}
+
+template <typename T>
+struct SpecCountOf : std::integral_constant<size_t, 1> {};
+template <size_t N>
+struct SpecCountOf<std::array<CtlSpec, N>> : std::integral_constant<size_t, N> {};
+
+// One table from specs and tables of specs, in the order given.
+template <typename... Parts>
+constexpr auto Specs(const Parts&... parts) {
+  std::array<CtlSpec, (SpecCountOf<Parts>::value + ...)> out{};
+  size_t i = 0;
+  const auto put = [&](const auto& part) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(part)>, CtlSpec>)
+      out[i++] = part;
+    else
+      for (const CtlSpec& spec : part) out[i++] = spec;
+  };
+  (put(parts), ...);
+  return out;
 }
 
 }  // namespace PageKit

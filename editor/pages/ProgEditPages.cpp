@@ -3,12 +3,10 @@
 #include "ui/controls/CRWCtrlEnvelopeGraph.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
+using namespace PageKit::TableNames;
 
 namespace {
 
-using K = CtlKind;
 constexpr int kOsc2 = ProgEditLayer::kOsc2Offset;
 
 // Section titles sit 15 above the row they head.

@@ -7,26 +7,16 @@
 #include "ui/UfwListeners.h"
 
 using namespace Q27Q0;
-using PageKit::CtlKind;
-using PageKit::CtlSpec;
+using namespace PageKit::TableNames;
+using PageKit::Caption;
+using PageKit::CaptionedRows;
+using PageKit::Dropdown;
+using PageKit::Field;
 using PageKit::MasterFXBlock;
+using PageKit::Specs;
+using PageKit::Title;
 
 namespace {
-
-using K = CtlKind;
-
-constexpr CtlSpec Title(int x, int y, const char* text, int w = 100) {
-  return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text, .bold = true};
-}
-constexpr CtlSpec Label(int x, int y, int w, const char* text) {
-  return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text};
-}
-constexpr CtlSpec Dropdown(int x, int y, int style, int param) {
-  return {.kind = K::Dropdown, .x = x, .y = y, .style = style, .param = param};
-}
-constexpr CtlSpec Field(int x, int y, int w, int param) {
-  return {.kind = K::EditText, .x = x, .y = y, .w = w, .h = 13, .param = param};
-}
 
 // ---- Play ---------------------------------------------------------------------------
 
@@ -91,55 +81,42 @@ constexpr int ArpRow(int k) { return 69 + 22 * k; }
 constexpr int ScanRow(int k) { return 272 + 22 * k; }
 constexpr int KnobRow(int k) { return 54 + 22 * k; }
 
-constexpr CtlSpec kArpSetup[] = {
+// A switch's assignment (SW1 0, SW2 1): its on/off box with the caption right of it, then
+// its assign and mode rows.
+constexpr auto SwitchAssign(int sw, int y, const char* onOff, const char* assign, const char* mode) {
+  return Specs(PageKit::Check(292, y, 0x000E + sw), Caption(312, y + 2, 80, onOff),
+               CaptionedRows(292, y + 22, 57, {{assign, Dropdown(349, 0, 2, 0x000C + sw)},
+                                               {mode, Dropdown(349, 0, 2, 0x0010 + sw)}}));
+}
+
+constexpr auto kArpSetup = Specs(
     Title(24, 15, "Arpeggiator Setup", 140),
-    {.kind = K::Switch, .x = 16, .y = 28, .skin = "Switch_ON", .style = 2, .param = 0x1C01},
-    {.kind = K::SoundSelector, .x = 54, .y = 28, .style = 0, .param = 0x1D00, .size = 1},
-    Label(31, ArpRow(0), 55, "Octave"),
-    Dropdown(86, ArpRow(0), 2, 0x1D02),
-    Label(31, ArpRow(1), 55, "Resolution"),
-    Dropdown(86, ArpRow(1), 2, 0x1D01),
-    Label(31, ArpRow(2), 55, "Gate"),
-    Field(86, ArpRow(2), 96, 0x1D03),
-    Label(31, ArpRow(3), 55, "Velocity"),
-    Field(86, ArpRow(3), 96, 0x1D04),
-    Label(31, ArpRow(4), 55, "Swing"),
-    Field(86, ArpRow(4), 96, 0x1D05),
+    CtlSpec{.kind = K::Switch, .x = 16, .y = 28, .skin = "Switch_ON", .style = 2, .param = 0x1C01},
+    CtlSpec{.kind = K::SoundSelector, .x = 54, .y = 28, .style = 0, .param = 0x1D00, .size = 1},
+    CaptionedRows(31, ArpRow(0), 55,
+                  {{"Octave", Dropdown(86, 0, 2, 0x1D02)},
+                   {"Resolution", Dropdown(86, 0, 2, 0x1D01)},
+                   {"Gate", Field(86, 0, 96, 0x1D03)},
+                   {"Velocity", Field(86, 0, 96, 0x1D04)},
+                   {"Swing", Field(86, 0, 96, 0x1D05)}}),
 
     Title(28, 252, "Arp Scan Zone"),
-    Label(31, ScanRow(0), 83, "Bottom Key"),
-    Field(114, ScanRow(0), 40, ProgArpControlsLayer::kBottomKey),
-    Label(31, ScanRow(1), 83, "Top Key"),
-    Field(114, ScanRow(1), 40, ProgArpControlsLayer::kTopKey),
-    Label(31, ScanRow(2), 83, "Bottom Velocity"),
-    Field(114, ScanRow(2), 40, ProgArpControlsLayer::kBottomVelocity),
-    Label(31, ScanRow(3), 83, "Top Velocity"),
-    Field(114, ScanRow(3), 40, ProgArpControlsLayer::kTopVelocity),
+    CaptionedRows(31, ScanRow(0), 83,
+                  {{"Bottom Key", Field(114, 0, 40, ProgArpControlsLayer::kBottomKey)},
+                   {"Top Key", Field(114, 0, 40, ProgArpControlsLayer::kTopKey)},
+                   {"Bottom Velocity", Field(114, 0, 40, ProgArpControlsLayer::kBottomVelocity)},
+                   {"Top Velocity", Field(114, 0, 40, ProgArpControlsLayer::kTopVelocity)}}),
 
     Title(289, 34, "Knob B Assign"),
-    Label(292, KnobRow(0), 54, "Knob1-B"),
-    Dropdown(346, KnobRow(0), 1, 0x0012),
-    Label(292, KnobRow(1), 54, "Knob2-B"),
-    Dropdown(346, KnobRow(1), 1, 0x0013),
-    Label(292, KnobRow(2), 54, "Knob3-B"),
-    Dropdown(346, KnobRow(2), 1, 0x0014),
-    Label(292, KnobRow(3), 54, "Knob4-B"),
-    Dropdown(346, KnobRow(3), 1, 0x0015),
+    CaptionedRows(292, KnobRow(0), 54,
+                  {{"Knob1-B", Dropdown(346, 0, 1, 0x0012)},
+                   {"Knob2-B", Dropdown(346, 0, 1, 0x0013)},
+                   {"Knob3-B", Dropdown(346, 0, 1, 0x0014)},
+                   {"Knob4-B", Dropdown(346, 0, 1, 0x0015)}}),
 
     Title(289, 155, "SW 1/2 Assign"),
-    {.kind = K::CheckBox, .x = 292, .y = 177, .param = 0x000E},
-    Label(312, 179, 80, "SW1 On/Off"),
-    Label(292, 199, 57, "SW1 Assign"),
-    Dropdown(349, 199, 2, 0x000C),
-    Label(292, 221, 57, "SW1 Mode"),
-    Dropdown(349, 221, 2, 0x0010),
-    {.kind = K::CheckBox, .x = 292, .y = 243, .param = 0x000F},
-    Label(312, 245, 80, "SW2 On/Off"),
-    Label(292, 265, 57, "SW2 Assign"),
-    Dropdown(349, 265, 2, 0x000D),
-    Label(292, 287, 57, "SW2 Mode "),
-    Dropdown(349, 287, 2, 0x0011),
-};
+    SwitchAssign(0, 177, "SW1 On/Off", "SW1 Assign", "SW1 Mode"),
+    SwitchAssign(1, 243, "SW2 On/Off", "SW2 Assign", "SW2 Mode "));
 
 // SORT 0x1D06 .. KEYBOARD 0x1D09 in the settings block's grid, its first box at (32, 182).
 const SpecBlock kArpBlocks[] = {
@@ -164,7 +141,7 @@ constexpr CtlSpec kInsertUpper[] = {
     Title(296, 14, "BUS"),
     Dropdown(296, 45, 2, 0x0007),
     {.kind = K::CheckBox, .x = 441, .y = 45, .param = 0x0008},
-    Label(460, 45, 110, "Use DrumKit Setting"),
+    Caption(460, 45, 110, "Use DrumKit Setting"),
     SendLabel(0, "OSC 1 Send 1"),
     SendKnob(0, 0x0E03),
     SendLabel(1, "OSC 1 Send 2"),

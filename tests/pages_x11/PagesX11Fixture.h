@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -31,22 +32,29 @@ using namespace Q27Q0;
 
 constexpr int kPageHostX = 40, kPageHostY = 30, kPageWidth = 577, kPageHeight = 415;
 
+// The window is as large as a main-tab page unless a test asks for another size.
 class PagesX11 : public ::testing::Test {
  protected:
+  PagesX11() = default;
+  PagesX11(int width, int height) : width_(width), height_(height) {}
+
   void SetUp() override {
     std::string why;
-    if (!server.Start(&why)) GTEST_SKIP() << why;
+    // The whole window on the screen, where it can be read back.
+    if (!server.Start(&why, std::max(800, kPageHostX + width_), std::max(600, kPageHostY + height_))) GTEST_SKIP() << why;
     ASSERT_TRUE(CBitmapCache::Acquire());
     ASSERT_TRUE(CFontTable::Acquire());
     ASSERT_TRUE(CLayoutTable::Acquire());
+    acquired_ = true;
     synth = TestSupport::MakeOfflineSynth("pages-x11", &home);
     ASSERT_TRUE(synth);
-    host = server.MakeHostWindow(kPageHostX, kPageHostY, kPageWidth, kPageHeight);
-    editor = std::make_unique<UfwTest::TestEditor>(kPageWidth, kPageHeight);
+    host = server.MakeHostWindow(kPageHostX, kPageHostY, width_, height_);
+    editor = std::make_unique<UfwTest::TestEditor>(width_, height_);
     editor->SetThreadOption(true);
     editor->open(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
     ASSERT_NE(editor->GetNativeWindow(), nullptr);
   }
+  // The page goes while the window still stands, the window before the synth it shows.
   void TearDown() override {
     if (editor) {
       Close();
@@ -55,11 +63,14 @@ class PagesX11 : public ::testing::Test {
     }
     synth.reset();
     if (!home.empty()) std::filesystem::remove_all(home);
-    CLayoutTable::Release();
-    CFontTable::Release();
-    CBitmapCache::Release();
+    if (acquired_) {
+      CLayoutTable::Release();
+      CFontTable::Release();
+      CBitmapCache::Release();
+    }
   }
 
+  // The page on the large main-tab background, shown.
   void Open(std::unique_ptr<CTabPageLayer> p) {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     page = std::move(p);
@@ -67,6 +78,12 @@ class PagesX11 : public ::testing::Test {
     background.bitmap = CBitmapCache::Instance()->GetBitmap("Background_MainTab_Large");
     ASSERT_TRUE(page->CreateWithBackground(background, editor.get()));
     page->Show(true);
+  }
+  // A page that places itself in the window; it is shown.
+  void Adopt(std::unique_ptr<CTabPageLayer> p) {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    page = std::move(p);
+    page->Show(false);
   }
   void Close() {
     if (!page) return;
@@ -99,19 +116,23 @@ class PagesX11 : public ::testing::Test {
   bool ShowsThePicture() {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     CUfwBmp* bmp = editor->GetRootLayer()->GetOffscreen()->GetBitmap();
-    std::vector<uint8_t> shown(static_cast<size_t>(kPageWidth) * kPageHeight * 4);
-    if (!editor->GetNativeWindow()->ReadPixels(0, 0, kPageWidth, kPageHeight, shown.data(), kPageWidth * 4)) return false;
+    std::vector<uint8_t> shown(static_cast<size_t>(width_) * height_ * 4);
+    if (!editor->GetNativeWindow()->ReadPixels(0, 0, width_, height_, shown.data(), width_ * 4)) return false;
     const uint8_t* composed = bmp->Pixels();
     for (size_t i = 0; i < shown.size(); i += 4)
       if (shown[i] != composed[i] || shown[i + 1] != composed[i + 1] || shown[i + 2] != composed[i + 2]) return false;
     return true;
   }
-  void Screenshot(const std::string& name) {
+  // The window's top left corner of the size given (0: the window's), written as a
+  // screenshot; its pixels.
+  std::string Screenshot(const std::string& name, int width = 0, int height = 0) {
+    if (width == 0) width = width_, height = height_;
     std::string pixels;
-    ASSERT_TRUE(server.ReadScreen(kPageHostX, kPageHostY, kPageWidth, kPageHeight, &pixels));
+    EXPECT_TRUE(server.ReadScreen(kPageHostX, kPageHostY, width, height, &pixels));
     const std::string path = ScreenshotDir() + "/" + name;
-    ASSERT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), kPageWidth, kPageHeight, kPageWidth * 4));
+    EXPECT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), width, height, width * 4));
     std::cout << "screenshot: " << path << "\n";
+    return pixels;
   }
 
   XServer server;
@@ -120,6 +141,10 @@ class PagesX11 : public ::testing::Test {
   std::unique_ptr<IRemoteSynth> synth;
   std::unique_ptr<UfwTest::TestEditor> editor;
   std::unique_ptr<CTabPageLayer> page;
+
+ private:
+  int width_ = kPageWidth, height_ = kPageHeight;
+  bool acquired_ = false;
 };
 
 }  // namespace UfwX11Test
