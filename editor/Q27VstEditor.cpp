@@ -22,12 +22,19 @@ constexpr int kFallbackHeight = 600;
 }  // namespace
 
 Q27VstEditor::Q27VstEditor(Q27Vst* effect, Q27Q0::IRemoteSynth* synth)
-    : CUfwVstEditor(effect), vst_(effect), synth_(synth), lastIdleTime_(Ufw::TimeGetTime()) {}
+    : CUfwVstEditor(effect),
+      vst_(effect),
+      synth_(synth),
+      noticeLock_(*GetUiLock()),
+      lastIdleTime_(Ufw::TimeGetTime()) {
+  if (synth_) synth_->InstallNoticeLock(&noticeLock_);
+}
 
 Q27VstEditor::~Q27VstEditor() {
   // The layers go while the window does, before the framework's own teardown.
   if (isOpen()) close();
   if (sinkAdded_ && synth_) synth_->RemoveSink(this);
+  if (synth_) synth_->UninstallNoticeLock(&noticeLock_);
   if (oleHeld_) UfwOleRelease();
 }
 
