@@ -63,8 +63,8 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
  private:
   Q27Vst* vst_;
   Q27Q0::IRemoteSynth* synth_;
-  // Installed in the synth for the editor's whole life.
-  CUiNoticeLock noticeLock_;
+  // In the synth from Init to Exit.
+  std::unique_ptr<CUiNoticeLock> noticeLock_;
   BackgroundLayer* background_ = nullptr;  // owned while the window is open
   std::unique_ptr<CMidiFifo> screenFifo_;
   std::unique_ptr<CMidiFifo> inputFifo_;

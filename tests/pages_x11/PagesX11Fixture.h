@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/UiNoticeLock.h"
 #include "editor/layers/CTabPageLayer.h"
 #include "synth/RemoteSynth.h"
 #include "synth/platform/MessageLoop.h"
@@ -62,6 +63,8 @@ class PagesX11 : public ::testing::Test {
 
   void Open(std::unique_ptr<CTabPageLayer> p) {
     CUfwUiAutoLock hold(*editor->GetUiLock());
+    // Notices come under the UI lock, as in the plug-in's editor, from the synth at hand.
+    noticeLock = std::make_unique<CUiNoticeLock>(*editor->GetUiLock(), synth.get());
     page = std::move(p);
     PageBackground background;
     background.bitmap = CBitmapCache::Instance()->GetBitmap("Background_MainTab_Large");
@@ -73,6 +76,7 @@ class PagesX11 : public ::testing::Test {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     page->Destroy();
     page.reset();
+    noticeLock.reset();
   }
 
   // Serves the window thread until the window shows what the editor composed.
@@ -120,6 +124,7 @@ class PagesX11 : public ::testing::Test {
   std::unique_ptr<IRemoteSynth> synth;
   std::unique_ptr<UfwTest::TestEditor> editor;
   std::unique_ptr<CTabPageLayer> page;
+  std::unique_ptr<CUiNoticeLock> noticeLock;
 };
 
 }  // namespace UfwX11Test

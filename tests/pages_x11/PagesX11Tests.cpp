@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "editor/UiNoticeLock.h"
 #include "editor/layers/QEControlContainer.h"
 #include "editor/pages/EffectEditLayer.h"
 #include "editor/pages/PageBuilder.h"
@@ -50,6 +51,8 @@ class PagesX11 : public ::testing::Test {
     editor->SetThreadOption(true);
     editor->open(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
     ASSERT_NE(editor->GetNativeWindow(), nullptr);
+    // Notices come under the UI lock, as in the plug-in's editor.
+    noticeLock = std::make_unique<CUiNoticeLock>(*editor->GetUiLock(), synth.get());
   }
   void TearDown() override {
     if (editor) {
@@ -57,6 +60,7 @@ class PagesX11 : public ::testing::Test {
         CUfwUiAutoLock hold(*editor->GetUiLock());
         for (QESynthLayer* layer : layers) layer->Destroy();
       }
+      noticeLock.reset();
       editor->close();
     }
     owned.clear();
@@ -105,6 +109,7 @@ class PagesX11 : public ::testing::Test {
   std::string home;
   std::unique_ptr<IRemoteSynth> synth;
   std::unique_ptr<UfwTest::TestEditor> editor;
+  std::unique_ptr<CUiNoticeLock> noticeLock;
   std::vector<QESynthLayer*> layers;
   std::vector<std::unique_ptr<QESynthLayer>> owned;
 };

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <future>
+#include <latch>
 #include <memory>
 #include <thread>
 
@@ -124,10 +125,13 @@ TEST(SectionConcurrency, PagesTakingTheUiLockAndLayersComingAndGoingUnderItNever
   edit.AddSink(&kept);
   edit.AddSink(&torn);
 
-  // The repaint thread rebuilding a page: out and in again under the UI lock.
-  std::atomic<bool> done{false};
+  // The repaint thread rebuilding a page, out and in again under the UI lock, while the
+  // window thread changes values, each told at once, here.
+  constexpr int kRounds = 2000;
+  std::latch start(2);
   std::thread repaint([&] {
-    for (int i = 0; i < 2000 && ui.deadlocks == 0; ++i) {
+    start.arrive_and_wait();
+    for (int i = 0; i < kRounds && ui.deadlocks == 0; ++i) {
       if (!ui.EnterBounded()) break;
       if (i % 2 == 0) {
         edit.RemoveSink(&torn);
@@ -138,10 +142,9 @@ TEST(SectionConcurrency, PagesTakingTheUiLockAndLayersComingAndGoingUnderItNever
       }
       ui.Leave();
     }
-    done = true;
   });
-  // The window thread: every change is told at once, here.
-  for (int i = 0; !done; ++i) edit.SetValue(0x1C02, i % 100);
+  start.arrive_and_wait();
+  for (int i = 0; i < kRounds && ui.deadlocks == 0; ++i) edit.SetValue(0x1C02, i % 100);
   repaint.join();
 
   EXPECT_EQ(ui.deadlocks, 0);
