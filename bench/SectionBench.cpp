@@ -35,6 +35,7 @@ class CBenchHost final : public IHostProxy {
   uint8_t* GetDataImage() override { return image_.Data(); }
   const uint8_t* GetGMBankData() override { return GetFactoryBlocks(kModelQ70).gmBanks; }
   CUfwCriticalSection& GetDataLock() override { return image_.Lock(); }
+  const CNoticeGate* GetNoticeGate() override { return nullptr; }
 
  private:
   CDataImage image_;

@@ -22,12 +22,16 @@ constexpr int kFallbackHeight = 600;
 }  // namespace
 
 Q27VstEditor::Q27VstEditor(Q27Vst* effect, Q27Q0::IRemoteSynth* synth)
-    : CUfwVstEditor(effect), vst_(effect), synth_(synth), lastIdleTime_(Ufw::TimeGetTime()) {}
+    : CUfwVstEditor(effect),
+      vst_(effect),
+      synth_(synth),
+      lastIdleTime_(Ufw::TimeGetTime()) {}
 
 Q27VstEditor::~Q27VstEditor() {
   // The layers go while the window does, before the framework's own teardown.
   if (isOpen()) close();
   if (sinkAdded_ && synth_) synth_->RemoveSink(this);
+  noticeLock_.reset();
   if (oleHeld_) UfwOleRelease();
 }
 
@@ -40,6 +44,7 @@ bool Q27VstEditor::Init() {
   screenFifo_ = std::make_unique<CMidiFifo>(kScreenFifoSize);
   inputFifo_ = std::make_unique<CMidiFifo>(kScreenFifoSize);
   if (synth_) sinkAdded_ = synth_->AddSink(this);
+  noticeLock_ = std::make_unique<CUiNoticeLock>(*GetUiLock(), synth_);
   vst_->setEditor(this);
   char product[kVstMaxProductStrLen + 1] = {};
   vst_->getProductString(product);
@@ -51,6 +56,7 @@ bool Q27VstEditor::Exit() {
   if (isOpen()) close();
   if (sinkAdded_ && synth_) synth_->RemoveSink(this);
   sinkAdded_ = false;
+  noticeLock_.reset();
   screenFifo_.reset();
   inputFifo_.reset();
   if (oleHeld_) UfwOleRelease();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "editor/MidiFifo.h"
+#include "editor/UiNoticeLock.h"
 #include "synth/IRemoteSynth.h"
 #include "ui/CUfwVstEditor.h"
 
@@ -62,6 +63,8 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
  private:
   Q27Vst* vst_;
   Q27Q0::IRemoteSynth* synth_;
+  // In the synth from Init to Exit.
+  std::unique_ptr<CUiNoticeLock> noticeLock_;
   BackgroundLayer* background_ = nullptr;  // owned while the window is open
   std::unique_ptr<CMidiFifo> screenFifo_;
   std::unique_ptr<CMidiFifo> inputFifo_;

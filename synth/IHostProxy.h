@@ -7,6 +7,7 @@ class IAsyncDispatch;
 
 namespace Q27Q0 {
 
+class CNoticeGate;
 class IRemoteMIDI;
 
 class IHostProxy {
@@ -33,6 +34,8 @@ class IHostProxy {
   // in the image and the few the section objects keep) takes it. It is recursive and
   // never held across a blocking send or a notice.
   virtual CUfwCriticalSection& GetDataLock() = 0;
+  // The lock every round of notices takes first (see NoticeLock.h); null for none.
+  virtual const CNoticeGate* GetNoticeGate() = 0;
 
  protected:
   ~IHostProxy() = default;

@@ -14,6 +14,7 @@
 namespace Q27Q0 {
 
 class IBankList;
+class INoticeLock;
 class ISection;
 class ISoundSection;
 class IGlobalArraySection;
@@ -111,6 +112,11 @@ class IRemoteSynth {
   virtual bool AddMIDISink(IRemoteSynthMIDISink* sink) = 0;
   virtual bool RemoveMIDISink(IRemoteSynthMIDISink* sink) = 0;
   virtual bool SetRTMIDISink(IRTMIDISink* sink) = 0;
+  // The lock every round of notices, of the synth and of its sections, takes before any
+  // sink is called: the editor's UI lock (see NoticeLock.h). Window thread, outside any
+  // notice; Uninstall leaves a lock installed since alone.
+  virtual void InstallNoticeLock(INoticeLock* lock) = 0;
+  virtual void UninstallNoticeLock(INoticeLock* lock) = 0;
 
   virtual bool Connect(bool standalone, bool synchronise) = 0;
   virtual void Disconnect() = 0;

@@ -46,8 +46,9 @@ enum SectionEvent : int {
   kEventParamChanged = 3,
 };
 
-// Implemented by the pages. Called on the window thread, under the section's sink lock:
-// a sink may add or remove sinks (itself included) from inside a notice.
+// Implemented by the pages. Called on the window thread, under the notice lock the editor
+// installed (its UI lock) and under no lock of the section's: a sink may add or remove
+// sinks (itself included) from inside a notice.
 class ISectionSink {
  public:
   virtual void OnSectionChanged(ISection* section) = 0;
@@ -63,8 +64,8 @@ class ISection {
   virtual ~ISection() = default;
 
   // False for null, a sink already registered (add) or one that is not (remove). From
-  // another thread they wait for a delivery in progress, so once RemoveSink returns
-  // the sink is not called again.
+  // another thread RemoveSink waits for a call of that sink in progress, so once it
+  // returns the sink is not called again.
   virtual bool AddSink(ISectionSink* sink) = 0;
   virtual bool RemoveSink(ISectionSink* sink) = 0;
 

@@ -92,53 +92,13 @@ IRemoteSynth* CreateRemoteSynth(int model, const RemoteSynthOptions& options) {
 // ---------------------------------------------------------------------------------------
 // Sinks and events
 
-namespace {
+bool CRemoteSynthImpl::AddSink(IRemoteSynthSink* sink) { return sinks_.Add(sink); }
 
-template <class Sink>
-bool AddTo(std::vector<Sink*>& list, Sink* sink) {
-  if (sink == nullptr || std::find(list.begin(), list.end(), sink) != list.end()) return false;
-  list.push_back(sink);
-  return true;
-}
+bool CRemoteSynthImpl::RemoveSink(IRemoteSynthSink* sink) { return sinks_.Remove(sink); }
 
-template <class Sink>
-bool RemoveFrom(std::vector<Sink*>& list, Sink* sink) {
-  const auto it = std::find(list.begin(), list.end(), sink);
-  if (it == list.end()) return false;
-  list.erase(it);
-  return true;
-}
+bool CRemoteSynthImpl::AddMIDISink(IRemoteSynthMIDISink* sink) { return midiSinks_.Add(sink); }
 
-// Calls f for each sink of a snapshot that is still registered when its turn comes, so
-// sinks may add and remove sinks (themselves included) from inside a notice.
-template <class Sink, class F>
-void ForEachSink(const std::vector<Sink*>& list, F&& f) {
-  const std::vector<Sink*> snapshot = list;
-  for (Sink* sink : snapshot)
-    if (std::find(list.begin(), list.end(), sink) != list.end()) f(sink);
-}
-
-}  // namespace
-
-bool CRemoteSynthImpl::AddSink(IRemoteSynthSink* sink) {
-  CUfwAutoLock hold(sinkLock_);
-  return AddTo(sinks_, sink);
-}
-
-bool CRemoteSynthImpl::RemoveSink(IRemoteSynthSink* sink) {
-  CUfwAutoLock hold(sinkLock_);
-  return RemoveFrom(sinks_, sink);
-}
-
-bool CRemoteSynthImpl::AddMIDISink(IRemoteSynthMIDISink* sink) {
-  CUfwAutoLock hold(sinkLock_);
-  return AddTo(midiSinks_, sink);
-}
-
-bool CRemoteSynthImpl::RemoveMIDISink(IRemoteSynthMIDISink* sink) {
-  CUfwAutoLock hold(sinkLock_);
-  return RemoveFrom(midiSinks_, sink);
-}
+bool CRemoteSynthImpl::RemoveMIDISink(IRemoteSynthMIDISink* sink) { return midiSinks_.Remove(sink); }
 
 bool CRemoteSynthImpl::SetRTMIDISink(IRTMIDISink* sink) {
   rtSink_ = sink;
@@ -169,10 +129,9 @@ void CRemoteSynthImpl::PostConnectionState() {
 }
 
 void CRemoteSynthImpl::DeliverToSinks(int code, int param) {
-  CUfwAutoLock hold(sinkLock_);
   const uint8_t b[3] = {static_cast<uint8_t>(param), static_cast<uint8_t>(param >> 8),
                         static_cast<uint8_t>(param >> 16)};
-  ForEachSink(sinks_, [&](IRemoteSynthSink* sink) {
+  sinks_.ForEach([&](IRemoteSynthSink* sink) {
     switch (code) {
       case AM_CONNECTIONSTATE:
         sink->OnConnectionState(this, (param & 0xFF) != 0, (param & 0x100) != 0);
@@ -208,11 +167,10 @@ void CRemoteSynthImpl::DeliverToSinks(int code, int param) {
 }
 
 void CRemoteSynthImpl::DeliverToMIDISinks(int param) {
-  CUfwAutoLock hold(sinkLock_);
   const uint8_t bytes[3] = {static_cast<uint8_t>(param), static_cast<uint8_t>(param >> 8),
                             static_cast<uint8_t>(param >> 16)};
   const unsigned length = static_cast<unsigned>((param >> 24) & 0xFF);
-  ForEachSink(midiSinks_, [&](IRemoteSynthMIDISink* sink) { sink->OnMIDIMessage(this, bytes, length); });
+  midiSinks_.ForEach([&](IRemoteSynthMIDISink* sink) { sink->OnMIDIMessage(this, bytes, length); });
 }
 
 int CRemoteSynthImpl::OnPostedCall(int code, int param) {

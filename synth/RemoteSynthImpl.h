@@ -20,7 +20,9 @@
 #include "synth/IHostProxy.h"
 #include "synth/IRemoteSynth.h"
 #include "synth/NoticeCoalescer.h"
+#include "synth/NoticeLock.h"
 #include "synth/RemoteSynth.h"
+#include "synth/SinkList.h"
 #include "synth/SynthSections.h"
 #include "synth/files/FileTypes.h"
 #include "synth/platform/AsyncDispatch.h"
@@ -49,6 +51,8 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   bool AddMIDISink(IRemoteSynthMIDISink* sink) override;
   bool RemoveMIDISink(IRemoteSynthMIDISink* sink) override;
   bool SetRTMIDISink(IRTMIDISink* sink) override;
+  void InstallNoticeLock(INoticeLock* lock) override { noticeGate_.Install(lock); }
+  void UninstallNoticeLock(INoticeLock* lock) override { noticeGate_.Remove(lock); }
   bool Connect(bool standalone, bool synchronise) override;
   void Disconnect() override;
   bool GetConnectionInfo(MIDIPortDesc* out, MIDIPortDesc* in, IdentityRecord* identity, ModeData* mode,
@@ -100,6 +104,7 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   uint8_t* GetDataImage() override { return image_.Data(); }
   const uint8_t* GetGMBankData() override { return gmBanks_; }
   CUfwCriticalSection& GetDataLock() override { return image_.Lock(); }
+  const CNoticeGate* GetNoticeGate() override { return &noticeGate_; }
 
   // ---- IAsyncDispatchHandler ----
   void OnTimer(int id) override;
@@ -208,6 +213,8 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   const std::thread::id windowThread_;
   std::unique_ptr<CUfwPreferences> preferences_;
 
+  // Before the sections and sink lists, which keep its address.
+  CNoticeGate noticeGate_;
   CDataImage image_;
   const uint8_t* gmBanks_;
   CSynthSections sections_;
@@ -220,9 +227,8 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   CNoticeCoalescer notices_;
   int pollId_ = 0, oneShotId_ = 0;
 
-  CUfwCriticalSection sinkLock_;
-  std::vector<IRemoteSynthSink*> sinks_;
-  std::vector<IRemoteSynthMIDISink*> midiSinks_;
+  CSinkList<IRemoteSynthSink> sinks_{&noticeGate_};
+  CSinkList<IRemoteSynthMIDISink> midiSinks_{&noticeGate_};
   std::atomic<IRTMIDISink*> rtSink_{nullptr};
 
   std::unique_ptr<IRemoteMIDI> link_;

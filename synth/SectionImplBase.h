@@ -111,6 +111,7 @@ class CSectionImplBaseT : public Interface, public IAsyncDispatchHandler, public
     data_ = binding.data;
     size_ = binding.size < 0 ? 0 : binding.size;
     initialData_ = binding.initialData;
+    sinks_.SetGate(binding.owner ? binding.owner->GetNoticeGate() : nullptr);
   }
 
   IHostProxy* Owner() const { return owner_; }

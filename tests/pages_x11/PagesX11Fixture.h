@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/UiNoticeLock.h"
 #include "editor/layers/CTabPageLayer.h"
 #include "synth/RemoteSynth.h"
 #include "synth/platform/MessageLoop.h"
@@ -73,6 +74,7 @@ class PagesX11 : public ::testing::Test {
   // The page on the large main-tab background, shown.
   void Open(std::unique_ptr<CTabPageLayer> p) {
     CUfwUiAutoLock hold(*editor->GetUiLock());
+    TakeNoticesUnderTheUiLock();
     page = std::move(p);
     PageBackground background;
     background.bitmap = CBitmapCache::Instance()->GetBitmap("Background_MainTab_Large");
@@ -82,14 +84,20 @@ class PagesX11 : public ::testing::Test {
   // A page that places itself in the window; it is shown.
   void Adopt(std::unique_ptr<CTabPageLayer> p) {
     CUfwUiAutoLock hold(*editor->GetUiLock());
+    TakeNoticesUnderTheUiLock();
     page = std::move(p);
     page->Show(false);
+  }
+  // Notices come under the UI lock, as in the plug-in's editor, from the synth at hand.
+  void TakeNoticesUnderTheUiLock() {
+    noticeLock = std::make_unique<CUiNoticeLock>(*editor->GetUiLock(), synth.get());
   }
   void Close() {
     if (!page) return;
     CUfwUiAutoLock hold(*editor->GetUiLock());
     page->Destroy();
     page.reset();
+    noticeLock.reset();
   }
 
   // Serves the window thread until the window shows what the editor composed.
@@ -141,6 +149,7 @@ class PagesX11 : public ::testing::Test {
   std::unique_ptr<IRemoteSynth> synth;
   std::unique_ptr<UfwTest::TestEditor> editor;
   std::unique_ptr<CTabPageLayer> page;
+  std::unique_ptr<CUiNoticeLock> noticeLock;
 
  private:
   int width_ = kPageWidth, height_ = kPageHeight;

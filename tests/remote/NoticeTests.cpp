@@ -2,10 +2,13 @@
 // the latest value matters for arrives once with that value, the rest is bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <thread>
 
 #include "synth/NoticeCoalescer.h"
 #include "tests/remote/RemoteFixture.h"
+#include "tests/support/TestNoticeLock.h"
 
 namespace RemoteTest {
 namespace {
@@ -56,6 +59,72 @@ TEST_F(Notices, AFloodWhileTheWindowThreadIsBusyArrivesCoalescedAndBounded) {
     Settle();
   }
   EXPECT_EQ(sink_.Count(AM_MIDIMESSAGE), 3u);
+}
+
+// Writes down, for each notice, whether the calling thread held the UI lock.
+class CLockWitness final : public IRemoteSynthSink, public IRemoteSynthMIDISink, public ISectionSink {
+ public:
+  explicit CLockWitness(const TestSupport::CTestNoticeLock& ui) : ui_(ui) {}
+  std::vector<std::pair<char, bool>> told;  // 's' synth, 'm' MIDI, 'p' section
+
+  void OnConnectionState(IRemoteSynth*, bool, bool) override { Note('s'); }
+  void OnHardwareState(IRemoteSynth*, const uint8_t[3]) override { Note('s'); }
+  void OnMasterVolume(IRemoteSynth*, int) override { Note('s'); }
+  void OnModeChanged(IRemoteSynth*, int) override { Note('s'); }
+  void OnCurSoundChanged(IRemoteSynth*, const uint8_t[2]) override { Note('s'); }
+  void OnDataChanged(IRemoteSynth*, int, const uint8_t[2]) override { Note('s'); }
+  void OnAuditionState(IRemoteSynth*, bool) override { Note('s'); }
+  void OnMIDIMessage(IRemoteSynth*, const uint8_t*, unsigned) override { Note('m'); }
+  void OnSectionChanged(ISection*) override { Note('p'); }
+  void OnParamRefresh(ISection*, ParamId) override { Note('p'); }
+  void OnParamChanged(ISection*, ParamId) override { Note('p'); }
+
+ private:
+  void Note(char kind) { told.emplace_back(kind, ui_.HeldHere()); }
+  const TestSupport::CTestNoticeLock& ui_;
+};
+
+TEST_F(Notices, EveryNoticeOfTheSynthAndItsSectionsComesUnderTheInstalledLockWhileItIsInstalled) {
+  MakeConnected();
+  Settle();
+  TestSupport::CTestNoticeLock ui, other;
+  CLockWitness witness(ui);
+  synth_->AddSink(&witness);
+  synth_->AddMIDISink(&witness);
+  ISection* edit = synth_->GetSoundSection(3);
+  ASSERT_NE(edit, nullptr);
+  edit->AddSink(&witness);
+  auto* input = dynamic_cast<IRemoteMIDICallback*>(synth_.get());
+  ASSERT_NE(input, nullptr);
+  const auto tellAll = [&](int value) {
+    witness.told.clear();
+    synth_->SetMode(value % 2 == 0 ? 3 : 2);
+    edit->SetValue(0x1C02, value);
+    const uint8_t controller[3] = {0xB0, 11, static_cast<uint8_t>(value)};
+    std::thread([&] { input->OnRcvMIDIMessage(nullptr, 0, controller, 3); }).join();
+    Settle();
+    std::string kinds;
+    for (const auto& [kind, held] : witness.told)
+      if (kinds.find(kind) == std::string::npos) kinds += kind;
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, "mps") << "a notice of each list";
+  };
+
+  synth_->InstallNoticeLock(&ui);
+  tellAll(10);
+  for (const auto& [kind, held] : witness.told) EXPECT_TRUE(held) << kind;
+
+  // Another editor's lock stays; the one uninstalled is no longer taken.
+  synth_->UninstallNoticeLock(&other);
+  tellAll(11);
+  for (const auto& [kind, held] : witness.told) EXPECT_TRUE(held) << kind;
+  synth_->UninstallNoticeLock(&ui);
+  tellAll(12);
+  for (const auto& [kind, held] : witness.told) EXPECT_FALSE(held) << kind;
+
+  edit->RemoveSink(&witness);
+  synth_->RemoveMIDISink(&witness);
+  synth_->RemoveSink(&witness);
 }
 
 }  // namespace

@@ -1,16 +1,22 @@
 // Changes the instrument sends arrive on the MIDI input thread while the window thread
 // reads, writes and pumps, and a third thread adds and removes sinks. Meant for the
 // sanitizer builds: every byte is read and written under the data lock, and a sink is
-// never called once RemoveSink has returned.
+// never called once RemoveSink has returned. Pages take the editor's UI lock in their
+// handlers while layers come and go under it on the repaint thread: the two never wait
+// for each other.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <latch>
 #include <memory>
 #include <thread>
 
 #include "tests/sections/SectionTestHost.h"
+#include "tests/support/TestNoticeLock.h"
 
 using namespace SectionTest;
+using TestSupport::CTestNoticeLock;
 
 namespace {
 
@@ -86,6 +92,107 @@ TEST(SectionConcurrency, ReceivedChangesWhileTheWindowThreadEditsAndSinksComeAnd
   EXPECT_EQ(s.ProgEdit().GetValue(0x1C00), 40 + (kRounds - 1) % 200);
   EXPECT_EQ(static_cast<CFXSectionImpl*>(s.ProgEdit().GetIFXSection())->GetType(), uint32_t((kRounds - 1) % 90));
   for (std::thread::id id : window.Threads()) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// A page: its handlers take the UI lock, and it must not be told once it is taken out.
+class CPageSink final : public ISectionSink {
+ public:
+  explicit CPageSink(CTestNoticeLock& ui) : ui_(ui) {}
+  bool removed = false;  // under the UI lock
+  int told = 0, late = 0;
+  void OnSectionChanged(ISection*) override { Handle(); }
+  void OnParamRefresh(ISection*, ParamId) override { Handle(); }
+  void OnParamChanged(ISection*, ParamId) override { Handle(); }
+
+ private:
+  void Handle() {
+    if (!ui_.EnterBounded()) return;
+    ++told;
+    if (removed) ++late;
+    ui_.Leave();
+  }
+  CTestNoticeLock& ui_;
+};
+
+TEST(SectionConcurrency, PagesTakingTheUiLockAndLayersComingAndGoingUnderItNeverWaitForEachOther) {
+  CTestHost host(kModelQ70);
+  CSynthSections& s = host.Sections();
+  host.SetModes(3, 3);
+  CTestNoticeLock ui;
+  host.NoticeGate().Install(&ui);
+  CPageSink kept(ui), torn(ui);
+  ISection& edit = s.ProgEdit();
+  edit.AddSink(&kept);
+  edit.AddSink(&torn);
+
+  // The repaint thread rebuilding a page, out and in again under the UI lock, while the
+  // window thread changes values, each told at once, here.
+  constexpr int kRounds = 2000;
+  std::latch start(2);
+  std::thread repaint([&] {
+    start.arrive_and_wait();
+    for (int i = 0; i < kRounds && ui.deadlocks == 0; ++i) {
+      if (!ui.EnterBounded()) break;
+      if (i % 2 == 0) {
+        edit.RemoveSink(&torn);
+        torn.removed = true;
+      } else {
+        torn.removed = false;
+        edit.AddSink(&torn);
+      }
+      ui.Leave();
+    }
+  });
+  start.arrive_and_wait();
+  for (int i = 0; i < kRounds && ui.deadlocks == 0; ++i) edit.SetValue(0x1C02, i % 100);
+  repaint.join();
+
+  EXPECT_EQ(ui.deadlocks, 0);
+  EXPECT_EQ(torn.late, 0);
+  EXPECT_GT(kept.told, 0);
+}
+
+TEST(SectionConcurrency, ASinkInAModalLoopLetsLayersGoMeanwhileAndTheRoundSkipsThem) {
+  CTestHost host(kModelQ70);
+  host.SetModes(3, 3);
+  CTestNoticeLock ui;
+  host.NoticeGate().Install(&ui);
+  ISection& edit = host.Sections().ProgEdit();
+  CRecordingSink modal, gone, added;
+  edit.AddSink(&modal);
+  edit.AddSink(&gone);
+
+  std::promise<void> waiting, rebuilt;
+  std::thread repaint([&] {
+    waiting.get_future().wait();
+    if (ui.EnterBounded()) {
+      edit.RemoveSink(&gone);
+      edit.AddSink(&added);
+      ui.Leave();
+    }
+    rebuilt.set_value();
+  });
+  bool first = true, stalled = false, heldInside = false;
+  modal.inside = [&](const Notice&) {
+    heldInside = ui.HeldHere();
+    if (!std::exchange(first, false)) return;
+    // A message box or progress dialog: the UI lock is let go while it waits.
+    const int depth = ui.LetGo();
+    waiting.set_value();
+    stalled = rebuilt.get_future().wait_for(CTestNoticeLock::kDeadlockBound) != std::future_status::ready;
+    ui.TakeBack(depth);
+  };
+  edit.SetValue(0x1C02, 5);
+  repaint.join();
+
+  EXPECT_FALSE(stalled);
+  EXPECT_TRUE(heldInside) << "the round holds the UI lock";
+  EXPECT_EQ(gone.Count(), 0u) << "taken out during the round, before its turn";
+  EXPECT_EQ(added.Count(), 0u) << "added during the round: told from the next one";
+  edit.SetValue(0x1C02, 6);
+  EXPECT_EQ(modal.Count(), 2u);
+  EXPECT_EQ(gone.Count(), 0u);
+  EXPECT_EQ(added.Count(), 1u);
 }
 
 }  // namespace

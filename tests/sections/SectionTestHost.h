@@ -133,8 +133,12 @@ class CTestHost final : public IHostProxy {
   uint8_t* GetDataImage() override { return image_.Data(); }
   const uint8_t* GetGMBankData() override { return GetFactoryBlocks(model_).gmBanks; }
   CUfwCriticalSection& GetDataLock() override { return image_.Lock(); }
+  // Rounds of notices take the lock installed here first, as the editor's UI lock.
+  CNoticeGate& NoticeGate() { return gate_; }
+  const CNoticeGate* GetNoticeGate() override { return &gate_; }
 
  private:
+  CNoticeGate gate_;
   uint8_t model_;
   std::atomic<uint8_t> mode_{2};
   std::atomic<uint8_t> hardwareMode_{2};

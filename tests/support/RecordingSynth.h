@@ -29,6 +29,8 @@ class CRecordingSynth final : public Q27Q0::IRemoteSynth {
   bool AddMIDISink(Q27Q0::IRemoteSynthMIDISink* sink) override { return inner_->AddMIDISink(sink); }
   bool RemoveMIDISink(Q27Q0::IRemoteSynthMIDISink* sink) override { return inner_->RemoveMIDISink(sink); }
   bool SetRTMIDISink(Q27Q0::IRTMIDISink* sink) override { return inner_->SetRTMIDISink(sink); }
+  void InstallNoticeLock(Q27Q0::INoticeLock* lock) override { inner_->InstallNoticeLock(lock); }
+  void UninstallNoticeLock(Q27Q0::INoticeLock* lock) override { inner_->UninstallNoticeLock(lock); }
   bool Connect(bool standalone, bool synchronise) override { return inner_->Connect(standalone, synchronise); }
   void Disconnect() override { inner_->Disconnect(); }
   bool GetConnectionInfo(MIDIPortDesc* out, MIDIPortDesc* in, Q27Q0::IdentityRecord* identity, Q27Q0::ModeData* mode,
