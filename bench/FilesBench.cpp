@@ -1,6 +1,7 @@
 // Saving and loading the all-data file and exporting and importing a PCG file, each
 // against writing or reading the same number of bytes with plain file I/O in the same
-// folder. The counter "x_plain" is the time of one operation divided by the plain one.
+// folder, and the editor's whole load of an all-data file without an instrument. The
+// counter "x_plain" is the time of one operation divided by the plain one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -9,11 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "synth/DataImageLayout.h"
+#include "synth/RemoteSynth.h"
 #include "synth/files/FileIO.h"
+#include "synth/platform/MIDIIO_Virtual.h"
 
 namespace Q27Q0 {
 namespace {
@@ -132,6 +136,32 @@ BENCHMARK(PcgExportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PcgImportFromFile(benchmark::State& state) { LoadAgainstPlain(state, FileTypeOfPcgKind(7)); }
 BENCHMARK(PcgImportFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The editor's load without an instrument: the file into a copy of the image, kept for
+// the next connection, laid into the image and every section reloaded from it. The
+// pauses the editor makes between the reloads are left out: they wait, they do not work.
+void LoadAllDataIntoTheEditor(benchmark::State& state) {
+  BenchFile file(kFileAllData);
+  FileIO::SaveFile(file.path, kModelQ60, &file.request);
+  std::vector<char> plain(std::filesystem::file_size(file.path));
+  const double plainSeconds = SecondsPerCall([&] { PlainRead(file.path, plain); });
+  RemoteSynthOptions options;
+  options.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
+  options.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
+  options.preferencesHome = file.dir.File("home");
+  options.timing.stepPauseMs = 0;
+  const std::unique_ptr<IRemoteSynth> synth(CreateRemoteSynth(kModelQ60, options));
+  if (!synth) {
+    state.SkipWithError("no remote synth");
+    return;
+  }
+  LoopTimer loop;
+  for (auto _ : state) {
+    if (!synth->LoadFile(file.path, 0)) state.SkipWithError("load failed");
+  }
+  ReportAgainstPlain(state, loop, plainSeconds, plain.size());
+}
+BENCHMARK(LoadAllDataIntoTheEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Through a temporary file that is synced and renamed, against the same with stdio.
 void SaveAllDataFile(benchmark::State& state) {
