@@ -110,9 +110,31 @@ bool MainWindowFixture::WaitDrawn(Picture* picture) {
   });
 }
 
+void MainWindowFixture::SettleDrawing(Picture* picture) {
+  // The same picture three reads in a row, a tenth of a second of idling apart: a slow
+  // build (a sanitizer's) draws a page late, not never. A window that keeps changing (a
+  // caret, a flash) is as settled as it gets after a few seconds.
+  const auto step = std::chrono::milliseconds(100);
+  auto next = std::chrono::steady_clock::now();
+  std::string last;
+  int same = 0;
+  IdleUntil(
+      [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next) return false;
+        next = now + step;
+        server_.Sync();
+        if (!Read(picture)) return false;
+        same = picture->bgra == last ? same + 1 : 0;
+        last = picture->bgra;
+        return same >= 2;
+      },
+      5000);
+}
+
 bool MainWindowFixture::Shot(const std::string& name, Picture* picture) {
   if (!WaitDrawn(picture)) return false;
-  Settle();
+  SettleDrawing(picture);
   return Read(picture) && Write(name, *picture);
 }
 

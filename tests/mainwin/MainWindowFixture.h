@@ -46,6 +46,8 @@ class MainWindowFixture : public ShellTest::ShellFixture {
   bool IdleUntil(const std::function<bool()>& pred, int maxMs = 10000);
   // Idles a while, so that what was asked reached the screen.
   void Settle(int ms = 150);
+  // Idles until the window's picture no longer changes (read into picture).
+  void SettleDrawing(Picture* picture);
   // The plug-in's window, the only child of the host window; 0 when there is none.
   xcb_window_t EditorWindow();
   bool Read(Picture* picture);

@@ -90,15 +90,18 @@ class MainWindow : public MainWindowFixture {
         10);
   }
 
-  // Clicks a tab of the Program strip: true once the instrument is in program play or
-  // edit as the page asks, and the window had time to show the page.
+  // Clicks a tab of the Program strip (another page than the one shown): true once the
+  // instrument is in program play or edit as the page asks, and the window shows the page.
   bool OpenProgPage(int page) {
-    Picture drawn;
-    if (!WaitDrawn(&drawn)) return false;
+    Picture before;
+    if (!WaitDrawn(&before)) return false;
     const Spot tab = ProgTab(page);
     Click(tab.x, tab.y);
     if (!IdleUntil([&] { return sim_->mode == (page == kProgPlay ? 2 : 3); })) return false;
-    Settle(300);
+    // The strip marks the page's tab, then the page's drawing comes to rest.
+    Picture now;
+    if (!IdleUntil([&] { return Read(&now) && now.DifferencesIn(before, 244, 88, 577, 20) > 50; })) return false;
+    SettleDrawing(&now);
     return true;
   }
   // On the Basic page, the oscillator mode's position clicked: true once the instrument

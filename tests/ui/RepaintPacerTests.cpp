@@ -42,26 +42,50 @@ bool Eventually(F done) {
   return done();
 }
 
+// Ticks while changes keep coming (however slowly a busy machine runs the thread): the
+// test notes a change before each wait, so no tick depends on the quiet period's length.
+bool TicksWhileChanging(CUfwRepaintPacer& pacer, const PacedThread& thread, int ticks) {
+  return Eventually([&] {
+    pacer.NoteChange();
+    return thread.ticks.load() >= ticks;
+  });
+}
+
+// Asleep, and no longer finishing a tick begun before it fell quiet.
+bool Asleep(CUfwRepaintPacer& pacer, const PacedThread& thread) {
+  if (!Eventually([&] { return pacer.IsQuiet(); })) return false;
+  int seen = -1;
+  return Eventually([&] {
+    const int now = thread.ticks.load();
+    if (now != seen) {
+      seen = now;
+      std::this_thread::sleep_for(20ms);
+      return false;
+    }
+    return true;
+  });
+}
+
 TEST(RepaintPacer, SleepsOnceNothingChangesAndWakesWhenPokedOrChanged) {
   CUfwRepaintPacer pacer;
   pacer.Start(1, 30ms, std::chrono::hours(1));
   PacedThread thread(pacer);
-  ASSERT_TRUE(Eventually([&] { return thread.ticks.load() >= 3; }));
-  ASSERT_TRUE(Eventually([&] { return pacer.IsQuiet(); }));
+  ASSERT_TRUE(TicksWhileChanging(pacer, thread, 3));
+  ASSERT_TRUE(Asleep(pacer, thread));
   // Asleep: no backstop comes within the test, so no tick either.
-  std::this_thread::sleep_for(20ms);
   const int asleep = thread.ticks.load();
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(thread.ticks.load(), asleep);
   // A poke gives one tick, and the thread sleeps again.
   pacer.Poke();
   ASSERT_TRUE(Eventually([&] { return thread.ticks.load() > asleep; }));
-  // A change keeps it ticking for a while.
-  pacer.NoteChange();
-  EXPECT_FALSE(pacer.IsQuiet());
+  ASSERT_TRUE(Asleep(pacer, thread));
+  // A change wakes it, and it ticks on while changes come.
   const int changed = thread.ticks.load();
-  EXPECT_TRUE(Eventually([&] { return thread.ticks.load() >= changed + 3; }));
-  EXPECT_TRUE(Eventually([&] { return pacer.IsQuiet(); }));
+  pacer.NoteChange();
+  EXPECT_TRUE(Eventually([&] { return thread.ticks.load() > changed; }));
+  EXPECT_TRUE(TicksWhileChanging(pacer, thread, changed + 3));
+  EXPECT_TRUE(Asleep(pacer, thread));
 }
 
 TEST(RepaintPacer, TheBackstopTicksASleepingThread) {

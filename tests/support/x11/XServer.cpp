@@ -57,13 +57,19 @@ bool XServer::Start(std::string* why, int screenWidth, int screenHeight) {
   // that parallel tests could fight over.
   const std::string fd = std::to_string(fds[1]);
   const std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"};
+  // -terminate: the server ends with its last client, so a test process that dies (a
+  // sanitizer's report, a crash) leaves no server behind holding the test's output open.
+  std::vector<std::string> args = {"Xvfb",      "-displayfd", fd,    "-screen",   "0",
+                                   screen,      "-nolisten",  "tcp", "-terminate"};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  // Quiet: the server's start-up chatter is not the test's output.
+  // Quiet: the server's start-up chatter is not the test's output, and the test's output
+  // stream ends when the test does.
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, xvfb.c_str(), &actions, nullptr, argv.data(), environ);
