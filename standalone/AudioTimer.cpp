@@ -24,7 +24,10 @@ void CAudioTimer::Stop() {
 }
 
 void CAudioTimer::Demand() {
-  if ((requests_.fetch_or(kDemanded) & kDemanded) == 0) WakeThread();
+  // Only a thread asleep until demanded needs the system call; one that keeps its period
+  // finds the demand at its next block.
+  const uint32_t before = requests_.fetch_or(kDemanded);
+  if ((before & kDemanded) == 0 && (before & kAsleep) != 0) WakeThread();
 }
 
 void CAudioTimer::WakeThread() {
@@ -61,19 +64,45 @@ void CAudioTimer::Run(std::chrono::milliseconds period, Pace pace) {
   }
   // On demand a block may run once the block before it has begun, as an audio host runs a
   // block before it plays: a demand then finds its block ready and wakes the thread once,
-  // also when the demands come about as often as the blocks.
+  // also when the demands come about as often as the blocks. While they come about once
+  // a block the thread wakes at each block by itself and takes the demand made meanwhile;
+  // two blocks without one put it back to sleep until the next.
+  constexpr int kQuietBlocks = 2;
   Clock::time_point next = Clock::now();  // the start of the next block to run
+  Clock::time_point lastRun = next - 100 * period;
+  Clock::time_point wakeAt = next;  // keeping the period: the next block to look at
+  bool keepPeriod = false;
+  int quiet = 0;
   for (;;) {
-    for (uint32_t seen = requests_.load(); !(seen & kDemanded); seen = requests_.load())
-      if (!Sleep(seen, nullptr)) return;
+    uint32_t seen = requests_.load();
+    if (seen & kStop) return;
+    if (!(seen & kDemanded)) {
+      if (keepPeriod && quiet < kQuietBlocks) {
+        while (Clock::now() < wakeAt)
+          if (!Sleep(requests_.load(), &wakeAt)) return;
+        wakeAt += period;
+        ++quiet;
+        continue;
+      }
+      // Marked, so that the next demand wakes it.
+      if (!requests_.compare_exchange_weak(seen, seen | kAsleep)) continue;
+      const bool running = Sleep(seen | kAsleep, nullptr);
+      requests_.fetch_and(~kAsleep);
+      if (!running) return;
+      continue;
+    }
     // Demands faster than the blocks wait for them.
     const Clock::time_point ready = next - period;
     while (Clock::now() < ready)
       if (!Sleep(requests_.load(), &ready)) return;
     if (requests_.fetch_and(~kDemanded) & kStop) return;
     const Clock::time_point now = Clock::now();
+    keepPeriod = now - lastRun <= 2 * period;
+    lastRun = now;
     const auto begun = now >= next ? 1 + (now - next) / period : 1;
     next += begun * period;
+    wakeAt = next;
+    quiet = 0;
     for (auto block = std::min<decltype(begun)>(begun, kMaxCatchUp); block > 0; --block) tick_();
   }
 }

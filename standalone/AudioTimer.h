@@ -8,10 +8,12 @@
 // ran on the window thread and may have queued MIDI); then it ticks at once, once for every
 // block begun since the last tick, so the blocks still add up to the time gone by (the
 // last may run while the block before it plays) and the clock never wakes only to find
-// nothing to do.
+// nothing to do. While demands come about once a block (the pointer over the editor makes
+// the idle come that often) it keeps its period by itself and takes each demand at its
+// next block, so the demanding thread makes no system call for it.
 //
-// The thread sleeps on one futex word that holds the requests, so a demand costs one
-// system call and the thread's sleeps no more than one each.
+// The thread sleeps on one futex word that holds the requests, so a demand costs at most
+// one system call and the thread's sleeps no more than one each.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -42,6 +44,7 @@ class CAudioTimer {
   using Clock = std::chrono::steady_clock;
   static constexpr uint32_t kDemanded = 1;
   static constexpr uint32_t kStop = 2;
+  static constexpr uint32_t kAsleep = 4;  // on demand: sleeping until the next demand
 
   void Run(std::chrono::milliseconds period, Pace pace);
   // Sleeps while the requests are still seen, until a wake or (when given) until; false
