@@ -110,7 +110,8 @@ void SaveAgainstPlain(benchmark::State& state, int32_t type) {
   ReportAgainstPlain(state, loop, plainSeconds, plain.size());
 }
 
-// FileIO::Load from a file stream against reading the whole file with stdio.
+// FileIO::LoadFile, opening the file as the editor does, against opening and reading the
+// whole file with stdio.
 void LoadAgainstPlain(benchmark::State& state, int32_t type) {
   BenchFile file(type);
   FileIO::SaveFile(file.path, kModelQ60, &file.request);
@@ -118,8 +119,7 @@ void LoadAgainstPlain(benchmark::State& state, int32_t type) {
   const double plainSeconds = SecondsPerCall([&] { PlainRead(file.path, plain); });
   LoopTimer loop;
   for (auto _ : state) {
-    std::ifstream in(file.path, std::ios::binary);
-    if (!FileIO::Load(in, kModelQ60, &file.request)) state.SkipWithError("load failed");
+    if (!FileIO::LoadFile(file.path, kModelQ60, &file.request)) state.SkipWithError("load failed");
   }
   ReportAgainstPlain(state, loop, plainSeconds, plain.size());
 }

@@ -3,7 +3,6 @@
 // session kept until the instrument is there.
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -11,6 +10,7 @@
 
 #include "synth/RemoteSynthImpl.h"
 #include "synth/files/FileIO.h"
+#include "synth/files/FileInStream.h"
 #include "synth/platform/ReplaceFile.h"
 #include "synth/platform/Trace.h"
 
@@ -503,7 +503,7 @@ bool CRemoteSynthImpl::SendLoaded(std::vector<uint8_t>& copy, const FileRequest&
 }
 
 bool CRemoteSynthImpl::LoadFile(const std::string& path, int index) {
-  std::ifstream is(path, std::ios::binary);
+  FileInStream is(path);
   if (!is) return false;
   return LoadStream(is, index);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "synth/DataImageLayout.h"
+#include "synth/files/FileInStream.h"
 #include "synth/files/NativeFile.h"
 #include "synth/files/PcgFile.h"
 #include "synth/files/VstWrapper.h"
@@ -147,16 +148,21 @@ bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileR
     if (PcgModelIndex(editorModel) < 0) throw fileioerror("invalid argument");
     throw fileioerror("conversion failed");
   }
-  // The whole file at once, its chunks walked in memory. Read over in full (a short
-  // stream raises), so left uninitialised.
-  const std::unique_ptr<uint8_t[]> bytes(new uint8_t[static_cast<size_t>(size)]);
-  is.read(reinterpret_cast<char*>(bytes.get()), size);
-  const int kind = PcgKindOfBytes(bytes.get(), static_cast<size_t>(size));
+  // The whole file at once, its chunks walked in memory: where a mapped file lies, or
+  // else read over in full (a short stream raises), so left uninitialised.
+  const uint8_t* bytes = BytesInPlace(is, static_cast<size_t>(size));
+  std::unique_ptr<uint8_t[]> storage;
+  if (!bytes) {
+    storage.reset(new uint8_t[static_cast<size_t>(size)]);
+    is.read(reinterpret_cast<char*>(storage.get()), size);
+    bytes = storage.get();
+  }
+  const int kind = PcgKindOfBytes(bytes, static_cast<size_t>(size));
   Rewind(is, start);
   if (!kind) return false;
   const int modelIndex = PcgModelIndex(editorModel);
   if (modelIndex < 0) throw fileioerror("invalid argument");
-  if (!PcgImport(bytes.get(), static_cast<size_t>(size), work.image, modelIndex)) throw fileioerror("conversion failed");
+  if (!PcgImport(bytes, static_cast<size_t>(size), work.image, modelIndex)) throw fileioerror("conversion failed");
   work.type = FileTypeOfPcgKind(kind);
   return true;
 }
@@ -228,7 +234,7 @@ bool SaveFile(const std::string& path, uint8_t editorModel, FileRequest* request
 }
 
 bool LoadFile(const std::string& path, uint8_t editorModel, FileRequest* request) {
-  std::ifstream in(path, std::ios::binary);
+  FileInStream in(path);
   if (!in) {
     TracePrintf("FileIO: Load failed, cannot open %s\n", path.c_str());
     return false;

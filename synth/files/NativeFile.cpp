@@ -8,6 +8,7 @@
 
 #include "synth/DataImageLayout.h"
 #include "synth/files/ByteOrder.h"
+#include "synth/files/FileInStream.h"
 #include "synth/files/SampleRenumber.h"
 
 namespace Q27Q0 {
@@ -325,14 +326,20 @@ bool LoadNativeBody(FileRequest& request, std::istream& is, const NativeHeader& 
     if (b.kind == BodyBlock::kImage && !lineUp) lineUp = uintptr_t(request.image + b.imageOffset) - bodySize;
     if (b.kind != BodyBlock::kSelectionRecord) bodySize += b.size;
   }
-  // The whole body in one read before the image changes: a stream that ends or fails
-  // inside it leaves the image as it was. The body is placed at the same offset within a
-  // cache line as the image blocks it goes to (the large blocks are multiples of 64
-  // apart), so that copying it into the image runs on aligned lines.
-  constexpr uintptr_t kLine = 64;
-  const std::unique_ptr<uint8_t[]> storage(new uint8_t[bodySize + kLine - 1]);
-  uint8_t* const body = storage.get() + ((lineUp - uintptr_t(storage.get())) & (kLine - 1));
-  if (!is.read(reinterpret_cast<char*>(body), std::streamsize(bodySize))) return false;
+  // The whole body before the image changes: a stream that ends or fails inside it
+  // leaves the image as it was. A mapped file's body is used where it lies; otherwise it
+  // is read in one go, placed at the same offset within a cache line as the image blocks
+  // it goes to (the large blocks are multiples of 64 apart), so that copying it into the
+  // image runs on aligned lines.
+  const uint8_t* body = BytesInPlace(is, bodySize);
+  std::unique_ptr<uint8_t[]> storage;
+  if (!body) {
+    constexpr uintptr_t kLine = 64;
+    storage.reset(new uint8_t[bodySize + kLine - 1]);
+    uint8_t* const aligned = storage.get() + ((lineUp - uintptr_t(storage.get())) & (kLine - 1));
+    if (!is.read(reinterpret_cast<char*>(aligned), std::streamsize(bodySize))) return false;
+    body = aligned;
+  }
 
   const RenumberTable* multiTable = MultisampleRenumberTable(header.model, editorModel);
   const RenumberTable* drumTable = DrumSampleRenumberTable(header.model, editorModel);

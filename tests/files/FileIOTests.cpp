@@ -395,5 +395,51 @@ TEST(FileIO, SaveFileReplacesAWholeFileOrNothing) {
   EXPECT_EQ(std::distance(begin(entries), end(entries)), 1);
 }
 
+// A file read from disk loads exactly as the same bytes from a stream, whether it is read
+// whole first (the large ones) or through the file buffer, and one that is cut short or
+// broken changes nothing.
+TEST(FileIO, LoadFileGivesWhatTheSameBytesFromAStreamGive) {
+  TempDir dir;
+  const std::string path = dir.File("file");
+  Image allData = RandomImage(31);
+  const std::string whole = SaveToString(kModelQ60, Request(kFileAllData, allData));
+  Image pcgSource = PcgImage();
+  const std::string pcg = SaveToString(kModelQ60, Request(26, pcgSource));
+  std::string brokenPcg = pcg;
+  PutBE32At(brokenPcg, 24 + 8 + 4, 0xFFFFFFF0);
+  Image small = RandomImage(32);
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool loads;
+  } cases[] = {
+      {"all data", whole, true},
+      {"all data cut short", whole.substr(0, whole.size() / 2), false},
+      {"PCG", pcg, true},
+      {"PCG cut short", pcg.substr(0, pcg.size() - 1), false},
+      {"PCG broken", brokenPcg, false},
+      {"small file", SaveToString(kModelQ60, Request(kFileExtControl, small, 2)), true},
+  };
+  const Image start = RandomImage(5);
+  for (const auto& c : cases) {
+    for (uint8_t model : {kModelQ60, kModelQ70}) {
+      SCOPED_TRACE(std::string(c.name) + " into model " + std::to_string(model));
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+      Image fromFile = start, fromStream = start;
+      FileRequest file = Request(0, fromFile), stream = Request(0, fromStream);
+      TestSupport::CaptureTrace([&] {
+        EXPECT_EQ(FileIO::LoadFile(path, model, &file), c.loads);
+        EXPECT_EQ(LoadFromString(c.bytes, model, &stream), c.loads);
+      });
+      EXPECT_TRUE(fromFile == fromStream);
+      EXPECT_EQ(file.type, stream.type);
+      EXPECT_EQ(file.editorState, stream.editorState);
+      if (!c.loads) {
+        EXPECT_TRUE(fromFile == start);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Q27Q0
