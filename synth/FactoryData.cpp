@@ -93,8 +93,8 @@ void SetName(uint8_t* block, const char* name) { CAccessorStr<kNameSize>().SetSt
 // The category names the instrument comes with, for programs and combinations alike: its
 // own sound families, in the order its riff names list them.
 constexpr const char* kFactoryCategoryNames[16] = {
-    "Keyboard",   "Organ",      "Bell/Mallet", "Strings",      "Vocal/Airy", "Brass", "Woodwind/Reed", "Guitar/Plucked",
-    "Bass",       "Slow Synth", "Fast Synth",  "Lead Synth",   "Motion Synth", "SE",  "Hit/Arpg",      "Drums"};
+    "Keyboard", "Organ",      "Bell/Mallet", "Strings",    "Vocal/Airy",   "Brass", "Woodwind/Reed", "Guitar/Plucked",
+    "Bass",     "Slow Synth", "Fast Synth",  "Lead Synth", "Motion Synth", "SE",    "Hit/Arpg",      "Drums"};
 constexpr ParamId kProgCategoryNameIds = 0x9000, kCombiCategoryNameIds = 0x9100;
 
 void WriteCategoryNames(const CParamTable& global, uint8_t* block) {

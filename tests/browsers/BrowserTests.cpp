@@ -132,21 +132,36 @@ TEST_F(BlueBrowser, CancelAndEscapeRestoreTheSoundBeforeBrowsing) {
   }
 }
 
-// What the instrument plays is what the main window's number and name say: the sound
-// browsed while it is heard, the sound before browsing again after Cancel.
+// What the instrument plays is what the main window's number, name and category say:
+// the sound browsed while it is heard (its stored category, not the edited one), the
+// sound before browsing again after Cancel.
 TEST_F(BlueBrowser, TheMainWindowShowsTheSoundBeingHeard) {
   auto shown = [&](int id) { return std::string(static_cast<const char*>(main->FindControl(id, 0)->GetText())); };
+  // A sound of the instrument's with a category of its own.
+  int row = 1, stored = -1;
+  for (; row < small->GetItemCount(); ++row) {
+    stored = GetStoredCategory(synth.get(), 2, KeyOfRow(small, row) >> 8, KeyOfRow(small, row) & 0xFF);
+    if (stored >= 0 && stored < 16) break;
+  }
+  ASSERT_LT(row, small->GetItemCount());
+  const int key = KeyOfRow(small, row);
+  const int edited = (stored + 5) % 16;
+  synth->GetGlobalSection()->SetValueTextEx(0x9000 + stored, "Heard", kSetSilent);
+  synth->GetGlobalSection()->SetValueTextEx(0x9000 + edited, "Edited", kSetSilent);
+  SetCurrentCategory(synth.get(), 2, edited);
+  Tick(3);
   const std::string number = shown(BackgroundLayer::kSoundNumber), name = shown(BackgroundLayer::kSoundName);
-  const int key = KeyOfRow(small, 9);
-  Select(small, 9);
+  Select(small, row);
   Tick(3);
   EXPECT_EQ(shown(BackgroundLayer::kSoundNumber), FormatSoundNumber(synth.get(), 2, key >> 8, key & 0xFF));
   EXPECT_NE(shown(BackgroundLayer::kSoundNumber), number);
   EXPECT_EQ(shown(BackgroundLayer::kSoundName), GetSoundName(synth.get(), 2, key >> 8, key & 0xFF));
+  EXPECT_EQ(shown(BackgroundLayer::kCategoryDisplay), "Heard") << "the stored sound's category";
   small->OnControlAction(small->GetCancelSwitch(), 0, 0, 0);
   Tick(3);
   EXPECT_EQ(shown(BackgroundLayer::kSoundNumber), number);
   EXPECT_EQ(shown(BackgroundLayer::kSoundName), name);
+  EXPECT_EQ(shown(BackgroundLayer::kCategoryDisplay), "Edited");
 }
 
 TEST_F(BlueBrowser, AnotherPartsAuditionIsLeftAloneAndCancelPutsTheSoundBack) {
