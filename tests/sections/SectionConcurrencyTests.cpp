@@ -114,6 +114,45 @@ class CPageSink final : public ISectionSink {
   CTestNoticeLock& ui_;
 };
 
+TEST(SectionConcurrency, ATeardownUnderTheUiLockDuringARoundNeitherBlocksThePagesNorLetsTheRemovedOneBeTold) {
+  CTestHost host(kModelQ70);
+  host.SetModes(3, 3);
+  CTestNoticeLock ui;
+  host.NoticeGate().Install(&ui);
+  CRecordingSink first;
+  CPageSink kept(ui), torn(ui);
+  ISection& edit = host.Sections().ProgEdit();
+  edit.AddSink(&first);
+  edit.AddSink(&kept);
+  edit.AddSink(&torn);
+
+  // The repaint thread tears the last page down under the UI lock as soon as it gets it.
+  std::promise<void> roundBegun, holding;
+  std::thread repaint([&] {
+    roundBegun.get_future().wait();
+    if (!ui.EnterBounded()) return;
+    holding.set_value();
+    edit.RemoveSink(&torn);
+    torn.removed = true;
+    ui.Leave();
+  });
+  bool once = true;
+  first.inside = [&](const Notice&) {
+    if (!std::exchange(once, false)) return;
+    roundBegun.set_value();
+    // A round that does not hold the UI lock lets the repaint thread take it meanwhile;
+    // the pages after this sink then wait for it.
+    if (!ui.HeldHere() && holding.get_future().wait_for(CTestNoticeLock::kDeadlockBound) != std::future_status::ready)
+      ++ui.deadlocks;
+  };
+  edit.SetValue(0x1C02, 7);  // told at once, here
+  repaint.join();
+
+  EXPECT_EQ(ui.deadlocks, 0);
+  EXPECT_GT(kept.told, 0);
+  EXPECT_EQ(torn.late, 0);
+}
+
 TEST(SectionConcurrency, PagesTakingTheUiLockAndLayersComingAndGoingUnderItNeverWaitForEachOther) {
   CTestHost host(kModelQ70);
   CSynthSections& s = host.Sections();
