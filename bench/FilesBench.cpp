@@ -3,11 +3,14 @@
 // folder, and the editor's whole load of an all-data file without an instrument. The
 // counter "x_plain" is the time of one operation divided by the plain one.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "synth/DataImageLayout.h"
 #include "synth/RemoteSynth.h"
 #include "synth/files/FileIO.h"
+#include "synth/files/PcgFile.h"
 #include "synth/platform/MIDIIO_Virtual.h"
 
 namespace Q27Q0 {
@@ -96,6 +100,17 @@ struct BenchFile {
   std::string path;
 };
 
+// A saved file of `type` and the time of one plain read of it.
+struct SavedFile : BenchFile {
+  explicit SavedFile(int32_t type) : BenchFile(type) {
+    FileIO::SaveFile(path, kModelQ60, &request);
+    plain.resize(std::filesystem::file_size(path));
+    plainSeconds = SecondsPerCall([&] { PlainRead(path, plain); });
+  }
+  std::vector<char> plain;
+  double plainSeconds = 0;
+};
+
 // FileIO::Save into a file stream against writing as many bytes with stdio.
 void SaveAgainstPlain(benchmark::State& state, int32_t type) {
   BenchFile file(type);
@@ -113,10 +128,9 @@ void SaveAgainstPlain(benchmark::State& state, int32_t type) {
 // FileIO::LoadFile, opening the file as the editor does, against opening and reading the
 // whole file with stdio.
 void LoadAgainstPlain(benchmark::State& state, int32_t type) {
-  BenchFile file(type);
-  FileIO::SaveFile(file.path, kModelQ60, &file.request);
-  std::vector<char> plain(std::filesystem::file_size(file.path));
-  const double plainSeconds = SecondsPerCall([&] { PlainRead(file.path, plain); });
+  SavedFile file(type);
+  std::vector<char>& plain = file.plain;
+  const double plainSeconds = file.plainSeconds;
   LoopTimer loop;
   for (auto _ : state) {
     if (!FileIO::LoadFile(file.path, kModelQ60, &file.request)) state.SkipWithError("load failed");
@@ -130,6 +144,62 @@ BENCHMARK(SaveAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
 void LoadAllData(benchmark::State& state) { LoadAgainstPlain(state, kFileAllData); }
 BENCHMARK(LoadAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What a load that checks the whole file before the image changes cannot go below: the
+// file read into a buffer and copied once into an image (the copy a load makes), and the
+// same through a read-only mapping in place of the read.
+void ReadAndCopyAllData(benchmark::State& state) {
+  SavedFile file(kFileAllData);
+  std::vector<char>& plain = file.plain;
+  std::vector<char> image(plain.size());
+  const double plainSeconds = file.plainSeconds;
+  LoopTimer loop;
+  for (auto _ : state) {
+    PlainRead(file.path, plain);
+    std::memcpy(image.data(), plain.data(), plain.size());
+    benchmark::ClobberMemory();
+  }
+  ReportAgainstPlain(state, loop, plainSeconds, plain.size());
+}
+BENCHMARK(ReadAndCopyAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void MapAndCopyAllData(benchmark::State& state) {
+  SavedFile file(kFileAllData);
+  std::vector<char>& plain = file.plain;
+  std::vector<char> image(plain.size());
+  const double plainSeconds = file.plainSeconds;
+  LoopTimer loop;
+  for (auto _ : state) {
+    const int fd = open(file.path.c_str(), O_RDONLY);
+    void* map = mmap(nullptr, plain.size(), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) {
+      state.SkipWithError("mmap failed");
+      break;
+    }
+    std::memcpy(image.data(), map, plain.size());
+    benchmark::ClobberMemory();
+    munmap(map, plain.size());
+  }
+  ReportAgainstPlain(state, loop, plainSeconds, plain.size());
+}
+BENCHMARK(MapAndCopyAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The PCG conversion alone, from bytes already in memory, against reading them: a PCG
+// import cannot go below one plus this.
+void PcgConvertAlone(benchmark::State& state) {
+  SavedFile file(FileTypeOfPcgKind(7));
+  std::vector<char>& plain = file.plain;
+  const double plainSeconds = file.plainSeconds;
+  PlainRead(file.path, plain);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(plain.data());
+  LoopTimer loop;
+  for (auto _ : state) {
+    if (!PcgImport(bytes, plain.size(), file.image.data(), PcgModelIndex(kModelQ60))) state.SkipWithError("import failed");
+  }
+  ReportAgainstPlain(state, loop, plainSeconds, plain.size());
+}
+BENCHMARK(PcgConvertAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The largest export (the ']' kind for model 9).
 void PcgExportToFile(benchmark::State& state) { SaveAgainstPlain(state, FileTypeOfPcgKind(7)); }
 BENCHMARK(PcgExportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -141,10 +211,9 @@ BENCHMARK(PcgImportFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 // the next connection, laid into the image and every section reloaded from it. The
 // pauses the editor makes between the reloads are left out: they wait, they do not work.
 void LoadAllDataIntoTheEditor(benchmark::State& state) {
-  BenchFile file(kFileAllData);
-  FileIO::SaveFile(file.path, kModelQ60, &file.request);
-  std::vector<char> plain(std::filesystem::file_size(file.path));
-  const double plainSeconds = SecondsPerCall([&] { PlainRead(file.path, plain); });
+  SavedFile file(kFileAllData);
+  std::vector<char>& plain = file.plain;
+  const double plainSeconds = file.plainSeconds;
   RemoteSynthOptions options;
   options.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
   options.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
