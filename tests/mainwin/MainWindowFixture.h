@@ -42,8 +42,9 @@ class MainWindowFixture : public ShellTest::ShellFixture {
   bool Open();
   void Close();
   // The host's idle calls (and audio blocks, so that the editor's notes leave) until
-  // pred holds; false after maxMs.
-  bool IdleUntil(const std::function<bool()>& pred, int maxMs = 10000);
+  // pred holds; false after maxMs (a bound only a hang reaches, even for a sanitizer's
+  // build on a busy machine).
+  bool IdleUntil(const std::function<bool()>& pred, int maxMs = 60000);
   // Idles a while, so that what was asked reached the screen.
   void Settle(int ms = 150);
   // Idles until the window's picture no longer changes (read into picture).
