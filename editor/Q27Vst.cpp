@@ -191,11 +191,15 @@ WrapperBindingBlock* Q27Vst::GetWrapperBlock() {
   return wrapperBlock_.get();
 }
 
-void Q27Vst::PumpWindowThread() {
+void Q27Vst::PumpWindowThread(bool askDescriptors) {
   if (pumping_ || std::this_thread::get_id() != windowThread_) return;
   pumping_ = true;
   AwaitForwarder();
-  Ufw::MessageLoop::Current().PumpPending();
+  Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
+  if (askDescriptors)
+    loop.PumpPending();
+  else
+    loop.PumpQueued();
   pumping_ = false;
 }
 
@@ -205,7 +209,7 @@ VstIntPtr Q27Vst::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
   if (opcode == effClose || opcode == effProcessEvents) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   // As when the host's thread goes back to its messages after the call.
-  PumpWindowThread();
+  PumpWindowThread(opcode != effEditIdle);
   return result;
 }
 

@@ -119,8 +119,10 @@ class Q27Vst : public AudioEffectX,
  private:
   // Row index + 1 of the real-time-control section, for the VST parameters 0..11 only.
   bool ParamRow(VstInt32 index, Q27Q0::ParamDef* row);
-  // Serves the window thread's posted calls and timers (see the top of the file).
-  void PumpWindowThread();
+  // Serves the window thread's posted calls and timers (see the top of the file); with
+  // askDescriptors false only the input already read, as after the editor's idle, which
+  // has just looked.
+  void PumpWindowThread(bool askDescriptors);
 
   // A message on its way from the audio thread to the forwarder.
   struct StampedMIDI {

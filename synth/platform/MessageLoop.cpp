@@ -32,14 +32,16 @@ LoopHolder::~LoopHolder() {
   if (loop) loop->Close();
 }
 
-std::shared_ptr<MessageLoop> MessageLoop::CurrentShared() {
+const std::shared_ptr<MessageLoop>& MessageLoop::Held() {
   if (tlsLoopEnded) return EndedLoop();
   thread_local LoopHolder holder;
   if (!holder.loop) holder.loop.reset(new MessageLoop());
   return holder.loop;
 }
 
-MessageLoop& MessageLoop::Current() { return *CurrentShared(); }
+std::shared_ptr<MessageLoop> MessageLoop::CurrentShared() { return Held(); }
+
+MessageLoop& MessageLoop::Current() { return *Held(); }
 
 MessageLoop::MessageLoop() : owner_(std::this_thread::get_id()) {
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -47,7 +49,7 @@ MessageLoop::MessageLoop() : owner_(std::this_thread::get_id()) {
   if (wakeFd_ < 0) TracePrintf("MessageLoop: no wake descriptor (errno %d)\n", errno);
 }
 
-std::shared_ptr<MessageLoop> MessageLoop::EndedLoop() {
+const std::shared_ptr<MessageLoop>& MessageLoop::EndedLoop() {
   static const std::shared_ptr<MessageLoop> ended = [] {
     std::shared_ptr<MessageLoop> loop(new MessageLoop());
     loop->owner_ = std::thread::id();
@@ -260,35 +262,40 @@ int MessageLoop::WaitAndDeliverFds(int64_t timeoutMs, const ModalRun* run) {
     if (!queue_.empty() || closed_) timeoutMs = 0;
   }
   if (QuitRequested() || (run != nullptr && run->Ended())) timeoutMs = 0;
-  std::vector<pollfd> fds;
-  fds.reserve(1 + watches_.size());
-  fds.push_back(pollfd{wakeFd_, POLLIN, 0});
-  for (const Watch& w : watches_) {
-    fds.push_back(pollfd{w.fd, w.events, 0});
-    if (w.watcher->HasBufferedInput()) timeoutMs = 0;
+  // On the stack for the usual few descriptors: an idle loop allocates nothing.
+  constexpr size_t kInlineFds = 8;
+  pollfd inlineFds[kInlineFds];
+  std::vector<pollfd> manyFds;
+  const size_t count = 1 + watches_.size();
+  if (count > kInlineFds) manyFds.resize(count);
+  pollfd* const fds = count > kInlineFds ? manyFds.data() : inlineFds;
+  fds[0] = pollfd{wakeFd_, POLLIN, 0};
+  for (size_t i = 0; i < watches_.size(); ++i) {
+    fds[i + 1] = pollfd{watches_[i].fd, watches_[i].events, 0};
+    if (watches_[i].watcher->HasBufferedInput()) timeoutMs = 0;
   }
 
   int n;
   if (timeoutMs != 0 && Clock().IsSimulated()) {
     // Simulated time: nothing is ready, so jump to the deadline instead of sleeping.
     // Without a deadline only a post or a descriptor can end the wait.
-    n = poll(fds.data(), fds.size(), 0);
+    n = poll(fds, count, 0);
     if (n == 0) {
       if (timeoutMs > 0) {
         Clock().AdvanceMs(static_cast<uint64_t>(timeoutMs));
         return 0;
       }
-      n = poll(fds.data(), fds.size(), -1);
+      n = poll(fds, count, -1);
     }
   } else {
     const int timeout = timeoutMs > INT_MAX ? INT_MAX : static_cast<int>(timeoutMs);
-    n = poll(fds.data(), fds.size(), timeout);
+    n = poll(fds, count, timeout);
   }
   if (n < 0) return 0;  // interrupted by a signal: the caller looks again
   if (fds[0].revents != 0) wakeSeen_ = true;
 
   int ran = 0;
-  for (size_t i = 1; i < fds.size(); ++i) {
+  for (size_t i = 1; i < count; ++i) {
     // An earlier watcher may have unregistered this one.
     const auto it = std::find_if(watches_.begin(), watches_.end(),
                                  [fd = fds[i].fd](const Watch& w) { return w.fd == fd; });
@@ -304,7 +311,20 @@ int MessageLoop::WaitAndDeliverFds(int64_t timeoutMs, const ModalRun* run) {
 // ---------------------------------------------------------------------------------
 // Pumping
 
-int MessageLoop::PumpPending() {
+int MessageLoop::DeliverBufferedFds() {
+  int ran = 0;
+  for (size_t i = 0; i < watches_.size(); ++i) {
+    // A watcher may unregister itself or others: look again each time.
+    IFdWatcher* watcher = watches_[i].watcher;
+    if (!watcher->HasBufferedInput()) continue;
+    watcher->OnFdReady(watches_[i].fd, 0);
+    ++ran;
+  }
+  return ran;
+}
+
+template <typename DeliverFds>
+int MessageLoop::Pump(DeliverFds&& deliverFds) {
   if (!IsOwnerThread() || closed_) return 0;
   uint64_t seqLimit;
   {
@@ -315,11 +335,19 @@ int MessageLoop::PumpPending() {
   int ran = 0;
   while (DeliverPosted(seqLimit, &ran)) {
   }
-  ran += WaitAndDeliverFds(0);
+  ran += deliverFds();
   // A tick moves its timer past now, so each timer ticks at most once here.
   while (DeliverTimer(now, &ran)) {
   }
   return ran;
+}
+
+int MessageLoop::PumpPending() {
+  return Pump([this] { return WaitAndDeliverFds(0); });
+}
+
+int MessageLoop::PumpQueued() {
+  return Pump([this] { return DeliverBufferedFds(); });
 }
 
 PumpExit MessageLoop::Loop(ModalRun* run, uint64_t deadlineMs) {

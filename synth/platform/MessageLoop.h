@@ -102,6 +102,9 @@ class MessageLoop : public std::enable_shared_from_this<MessageLoop> {
   // the call, ready file descriptors, and the timers due at the call (once each).
   // Answers how many handlers ran.
   int PumpPending();
+  // As PumpPending, but input is taken only where it was already read into user space:
+  // the descriptors are not asked. For a pump that follows another by moments.
+  int PumpQueued();
   // Delivers everything as it comes until the clock reaches deadlineMs.
   PumpExit PumpUntil(uint64_t deadlineMs);
   // A nested loop that runs until run.End() or a quit request.
@@ -152,7 +155,9 @@ class MessageLoop : public std::enable_shared_from_this<MessageLoop> {
   MessageLoop();
   // The loop a thread gets when it asks for one while it is ending: closed, owned by no
   // thread, so posts fail and pumps return at once.
-  static std::shared_ptr<MessageLoop> EndedLoop();
+  static const std::shared_ptr<MessageLoop>& EndedLoop();
+  // The calling thread's loop, held without taking a reference.
+  static const std::shared_ptr<MessageLoop>& Held();
   void Close();
 
   // Targets.
@@ -178,6 +183,11 @@ class MessageLoop : public std::enable_shared_from_this<MessageLoop> {
   // Waits for a wake, a descriptor or the time-out; never when run (if any) has ended
   // or a quit is requested.
   int WaitAndDeliverFds(int64_t timeoutMs, const ModalRun* run = nullptr);
+  // Hands the watchers the input they already hold.
+  int DeliverBufferedFds();
+  // The posted messages and due timers of a pump; deliverFds in between.
+  template <typename DeliverFds>
+  int Pump(DeliverFds&& deliverFds);
   PumpExit Loop(ModalRun* run, uint64_t deadlineMs);
   void WriteWake();
   void ClearWake();

@@ -253,7 +253,9 @@ TEST(MessageLoopTimers, RepeatWithoutBacklogAndRestartOnSet) {
   }
 }
 
-TEST(MessageLoopTimers, PostsComeBeforeInputAndInputBeforeTicks) {
+// PumpQueued is the pump after a call that has just looked at the descriptors: posts,
+// ticks and input read ahead, but no system call for input still in a descriptor.
+TEST(MessageLoopTimers, PostsComeBeforeInputAndInputBeforeTicksAndPumpQueuedAsksNoDescriptor) {
   OnFreshThread([] {
     SimulatedClock clock;
     MessageLoop& loop = MessageLoop::Current();
@@ -264,11 +266,16 @@ TEST(MessageLoopTimers, PostsComeBeforeInputAndInputBeforeTicks) {
     ASSERT_EQ(pipe(fds), 0);
     struct Watcher : Ufw::IFdWatcher {
       Log* log;
-      void OnFdReady(int fd, short) override {
+      bool buffered = false;
+      void OnFdReady(int fd, short revents) override {
         char c;
-        EXPECT_EQ(read(fd, &c, 1), 1);
-        log->push_back("fd");
+        if (revents & POLLIN) {
+          EXPECT_EQ(read(fd, &c, 1), 1);
+        }
+        log->push_back(revents & POLLIN ? "fd" : "buffered");
+        buffered = false;
       }
+      bool HasBufferedInput() override { return buffered; }
     } watcher;
     watcher.log = &log;
     ASSERT_TRUE(loop.RegisterFd(fds[0], POLLIN, &watcher));
@@ -276,8 +283,17 @@ TEST(MessageLoopTimers, PostsComeBeforeInputAndInputBeforeTicks) {
     clock.AdvanceMs(10);
     ASSERT_EQ(write(fds[1], "x", 1), 1);
     target.Post(1);
+    EXPECT_EQ(loop.PumpQueued(), 2);
+    EXPECT_EQ(log, (Log{"t:m1", "t:t1"}));
+    log.clear();
+    clock.AdvanceMs(10);
+    target.Post(1);
     EXPECT_EQ(loop.PumpPending(), 3);
     EXPECT_EQ(log, (Log{"t:m1", "fd", "t:t1"}));
+    log.clear();
+    watcher.buffered = true;
+    EXPECT_EQ(loop.PumpQueued(), 1);
+    EXPECT_EQ(log, (Log{"buffered"}));
     EXPECT_TRUE(loop.UnregisterFd(fds[0]));
     close(fds[0]);
     close(fds[1]);
