@@ -145,13 +145,11 @@ bool CMainFrame::OnCreate() {
   if (parent && module_.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<uintptr_t>(parent)))) {
     editorOpen_ = true;
     idlePeriodMs_ = kIdlePeriodMs;
+    pace_ = CIdlePace();
     SetTimer(kIdleTimerId, idlePeriodMs_);
     module_.EditIdle();
-    // The pointer crossing into and out of the editor sets the idle's pace.
-    const uint32_t crossing = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
-    xcb_change_window_attributes(display_->Connection(), parent, XCB_CW_EVENT_MASK, &crossing);
-    xcb_flush(display_->Connection());
-    display_->Watch(parent, this);
+    // The pointer crossing into and out of the editor and moving over it sets the pace.
+    WatchEditorMotion(parent);
   }
 
   // With the editor open, all the plug-in's clocked work comes from the window thread's
@@ -169,7 +167,8 @@ void CMainFrame::OnDestroy() {
   // The audio clock stops first: no processReplacing runs against a closing plug-in.
   audioTimer_.Stop();
   if (editorOpen_) {
-    if (child_) display_->Unwatch(child_->GetHwnd());
+    for (xcb_window_t window : motionWindows_) display_->Unwatch(window);
+    motionWindows_.clear();
     KillTimer(kIdleTimerId);
     module_.EditClose();
     editorOpen_ = false;
@@ -236,7 +235,11 @@ void CMainFrame::OnAudioTimer() {
 }
 
 void CMainFrame::OnTimer(uint32_t id) {
-  if (id == kIdleTimerId && editorOpen_) EditIdle();
+  if (id != kIdleTimerId || !editorOpen_) return;
+  EditIdle();
+  const uint64_t now = Loop().NowMs();
+  if (pace_.WantsButtons(now)) pace_.Buttons(ButtonHeld(), now);
+  UpdateIdlePeriod();
 }
 
 void CMainFrame::EditIdle() {
@@ -245,23 +248,67 @@ void CMainFrame::EditIdle() {
   audioTimer_.Demand();
 }
 
-void CMainFrame::SetIdlePeriod(uint32_t periodMs) {
+void CMainFrame::UpdateIdlePeriod() {
+  const uint32_t periodMs = pace_.PeriodMs(Loop().NowMs());
   if (!editorOpen_ || periodMs == idlePeriodMs_) return;
   idlePeriodMs_ = periodMs;
   SetTimer(kIdleTimerId, periodMs);
 }
 
-uint32_t CMainFrame::IdlePeriodAfterCrossing(uint8_t responseType, uint8_t detail) {
+void CMainFrame::WatchEditorMotion(xcb_window_t child) {
+  xcb_connection_t* c = display_->Connection();
+  const uint32_t childEvents =
+      XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_POINTER_MOTION;
+  xcb_change_window_attributes(c, child, XCB_CW_EVENT_MASK, &childEvents);
+  motionWindows_ = {child};
+  // The plug-in selects motion on its own windows, so it does not pass up to the child:
+  // this connection selects it there as well (any number of clients may).
+  const uint32_t motion = XCB_EVENT_MASK_POINTER_MOTION;
+  for (size_t i = 0; i < motionWindows_.size(); ++i) {
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, motionWindows_[i]), nullptr);
+    if (!tree) continue;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int k = 0; k < xcb_query_tree_children_length(tree); ++k) {
+      xcb_change_window_attributes(c, children[k], XCB_CW_EVENT_MASK, &motion);
+      motionWindows_.push_back(children[k]);
+    }
+    free(tree);
+  }
+  xcb_flush(c);
+  for (xcb_window_t window : motionWindows_) display_->Watch(window, this);
+}
+
+bool CMainFrame::ButtonHeld() {
+  xcb_connection_t* c = display_->Connection();
+  xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, window_), nullptr);
+  if (!pointer) return false;
+  constexpr uint16_t kButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3 |
+                                XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
+  const bool held = (pointer->mask & kButtons) != 0;
+  free(pointer);
+  return held;
+}
+
+bool CMainFrame::PointerOverAfterCrossing(uint8_t responseType, uint8_t detail) {
   const bool entered = (responseType & 0x7F) == XCB_ENTER_NOTIFY;
-  return entered || detail == XCB_NOTIFY_DETAIL_INFERIOR ? kPointerIdlePeriodMs : kIdlePeriodMs;
+  return entered || detail == XCB_NOTIFY_DETAIL_INFERIOR;
 }
 
 void CMainFrame::OnPointerCrossing(const xcb_generic_event_t& event) {
   const auto& crossing = reinterpret_cast<const xcb_enter_notify_event_t&>(event);
-  const bool wasOver = idlePeriodMs_ == kPointerIdlePeriodMs;
-  SetIdlePeriod(IdlePeriodAfterCrossing(event.response_type, crossing.detail));
+  const uint64_t now = Loop().NowMs();
+  const bool wasFast = pace_.IsFast(now);
+  pace_.Crossed(PointerOverAfterCrossing(event.response_type, crossing.detail), now);
+  UpdateIdlePeriod();
   // Input may already wait for the editor.
-  if (!wasOver && idlePeriodMs_ == kPointerIdlePeriodMs && editorOpen_) EditIdle();
+  if (!wasFast && pace_.IsFast(now) && editorOpen_) EditIdle();
+}
+
+void CMainFrame::OnPointerMotion() {
+  if (pace_.Moved(Loop().NowMs()) && editorOpen_) {
+    UpdateIdlePeriod();
+    EditIdle();
+  }
 }
 
 void CMainFrame::OnXEvent(const xcb_generic_event_t& event) {
@@ -269,6 +316,9 @@ void CMainFrame::OnXEvent(const xcb_generic_event_t& event) {
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY:
       OnPointerCrossing(event);
+      break;
+    case XCB_MOTION_NOTIFY:
+      OnPointerMotion();
       break;
     case XCB_CLIENT_MESSAGE:
       if (display_->IsDeleteRequest(event)) Close(0);

@@ -14,11 +14,13 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vsthost/VSTHostImpl.h"
 #include "vsthost/VstChildWindow.h"
 #include "vsthost/VstPlugInModule.h"
 #include "standalone/AudioTimer.h"
+#include "standalone/IdlePace.h"
 #include "standalone/XDisplay.h"
 #include "synth/platform/MessageLoop.h"
 
@@ -29,12 +31,12 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   // The model of the plug-in it hosts, whose one-instance lock it looks at.
   static constexpr unsigned kEditorModelNumber = 1;
   static constexpr int kAudioPeriodMs = 10;
-  // The editor's idle. It is also where the plug-in reads its window events, so while the
-  // pointer is over the editor it comes as often as the audio clock and input stays fluid;
-  // elsewhere it keeps the frame's own period.
+  // The editor's idle. It is also where the plug-in reads its window events, so while
+  // the pointer moves over the editor, or drags there, it comes as often as the audio
+  // clock and input stays fluid; otherwise it keeps the frame's own period (CIdlePace).
   static constexpr uint32_t kIdleTimerId = 128;
-  static constexpr uint32_t kIdlePeriodMs = 50;
-  static constexpr uint32_t kPointerIdlePeriodMs = 10;
+  static constexpr uint32_t kIdlePeriodMs = CIdlePace::kSlowMs;
+  static constexpr uint32_t kPointerIdlePeriodMs = CIdlePace::kFastMs;
   // The client size when the plug-in gives no editor size.
   static constexpr int kDefaultWidth = 640;
   static constexpr int kDefaultHeight = 480;
@@ -61,10 +63,10 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   bool IsEditorOpen() const { return editorOpen_; }
   // The period of the editor's idle now (0 while no editor is open).
   uint32_t IdlePeriodMs() const { return editorOpen_ ? idlePeriodMs_ : 0; }
-  // The idle's period after the pointer crossed the editor's child window (an enter or
-  // leave notice with its detail): the pointer is over the editor after entering the
-  // child from anywhere, and after leaving it only for the editor's window inside it.
-  static uint32_t IdlePeriodAfterCrossing(uint8_t responseType, uint8_t detail);
+  // Whether the pointer is over the editor after it crossed the editor's child window (an
+  // enter or leave notice with its detail): after entering the child from anywhere, and
+  // after leaving it only for the editor's window inside it.
+  static bool PointerOverAfterCrossing(uint8_t responseType, uint8_t detail);
   // One tick of the audio clock.
   void OnAudioTimer();
   // The time information as the plug-in reads it now.
@@ -97,7 +99,13 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   void OnXEvent(const xcb_generic_event_t& event) override;
   void RefuseSelectionRequest(const xcb_selection_request_event_t& request);
   void OnPointerCrossing(const xcb_generic_event_t& event);
-  void SetIdlePeriod(uint32_t periodMs);
+  void OnPointerMotion();
+  // The pointer's motion over the editor's windows (the plug-in's, inside the child)
+  // comes to this connection too.
+  void WatchEditorMotion(xcb_window_t child);
+  bool ButtonHeld();
+  // The idle's period as the pace says now.
+  void UpdateIdlePeriod();
   // effEditIdle, then the audio blocks due.
   void EditIdle();
 
@@ -109,6 +117,9 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   bool editorOpen_ = false;
   bool destroyed_ = false;
   uint32_t idlePeriodMs_ = kIdlePeriodMs;
+  CIdlePace pace_;
+  // The child and the plug-in's windows in it whose motion this connection selected.
+  std::vector<xcb_window_t> motionWindows_;
   CAudioTimer audioTimer_;
 
   // The time information: fixed fields set once, the two that move kept apart so the

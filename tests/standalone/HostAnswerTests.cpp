@@ -116,28 +116,75 @@ TEST(StandaloneHostAnswers, AudioClockMovesTheTimeOnByOneBlockPerTick) {
   EXPECT_EQ(frame.CurrentTimeInfo().samplePos, 44541.0);
 }
 
-TEST(StandaloneEditorIdle, ComesWithTheAudioClockWhileThePointerIsOverTheEditor) {
+TEST(StandaloneEditorIdle, ThePointerIsOverTheEditorAfterEnteringItsChildWindow) {
   // Crossing notices of the child window that holds the editor's window.
   struct Case {
     uint8_t type, detail;
-    uint32_t period;
+    bool over;
   };
   const Case cases[] = {
-      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_NONLINEAR, 10},        // from another program's window
-      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_ANCESTOR, 10},         // from the frame
-      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_VIRTUAL, 10},          // straight into the editor's window
-      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_INFERIOR, 10},         // back from the editor's window
-      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_INFERIOR, 10},         // into the editor's window
-      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_VIRTUAL, 50},          // out of the editor's window
-      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_ANCESTOR, 50},         // to the frame
-      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, 50},
-      {XCB_LEAVE_NOTIFY | 0x80, XCB_NOTIFY_DETAIL_NONLINEAR, 50},  // a sent one reads the same
+      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_NONLINEAR, true},        // from another program's window
+      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_ANCESTOR, true},         // from the frame
+      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_VIRTUAL, true},          // straight into the editor's window
+      {XCB_ENTER_NOTIFY, XCB_NOTIFY_DETAIL_INFERIOR, true},         // back from the editor's window
+      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_INFERIOR, true},         // into the editor's window
+      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_VIRTUAL, false},         // out of the editor's window
+      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_ANCESTOR, false},        // to the frame
+      {XCB_LEAVE_NOTIFY, XCB_NOTIFY_DETAIL_NONLINEAR_VIRTUAL, false},
+      {XCB_LEAVE_NOTIFY | 0x80, XCB_NOTIFY_DETAIL_NONLINEAR, false},  // a sent one reads the same
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CMainFrame::IdlePeriodAfterCrossing(c.type, c.detail), c.period) << int(c.type) << " " << int(c.detail);
+    EXPECT_EQ(CMainFrame::PointerOverAfterCrossing(c.type, c.detail), c.over) << int(c.type) << " " << int(c.detail);
   EXPECT_EQ(CMainFrame::kPointerIdlePeriodMs, static_cast<uint32_t>(CMainFrame::kAudioPeriodMs));
   CMainFrame frame;
   EXPECT_EQ(frame.IdlePeriodMs(), 0u) << "no editor, no idle";
+}
+
+// The idle comes every audio block while the pointer moves over the editor, a short
+// while after, and while a button is held (a drag, whose motion the host never sees);
+// otherwise at the frame's period, asking now and then about the buttons while the
+// pointer rests there.
+TEST(StandaloneEditorIdle, ComesWithTheAudioClockOnlyWhileThePointerMovesOrDrags) {
+  enum Op { Enter, Leave, Move, Idle };
+  struct Step {
+    Op op;
+    uint64_t t;
+    bool expected;  // Move: it turned the pace fast; Idle: the buttons were asked for
+    bool held;      // Idle: the answer when asked
+    uint32_t period;
+  };
+  const Step steps[] = {
+      {Idle, 0, false, false, 50},     // away: nothing asked
+      {Enter, 10, false, false, 10},   // coming over is moving there
+      {Move, 20, false, false, 10},    // already fast
+      {Idle, 200, false, false, 10},   // within the hold after the motion
+      {Idle, 270, true, false, 50},    // the hold ran out and no button is held
+      {Idle, 320, false, false, 50},   // resting: asked only every so often
+      {Idle, 470, true, true, 10},     // a press without motion: a drag may be on
+      {Idle, 520, false, true, 10},    // dragging
+      {Leave, 600, false, false, 10},  // the drag left the editor and goes on
+      {Idle, 670, true, true, 10},
+      {Idle, 870, true, false, 50},    // released
+      {Idle, 1200, false, false, 50},  // away again: nothing asked
+      {Move, 1300, true, false, 10},
+      {Move, 1301, false, false, 10},
+      {Leave, 1310, false, false, 50},  // leaving without a button ends the fast pace at once
+  };
+  CIdlePace pace;
+  for (const Step& s : steps) {
+    switch (s.op) {
+      case Enter: pace.Crossed(true, s.t); break;
+      case Leave: pace.Crossed(false, s.t); break;
+      case Move: EXPECT_EQ(pace.Moved(s.t), s.expected) << s.t; break;
+      case Idle: {
+        const bool asked = pace.WantsButtons(s.t);
+        EXPECT_EQ(asked, s.expected) << s.t;
+        if (asked) pace.Buttons(s.held, s.t);
+        break;
+      }
+    }
+    EXPECT_EQ(pace.PeriodMs(s.t), s.period) << s.t;
+  }
 }
 
 TEST(StandaloneHostStrings, TableHoldsTheProgramsTexts) {
