@@ -2,26 +2,59 @@
 // frame at its size, and closing ends the program cleanly. No instrument is there, so
 // the editor runs offline. Installed to a prefix of its own, the program finds the plug-in
 // beside itself.
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "tests/standalone/StandaloneFixture.h"
 
 namespace StandaloneTests {
 namespace {
 
-class EditorPlugInTest : public StandaloneTest {};
+class EditorPlugInTest : public StandaloneTest {
+ protected:
+  // Starts the program with the editor's own plug-in; the frame once the main window is
+  // drawn (its top row holds the mode buttons and knobs, not one flat colour), else 0.
+  xcb_window_t StartWithTheEditor(ProgramRun& run) {
+    ProgramRun::Environment environment = Environment();
+#ifdef EDITOR_COMMON_FILES
+    environment["Q27Q0_COMMON_FILES"] = EDITOR_COMMON_FILES;
+#endif
+    if (!run.Start(STANDALONE_PROGRAM, environment, ErrorPath())) return 0;
+    const xcb_window_t frame = WaitForFrame();
+    if (!frame) return 0;
+    std::string shot;
+    int width = 0;
+    const bool drawn = UfwX11Test::WaitUntil(
+        [&] {
+          if (!Screenshot(frame, "standalone-editor.png", &shot, &width)) return false;
+          std::set<uint32_t> colours;
+          for (int x = 0; x < width; ++x) colours.insert(UfwX11Test::PixelRgb(shot, width, x, 25));
+          return colours.size() > 20;
+        },
+        kEndSeconds);
+    return drawn ? frame : 0;
+  }
+
+  // The pixels of a square of the frame.
+  std::string Square(xcb_window_t frame, int left, int top, int size) {
+    std::string bgra;
+    int width = 0, height = 0;
+    if (!x_.ReadWindow(frame, &bgra, &width, &height) || left + size > width || top + size > height) return {};
+    std::string square;
+    for (int y = top; y < top + size; ++y) square += bgra.substr((static_cast<size_t>(y) * width + left) * 4, size * 4);
+    return square;
+  }
+};
 
 TEST_F(EditorPlugInTest, EditorOpensInTheFrameAndClosesWithIt) {
 #ifndef EDITOR_COMMON_FILES
   GTEST_SKIP() << "the build makes no editor plug-in yet";
 #else
-  ProgramRun::Environment environment = Environment();
-  environment["Q27Q0_COMMON_FILES"] = EDITOR_COMMON_FILES;
   ProgramRun run;
-  ASSERT_TRUE(run.Start(STANDALONE_PROGRAM, environment, ErrorPath()));
-  const xcb_window_t frame = WaitForFrame();
+  const xcb_window_t frame = StartWithTheEditor(run);
   ASSERT_NE(frame, 0u) << ReadFile(ErrorPath());
   int width = 0, height = 0;
   ASSERT_TRUE(x_.Size(frame, &width, &height));
@@ -32,18 +65,53 @@ TEST_F(EditorPlugInTest, EditorOpensInTheFrameAndClosesWithIt) {
   EXPECT_EQ(width, childWidth);
   EXPECT_EQ(height, childHeight);
   EXPECT_EQ(x_.Text(frame, "WM_NAME"), "Q70 Editor");
-  // The main window is drawn: its top row holds the mode buttons and knobs, not one
-  // flat colour.
-  std::string shot;
-  const bool drawn = UfwX11Test::WaitUntil(
-      [&] {
-        if (!Screenshot(frame, "standalone-editor.png", &shot, &width)) return false;
-        std::set<uint32_t> colours;
-        for (int x = 0; x < width; ++x) colours.insert(UfwX11Test::PixelRgb(shot, width, x, 25));
-        return colours.size() > 20;
-      },
-      kEndSeconds);
-  EXPECT_TRUE(drawn);
+  x_.SendDeleteRequest(frame);
+  int exitCode = -1;
+  ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));
+  EXPECT_EQ(exitCode, 0) << ReadFile(ErrorPath());
+#endif
+}
+
+// A drag of the first real-time knob turns it at every step while the button is held,
+// whether the pointer came moving onto the knob or rested there before the press (then
+// only the press tells the program that a drag may be on).
+TEST_F(EditorPlugInTest, ADragOfAKnobTurnsItAtEveryStep) {
+#ifndef EDITOR_COMMON_FILES
+  GTEST_SKIP() << "the build makes no editor plug-in yet";
+#else
+  ProgramRun run;
+  const xcb_window_t frame = StartWithTheEditor(run);
+  ASSERT_NE(frame, 0u) << ReadFile(ErrorPath());
+  // The knob, in the frame's top-left corner at the screen's.
+  constexpr int kKnobX = 597, kKnobY = 49, kKnobLeft = 577, kKnobTop = 29, kKnobSize = 41;
+  struct Case {
+    const char* how;
+    bool restFirst;
+    int step;  // pixels per motion; up turns the knob up
+  };
+  const Case cases[] = {{"moving onto the knob", false, -8}, {"resting on the knob", true, 8}};
+  for (const Case& c : cases) {
+    x_.MovePointer(kKnobX - 30, kKnobY + 30);
+    x_.MovePointer(kKnobX, kKnobY);
+    x_.Sync();
+    if (c.restFirst) std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::string before = Square(frame, kKnobLeft, kKnobTop, kKnobSize);
+    x_.Button(1, true);
+    for (int i = 1; i <= 4; ++i) {
+      x_.MovePointer(kKnobX, kKnobY + i * c.step);
+      std::string now;
+      EXPECT_TRUE(WaitUntil(
+          [&] {
+            now = Square(frame, kKnobLeft, kKnobTop, kKnobSize);
+            return !now.empty() && now != before;
+          },
+          kEndSeconds))
+          << c.how << ", step " << i;
+      before = now;
+    }
+    x_.Button(1, false);
+    x_.Sync();
+  }
   x_.SendDeleteRequest(frame);
   int exitCode = -1;
   ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));
