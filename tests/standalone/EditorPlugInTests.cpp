@@ -38,6 +38,14 @@ class EditorPlugInTest : public StandaloneTest {
     return drawn ? frame : 0;
   }
 
+  // Closes the frame as the window manager does: the program ends cleanly.
+  void CloseAndExpectACleanEnd(ProgramRun& run, xcb_window_t frame) {
+    x_.SendDeleteRequest(frame);
+    int exitCode = -1;
+    ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));
+    EXPECT_EQ(exitCode, 0) << ReadFile(ErrorPath());
+  }
+
   // The pixels of a square of the frame.
   std::string Square(xcb_window_t frame, int left, int top, int size) {
     std::string bgra;
@@ -65,10 +73,7 @@ TEST_F(EditorPlugInTest, EditorOpensInTheFrameAndClosesWithIt) {
   EXPECT_EQ(width, childWidth);
   EXPECT_EQ(height, childHeight);
   EXPECT_EQ(x_.Text(frame, "WM_NAME"), "Q70 Editor");
-  x_.SendDeleteRequest(frame);
-  int exitCode = -1;
-  ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));
-  EXPECT_EQ(exitCode, 0) << ReadFile(ErrorPath());
+  CloseAndExpectACleanEnd(run, frame);
 #endif
 }
 
@@ -112,10 +117,7 @@ TEST_F(EditorPlugInTest, ADragOfAKnobTurnsItAtEveryStep) {
     x_.Button(1, false);
     x_.Sync();
   }
-  x_.SendDeleteRequest(frame);
-  int exitCode = -1;
-  ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));
-  EXPECT_EQ(exitCode, 0) << ReadFile(ErrorPath());
+  CloseAndExpectACleanEnd(run, frame);
 #endif
 }
 
@@ -142,9 +144,7 @@ TEST_F(EditorPlugInTest, AnInstalledProgramFindsThePlugInInstalledBesideIt) {
   const xcb_window_t frame = WaitForFrame();
   ASSERT_NE(frame, 0u) << ReadFile(ErrorPath());
   EXPECT_EQ(x_.Children(frame).size(), 1u) << "the editor's window is in the frame";
-  x_.SendDeleteRequest(frame);
-  ASSERT_TRUE(run.WaitExit(kEndSeconds, &exitCode));
-  EXPECT_EQ(exitCode, 0) << ReadFile(ErrorPath());
+  CloseAndExpectACleanEnd(run, frame);
   EXPECT_EQ(ReadFile(ErrorPath()).find("activation failed"), std::string::npos) << ReadFile(ErrorPath());
 #endif
 }
