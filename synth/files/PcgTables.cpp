@@ -122,15 +122,16 @@ SamplePairTable::SamplePairTable(std::vector<SamplePair> entries) : entries_(std
   }
 }
 
-void SamplePairTable::TranslateOther(uint32_t& first, uint32_t& second) const {
-  if (first > 0xFFFF || second > 0xFFFF) return;
+bool SamplePairTable::TranslateOther(uint32_t& first, uint32_t& second) const {
+  if (first > 0xFFFF || second > 0xFFFF) return false;
   const uint32_t key = Key(first, second);
   const uint32_t mask = uint32_t(keys_.size()) - 1;
   uint32_t at = Slot(key, shift_);
   while (slots_[at] != 0 && keys_[at] != key) at = (at + 1) & mask;
-  if (slots_[at] == 0) return;
+  if (slots_[at] == 0) return false;
   first = 0;
   second = TargetSecond(entries_[slots_[at] - 1]);
+  return true;
 }
 
 const SamplePairTable& ProgramImportPairs(uint8_t generation, int modelIndex) {
