@@ -81,7 +81,7 @@ void ClearTempoFields(uint8_t* b, int fieldAt, int nibbleAt) {
 // Written back only when an entry matched: most references of a kit match none, and
 // the stores would outnumber the rest of the work.
 template <int SecondBits>
-inline void TranslateReference(uint8_t* b, int firstAt, int secondAt, const SamplePairTable::View& table) {
+inline void TranslateReference(uint8_t* b, int firstAt, int secondAt, const SamplePairTable::View table) {
   uint32_t first = b[firstAt];
   uint32_t second = GetField(b, secondAt, SecondBits);
   if (!table.Translate(first, second)) return;
@@ -91,14 +91,16 @@ inline void TranslateReference(uint8_t* b, int firstAt, int secondAt, const Samp
 
 constexpr int kOscModeByte = 108;
 constexpr int kDrumKitNumberAt = 135;
-constexpr int kOsc1References[2][2] = {{136, 135}, {140, 139}};
-constexpr int kOsc2References[2][2] = {{290, 289}, {294, 293}};
 
-void TranslateProgramReferences(uint8_t* program, const SamplePairTable::View& table, bool osc1) {
+// Each oscillator's two references. The table by value: the bytes stored through `program`
+// might otherwise be its members, to be loaded again.
+void TranslateProgramReferences(uint8_t* program, const SamplePairTable::View table, bool osc1) {
   if (osc1) {
-    for (auto& r : kOsc1References) TranslateReference<12>(program, r[0], r[1], table);
+    TranslateReference<12>(program, 136, 135, table);
+    TranslateReference<12>(program, 140, 139, table);
   }
-  for (auto& r : kOsc2References) TranslateReference<12>(program, r[0], r[1], table);
+  TranslateReference<12>(program, 290, 289, table);
+  TranslateReference<12>(program, 294, 293, table);
 }
 
 bool IsDrums(const uint8_t* program) { return (program[kOscModeByte] & 3) == 2; }
@@ -121,17 +123,23 @@ void LimitArpForP(uint8_t* b, int lowAt, int switchAt, int switchBit, int kind) 
   }
 }
 
+constexpr uint32_t ProgramSizeOf(uint8_t g) {
+  return g == kPcgGenP ? 540 : g == kPcgGenC ? 444 : g == kPcgGenBracket ? 804 : 0;
+}
+constexpr uint32_t CombiSizeOf(uint8_t g) {
+  return g == kPcgGenP ? 448 : g == kPcgGenC ? 352 : g == kPcgGenBracket ? 996 : 0;
+}
+
 constexpr int kKitHeader = 16;
 constexpr int kKitKeySize = 32;
-constexpr int kKitKeys = 128;
 
 constexpr uint8_t kGlobalTail[10] = {127, 0, 0, 0, 12, 127, 127, 0, 0, 12};
 constexpr int kGlobalHead = 840;
 
 }  // namespace
 
-uint32_t PcgProgramSize(uint8_t g) { return g == kPcgGenP ? 540 : g == kPcgGenC ? 444 : g == kPcgGenBracket ? 804 : 0; }
-uint32_t PcgCombiSize(uint8_t g) { return g == kPcgGenP ? 448 : g == kPcgGenC ? 352 : g == kPcgGenBracket ? 996 : 0; }
+uint32_t PcgProgramSize(uint8_t g) { return ProgramSizeOf(g); }
+uint32_t PcgCombiSize(uint8_t g) { return CombiSizeOf(g); }
 uint32_t PcgGlobalSize(uint8_t g) { return g == kPcgGenP || g == kPcgGenC ? 856 : g == kPcgGenBracket ? 864 : 0; }
 
 // --- programs -----------------------------------------------------------------------------
@@ -139,50 +147,58 @@ uint32_t PcgGlobalSize(uint8_t g) { return g == kPcgGenP || g == kPcgGenC ? 856 
 namespace {
 
 // Every byte of the editor's element is written once: each conversion runs straight
-// into the image, and a whole bank is hundreds of them.
-void ImportProgram(uint8_t g, const SamplePairTable::View& pairs, const uint8_t* s, uint8_t* d) {
-  if (g == kPcgGenP) {
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 40, s, 136, 537);
-    d[442] = d[443] = 0;
-  } else if (g == kPcgGenBracket) {
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 40, s, 136, 191);
-    Copy(d, 108, s, 468, 801);
-    Set(d, 96, {120, 0, 0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
-    d[94] = d[95] = 0;
-    ClearTempoFields(d, 79, 82);
-    d[96] = s[192];
-    d[442] = d[443] = 0;
-  } else {
-    std::memcpy(d, s, kPcgOwnProgramSize);
+// into the image, and a whole bank is hundreds of them. One loop per generation, so that
+// the moves of each are straight code.
+template <uint8_t G>
+void ImportProgramsOf(const SamplePairTable::View pairs, const uint8_t* s, uint32_t count, uint8_t* d) {
+  for (uint32_t i = 0; i < count; ++i, s += ProgramSizeOf(G), d += kPcgOwnProgramSize) {
+    if constexpr (G == kPcgGenP) {
+      Copy(d, 0, s, 0, 39);
+      Copy(d, 40, s, 136, 537);
+      d[442] = d[443] = 0;
+    } else if constexpr (G == kPcgGenBracket) {
+      Copy(d, 0, s, 0, 39);
+      Copy(d, 40, s, 136, 191);
+      Copy(d, 108, s, 468, 801);
+      Set(d, 96, {120, 0, 0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
+      d[94] = d[95] = 0;
+      ClearTempoFields(d, 79, 82);
+      d[96] = s[192];
+      d[442] = d[443] = 0;
+    } else {
+      Copy(d, 0, s, 0, kPcgOwnProgramSize - 1);
+    }
+    d[114] = kUpToFiveLow6[d[114]];
+    d[115] = kUpToFiveLow6[d[115]];
+    LimitArp(d, 98, 97, 0, 5, 255, 256);
+    d[109] = kMap13Low7[d[109]];
+    d[37] = kMap8Byte[d[37]];
+    // A drum program names a kit where another has its first oscillator's samples.
+    if (IsDrums(d)) {
+      uint32_t kit = GetField(d, kDrumKitNumberAt, 12);
+      if (G == kPcgGenC)
+        kit = kit >= 24 && kit <= 32 ? kit + 16 : kit < 40 ? kit : 0;
+      else
+        kit = kit >= 64 && kit <= 72 ? kit - 24 : kit < 40 ? kit : 0;
+      PutField(d, kDrumKitNumberAt, 12, kit);
+      TranslateProgramReferences(d, pairs, false);
+    } else {
+      TranslateProgramReferences(d, pairs, true);
+    }
+    if (GetBE16(d + 58) >= 384) PutBE16(d + 58, 0);
   }
-  d[114] = kUpToFiveLow6[d[114]];
-  d[115] = kUpToFiveLow6[d[115]];
-  LimitArp(d, 98, 97, 0, 5, 255, 256);
-  d[109] = kMap13Low7[d[109]];
-  d[37] = kMap8Byte[d[37]];
-  // A drum program names a kit where another has its first oscillator's samples.
-  if (IsDrums(d)) {
-    uint32_t kit = GetField(d, kDrumKitNumberAt, 12);
-    if (g == kPcgGenC)
-      kit = kit >= 24 && kit <= 32 ? kit + 16 : kit < 40 ? kit : 0;
-    else
-      kit = kit >= 64 && kit <= 72 ? kit - 24 : kit < 40 ? kit : 0;
-    PutField(d, kDrumKitNumberAt, 12, kit);
-    TranslateProgramReferences(d, pairs, false);
-  } else {
-    TranslateProgramReferences(d, pairs, true);
-  }
-  if (GetBE16(d + 58) >= 384) PutBE16(d + 58, 0);
 }
 
 }  // namespace
 
 void ImportPcgPrograms(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
   const SamplePairTable::View pairs(ProgramImportPairs(g, modelIndex));
-  const uint32_t size = PcgProgramSize(g);
-  for (uint32_t i = 0; i < count; ++i, source += size, dest += kPcgOwnProgramSize) ImportProgram(g, pairs, source, dest);
+  if (g == kPcgGenP)
+    ImportProgramsOf<kPcgGenP>(pairs, source, count, dest);
+  else if (g == kPcgGenBracket)
+    ImportProgramsOf<kPcgGenBracket>(pairs, source, count, dest);
+  else if (g == kPcgGenC)
+    ImportProgramsOf<kPcgGenC>(pairs, source, count, dest);
 }
 
 void ImportPcgProgram(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgPrograms(g, modelIndex, s, 1, d); }
@@ -294,48 +310,58 @@ constexpr TimbreBankMap kTimbreBanksC(true, false);
 constexpr TimbreBankMap kTimbreBanksModel1(false, true);
 constexpr TimbreBankMap kTimbreBanksModel9(false, false);
 
-void ImportCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
-  const TimbreBankMap& banks = g == kPcgGenC         ? kTimbreBanksC
-                               : modelIndex == 0 ? kTimbreBanksModel1
-                                                 : kTimbreBanksModel9;
+// Where the generation carries the timbres: the source offset of the editor's byte 128.
+constexpr int TimbreSourceAt(uint8_t g) { return g == kPcgGenP ? 224 : g == kPcgGenBracket ? 772 : kTimbreBase; }
+
+template <uint8_t G>
+void ImportCombisOf(const TimbreBankMap& banks, const uint8_t* s, uint32_t count, uint8_t* d) {
   const uint8_t* t = kCombiTemplate.bytes;
-  Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
-  if (g == kPcgGenP) {
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 40, s, 136, 447);
-  } else if (g == kPcgGenBracket) {
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 40, s, 136, 191);
-    Copy(d, kCombiArpFirst, t, kCombiArpFirst, kCombiArpLast);
-    Copy(d, 118, s, 762, 995);
-    d[94] = d[95] = 0;
+  for (uint32_t i = 0; i < count; ++i, s += CombiSizeOf(G), d += kPcgOwnCombiSize) {
+    Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
+    if constexpr (G == kPcgGenP) {
+      Copy(d, 0, s, 0, 39);
+      Copy(d, 40, s, 136, 447);
+    } else if constexpr (G == kPcgGenBracket) {
+      Copy(d, 0, s, 0, 39);
+      Copy(d, 40, s, 136, 191);
+      Copy(d, kCombiArpFirst, t, kCombiArpFirst, kCombiArpLast);
+      Copy(d, 118, s, 762, 995);
+      d[94] = d[95] = 0;
+      ClearTempoFields(d, 79, 82);
+      d[96] = s[192];
+    } else {
+      Copy(d, 0, s, 0, 351);
+    }
+    d[122] = kUpToFiveLow6[d[122]];
+    d[123] = kUpToFiveLow6[d[123]];
+    LimitArp(d, 98, 97, 1, 5, 255, 256);
+    LimitArp(d, 108, 97, 2, 5, 255, 256);
+    d[37] = kMap8Byte[d[37]];
+    // From the source's bytes, which the moves above do not wait on.
+    const uint8_t* from = s + TimbreSourceAt(G);
+    for (int t = 0; t < kTimbres; ++t, from += kTimbreSize) {
+      uint8_t* r = d + kTimbreBase + kTimbreSize * t;
+      r[27] = 0;
+      r[16] = kTimbreMap14Byte[from[16]];
+      PutBE16(r + 14, NonZeroFieldsToFive(GetBE16(from + 14)));
+      const uint16_t to = banks.to[from[1]];
+      r[1] = uint8_t(to);
+      r[0] = from[0] & uint8_t(to >> 8);
+    }
     ClearTempoFields(d, 79, 82);
-    d[96] = s[192];
-  } else {
-    Copy(d, 0, s, 0, 351);
   }
-  d[122] = kUpToFiveLow6[d[122]];
-  d[123] = kUpToFiveLow6[d[123]];
-  LimitArp(d, 98, 97, 1, 5, 255, 256);
-  LimitArp(d, 108, 97, 2, 5, 255, 256);
-  d[37] = kMap8Byte[d[37]];
-  for (int t = 0; t < kTimbres; ++t) {
-    uint8_t* r = d + kTimbreBase + kTimbreSize * t;
-    r[27] = 0;
-    r[16] = kTimbreMap14Byte[r[16]];
-    PutBE16(r + 14, NonZeroFieldsToFive(GetBE16(r + 14)));
-    const uint16_t to = banks.to[r[1]];
-    r[1] = uint8_t(to);
-    r[0] &= uint8_t(to >> 8);
-  }
-  ClearTempoFields(d, 79, 82);
 }
 
 }  // namespace
 
 void ImportPcgCombis(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
-  const uint32_t size = PcgCombiSize(g);
-  for (uint32_t i = 0; i < count; ++i, source += size, dest += kPcgOwnCombiSize) ImportCombi(g, modelIndex, source, dest);
+  const TimbreBankMap& banks = modelIndex == 0 ? kTimbreBanksModel1 : kTimbreBanksModel9;
+  if (g == kPcgGenC)
+    ImportCombisOf<kPcgGenC>(kTimbreBanksC, source, count, dest);
+  else if (g == kPcgGenP)
+    ImportCombisOf<kPcgGenP>(banks, source, count, dest);
+  else if (g == kPcgGenBracket)
+    ImportCombisOf<kPcgGenBracket>(banks, source, count, dest);
 }
 
 void ImportPcgCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgCombis(g, modelIndex, s, 1, d); }
@@ -395,10 +421,13 @@ void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
 
 namespace {
 
-void TranslateKit(uint8_t* kit, const SamplePairTable::View& table, bool mapByte25) {
-  for (int k = 0; k < kKitKeys; ++k) {
-    uint8_t* key = kit + kKitHeader + k * kKitKeySize;
-    if (mapByte25) key[25] = kMap13Byte[key[25]];
+template <bool MapByte25>
+void TranslateKit(uint8_t* kit, const SamplePairTable::View table) {
+  const bool romOnly = !table.HasOthers();
+  for (uint8_t* key = kit + kKitHeader; key != kit + kPcgKitSize; key += kKitKeySize) {
+    if (MapByte25) key[25] = kMap13Byte[key[25]];
+    // A key whose references both lie outside the ROM keeps them: one test for both.
+    if (romOnly & (key[0] != 0) & (key[12] != 0)) continue;
     TranslateReference<16>(key, 0, 3, table);
     TranslateReference<16>(key, 12, 15, table);
   }
@@ -406,17 +435,20 @@ void TranslateKit(uint8_t* kit, const SamplePairTable::View& table, bool mapByte
 
 }  // namespace
 
+// Kit by kit, each translated while its copy is still in the nearest cache.
 void ImportPcgDrumKits(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
   const SamplePairTable::View pairs(KitImportPairs(g, modelIndex));
-  std::memcpy(dest, source, size_t(count) * kPcgKitSize);
-  for (uint32_t i = 0; i < count; ++i) TranslateKit(dest + i * kPcgKitSize, pairs, true);
+  for (uint32_t i = 0; i < count; ++i, source += kPcgKitSize, dest += kPcgKitSize) {
+    std::memcpy(dest, source, kPcgKitSize);
+    TranslateKit<true>(dest, pairs);
+  }
 }
 
 void ImportPcgDrumKit(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgDrumKits(g, modelIndex, s, 1, d); }
 
 void ExportPcgDrumKit(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
   std::memcpy(d, s, kPcgKitSize);
-  TranslateKit(d, SamplePairTable::View(KitExportPairs(kind, modelIndex)), false);
+  TranslateKit<false>(d, SamplePairTable::View(KitExportPairs(kind, modelIndex)));
 }
 
 // --- global -------------------------------------------------------------------------------
