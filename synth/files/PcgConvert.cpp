@@ -32,14 +32,29 @@ void Set(uint8_t* block, int at, std::initializer_list<uint8_t> bytes) {
   for (uint8_t b : bytes) block[at++] = b;
 }
 
-uint32_t MapThrough(uint32_t v, std::initializer_list<uint8_t> map) {
-  return v < map.size() ? map.begin()[v] : map.begin()[map.size() - 1];
-}
+// Each map of small values, laid over every byte value so that a fix-up is one load with
+// no branch (random bytes make a branch per field slow). A value past a map's end takes its
+// last entry; bits above a field pass through.
+struct ByteMap {
+  uint8_t to[256] = {};
+  constexpr ByteMap(std::initializer_list<uint8_t> map, uint32_t fieldMask) {
+    for (uint32_t v = 0; v < 256; ++v) {
+      const uint32_t field = v & fieldMask;
+      const uint8_t mapped = field < map.size() ? map.begin()[field] : map.begin()[map.size() - 1];
+      to[v] = uint8_t((v & ~fieldMask) | mapped);
+    }
+  }
+  uint8_t operator[](uint8_t v) const { return to[v]; }
+};
 
 // Both the 7-bit value at program byte 109 and a kit key's byte 25 use this map.
 constexpr std::initializer_list<uint8_t> kMap13 = {0, 1, 1, 1, 1, 1, 6, 7, 6, 7, 10, 10, 12};
-constexpr std::initializer_list<uint8_t> kMap8 = {0, 1, 2, 1, 2, 5, 5, 7};
-constexpr std::initializer_list<uint8_t> kTimbreMap14 = {0, 1, 2, 2, 2, 2, 2, 7, 8, 7, 8, 11, 11, 13};
+constexpr ByteMap kMap13Low7(kMap13, 0x7F);
+constexpr ByteMap kMap13Byte(kMap13, 0xFF);
+constexpr ByteMap kMap8Byte({0, 1, 2, 1, 2, 5, 5, 7}, 0xFF);
+constexpr ByteMap kTimbreMap14Byte({0, 1, 2, 2, 2, 2, 2, 7, 8, 7, 8, 11, 11, 13}, 0xFF);
+// A 6-bit value above 5 becomes 0.
+constexpr ByteMap kUpToFiveLow6({0, 1, 2, 3, 4, 5, 0}, 0x3F);
 
 // The arpeggio pattern number: 9 bits, bit 5 of the byte after the low byte on top.
 uint32_t ArpNumber(const uint8_t* b, int lowAt) { return uint32_t((b[lowAt + 1] >> 5) & 1) << 8 | b[lowAt]; }
@@ -49,10 +64,12 @@ void SetArpNumber(uint8_t* b, int lowAt, uint32_t n) {
 }
 
 // Outside first..last the switch goes off; at or above zeroFrom the number becomes 0.
+// Without branches: on random bytes either test goes either way.
 void LimitArp(uint8_t* b, int lowAt, int switchAt, int switchBit, uint32_t first, uint32_t last, uint32_t zeroFrom) {
-  uint32_t n = ArpNumber(b, lowAt);
-  if (n < first || n > last) b[switchAt] &= uint8_t(~(1u << switchBit));
-  if (n >= zeroFrom) SetArpNumber(b, lowAt, 0);
+  const uint32_t n = ArpNumber(b, lowAt);
+  const uint32_t off = n < first || n > last;
+  b[switchAt] &= uint8_t(~(off << switchBit));
+  SetArpNumber(b, lowAt, n < zeroFrom ? n : 0);
 }
 
 void ClearTempoFields(uint8_t* b, int fieldAt, int nibbleAt) {
@@ -61,25 +78,29 @@ void ClearTempoFields(uint8_t* b, int fieldAt, int nibbleAt) {
 }
 
 // A sample reference: 8 bits at `firstAt` and `SecondBits` bits ending at `secondAt`.
+// Written back only when an entry matched: most references of a kit match none, and
+// the stores would outnumber the rest of the work.
 template <int SecondBits>
-inline void TranslateReference(uint8_t* b, int firstAt, int secondAt, const SamplePairTable::View& table) {
+inline void TranslateReference(uint8_t* b, int firstAt, int secondAt, const SamplePairTable::View table) {
   uint32_t first = b[firstAt];
   uint32_t second = GetField(b, secondAt, SecondBits);
-  table.Translate(first, second);
+  if (!table.Translate(first, second)) return;
   b[firstAt] = uint8_t(first);
   PutField(b, secondAt, SecondBits, second);
 }
 
 constexpr int kOscModeByte = 108;
 constexpr int kDrumKitNumberAt = 135;
-constexpr int kOsc1References[2][2] = {{136, 135}, {140, 139}};
-constexpr int kOsc2References[2][2] = {{290, 289}, {294, 293}};
 
-void TranslateProgramReferences(uint8_t* program, const SamplePairTable::View& table, bool osc1) {
+// Each oscillator's two references. The table by value: the bytes stored through `program`
+// might otherwise be its members, to be loaded again.
+void TranslateProgramReferences(uint8_t* program, const SamplePairTable::View table, bool osc1) {
   if (osc1) {
-    for (auto& r : kOsc1References) TranslateReference<12>(program, r[0], r[1], table);
+    TranslateReference<12>(program, 136, 135, table);
+    TranslateReference<12>(program, 140, 139, table);
   }
-  for (auto& r : kOsc2References) TranslateReference<12>(program, r[0], r[1], table);
+  TranslateReference<12>(program, 290, 289, table);
+  TranslateReference<12>(program, 294, 293, table);
 }
 
 bool IsDrums(const uint8_t* program) { return (program[kOscModeByte] & 3) == 2; }
@@ -102,17 +123,23 @@ void LimitArpForP(uint8_t* b, int lowAt, int switchAt, int switchBit, int kind) 
   }
 }
 
+constexpr uint32_t ProgramSizeOf(uint8_t g) {
+  return g == kPcgGenP ? 540 : g == kPcgGenC ? 444 : g == kPcgGenBracket ? 804 : 0;
+}
+constexpr uint32_t CombiSizeOf(uint8_t g) {
+  return g == kPcgGenP ? 448 : g == kPcgGenC ? 352 : g == kPcgGenBracket ? 996 : 0;
+}
+
 constexpr int kKitHeader = 16;
 constexpr int kKitKeySize = 32;
-constexpr int kKitKeys = 128;
 
 constexpr uint8_t kGlobalTail[10] = {127, 0, 0, 0, 12, 127, 127, 0, 0, 12};
 constexpr int kGlobalHead = 840;
 
 }  // namespace
 
-uint32_t PcgProgramSize(uint8_t g) { return g == kPcgGenP ? 540 : g == kPcgGenC ? 444 : g == kPcgGenBracket ? 804 : 0; }
-uint32_t PcgCombiSize(uint8_t g) { return g == kPcgGenP ? 448 : g == kPcgGenC ? 352 : g == kPcgGenBracket ? 996 : 0; }
+uint32_t PcgProgramSize(uint8_t g) { return ProgramSizeOf(g); }
+uint32_t PcgCombiSize(uint8_t g) { return CombiSizeOf(g); }
 uint32_t PcgGlobalSize(uint8_t g) { return g == kPcgGenP || g == kPcgGenC ? 856 : g == kPcgGenBracket ? 864 : 0; }
 
 // --- programs -----------------------------------------------------------------------------
@@ -120,48 +147,58 @@ uint32_t PcgGlobalSize(uint8_t g) { return g == kPcgGenP || g == kPcgGenC ? 856 
 namespace {
 
 // Every byte of the editor's element is written once: each conversion runs straight
-// into the image, and a whole bank is hundreds of them.
-void ImportProgram(uint8_t g, const SamplePairTable::View& pairs, const uint8_t* s, uint8_t* d) {
-  if (g == kPcgGenP) {
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 40, s, 136, 537);
-    d[442] = d[443] = 0;
-  } else if (g == kPcgGenBracket) {
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 40, s, 136, 191);
-    Copy(d, 108, s, 468, 801);
-    Set(d, 96, {120, 0, 0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
-    d[94] = d[95] = 0;
-    ClearTempoFields(d, 79, 82);
-    d[96] = s[192];
-    d[442] = d[443] = 0;
-  } else {
-    std::memcpy(d, s, kPcgOwnProgramSize);
+// into the image, and a whole bank is hundreds of them. One loop per generation, so that
+// the moves of each are straight code.
+template <uint8_t G>
+void ImportProgramsOf(const SamplePairTable::View pairs, const uint8_t* s, uint32_t count, uint8_t* d) {
+  for (uint32_t i = 0; i < count; ++i, s += ProgramSizeOf(G), d += kPcgOwnProgramSize) {
+    if constexpr (G == kPcgGenP) {
+      Copy(d, 0, s, 0, 39);
+      Copy(d, 40, s, 136, 537);
+      d[442] = d[443] = 0;
+    } else if constexpr (G == kPcgGenBracket) {
+      Copy(d, 0, s, 0, 39);
+      Copy(d, 40, s, 136, 191);
+      Copy(d, 108, s, 468, 801);
+      Set(d, 96, {120, 0, 0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
+      d[94] = d[95] = 0;
+      ClearTempoFields(d, 79, 82);
+      d[96] = s[192];
+      d[442] = d[443] = 0;
+    } else {
+      Copy(d, 0, s, 0, kPcgOwnProgramSize - 1);
+    }
+    d[114] = kUpToFiveLow6[d[114]];
+    d[115] = kUpToFiveLow6[d[115]];
+    LimitArp(d, 98, 97, 0, 5, 255, 256);
+    d[109] = kMap13Low7[d[109]];
+    d[37] = kMap8Byte[d[37]];
+    // A drum program names a kit where another has its first oscillator's samples.
+    if (IsDrums(d)) {
+      uint32_t kit = GetField(d, kDrumKitNumberAt, 12);
+      if (G == kPcgGenC)
+        kit = kit >= 24 && kit <= 32 ? kit + 16 : kit < 40 ? kit : 0;
+      else
+        kit = kit >= 64 && kit <= 72 ? kit - 24 : kit < 40 ? kit : 0;
+      PutField(d, kDrumKitNumberAt, 12, kit);
+      TranslateProgramReferences(d, pairs, false);
+    } else {
+      TranslateProgramReferences(d, pairs, true);
+    }
+    if (GetBE16(d + 58) >= 384) PutBE16(d + 58, 0);
   }
-  for (int at : {114, 115}) {
-    if (GetField(d, at, 6) > 5) PutField(d, at, 6, 0);
-  }
-  LimitArp(d, 98, 97, 0, 5, 255, 256);
-  PutField(d, 109, 7, MapThrough(GetField(d, 109, 7), kMap13));
-  d[37] = uint8_t(MapThrough(d[37], kMap8));
-  if (IsDrums(d)) {
-    uint32_t kit = GetField(d, kDrumKitNumberAt, 12);
-    if (g == kPcgGenC)
-      kit = kit >= 24 && kit <= 32 ? kit + 16 : kit < 40 ? kit : 0;
-    else
-      kit = kit >= 64 && kit <= 72 ? kit - 24 : kit < 40 ? kit : 0;
-    PutField(d, kDrumKitNumberAt, 12, kit);
-  }
-  TranslateProgramReferences(d, pairs, !IsDrums(d));
-  if (GetBE16(d + 58) >= 384) PutBE16(d + 58, 0);
 }
 
 }  // namespace
 
 void ImportPcgPrograms(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
   const SamplePairTable::View pairs(ProgramImportPairs(g, modelIndex));
-  const uint32_t size = PcgProgramSize(g);
-  for (uint32_t i = 0; i < count; ++i, source += size, dest += kPcgOwnProgramSize) ImportProgram(g, pairs, source, dest);
+  if (g == kPcgGenP)
+    ImportProgramsOf<kPcgGenP>(pairs, source, count, dest);
+  else if (g == kPcgGenBracket)
+    ImportProgramsOf<kPcgGenBracket>(pairs, source, count, dest);
+  else if (g == kPcgGenC)
+    ImportProgramsOf<kPcgGenC>(pairs, source, count, dest);
 }
 
 void ImportPcgProgram(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgPrograms(g, modelIndex, s, 1, d); }
@@ -244,60 +281,87 @@ uint16_t NonZeroFieldsToFive(uint16_t v) {
   return uint16_t((v & ~(nonZero * 7)) | nonZero * 5);
 }
 
-void ImportCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) {
-  const uint8_t* t = kCombiTemplate.bytes;
-  Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
-  if (g == kPcgGenP) {
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 40, s, 136, 447);
-  } else if (g == kPcgGenBracket) {
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 40, s, 136, 191);
-    Copy(d, kCombiArpFirst, t, kCombiArpFirst, kCombiArpLast);
-    Copy(d, 118, s, 762, 995);
-    d[94] = d[95] = 0;
-    ClearTempoFields(d, 79, 82);
-    d[96] = s[192];
-  } else {
-    Copy(d, 0, s, 0, 351);
-  }
-  for (int at : {122, 123}) {
-    if (GetField(d, at, 6) > 5) PutField(d, at, 6, 0);
-  }
-  LimitArp(d, 98, 97, 1, 5, 255, 256);
-  LimitArp(d, 108, 97, 2, 5, 255, 256);
-  d[37] = uint8_t(MapThrough(d[37], kMap8));
-  for (int t = 0; t < kTimbres; ++t) {
-    uint8_t* r = d + kTimbreBase + kTimbreSize * t;
-    r[27] = 0;
-    r[16] = uint8_t(MapThrough(r[16], kTimbreMap14));
-    PutBE16(r + 14, NonZeroFieldsToFive(GetBE16(r + 14)));
-    uint8_t& bank = r[1];
-    uint8_t& number = r[0];
-    bool none = false;
-    if (g == kPcgGenC) {
-      static const uint8_t map[6] = {0, 1, 2, 3, 5, 6};
-      if (bank <= 5)
-        bank = map[bank];
-      else
+// What a timbre's bank becomes: the bank in the low byte and, in the high byte, what its
+// program number keeps: nothing where the bank is one the model lacks, and both become 0.
+struct TimbreBankMap {
+  uint16_t to[256] = {};
+  constexpr TimbreBankMap(bool generationC, bool model1) {
+    for (uint32_t bank = 0; bank < 256; ++bank) {
+      uint32_t b = bank;
+      bool none = false;
+      if (generationC) {
+        const uint8_t map[6] = {0, 1, 2, 3, 5, 6};
+        if (b <= 5)
+          b = map[b];
+        else
+          none = true;
+      } else if (b == 5 || b > 16 || (b == 4 && model1)) {
         none = true;
-    } else if (bank == 5 || bank > 16 || (bank == 4 && modelIndex == 0)) {
-      none = true;
-    } else if (bank == 16) {
-      bank = 6;
-    } else if (bank >= 6) {
-      bank = 5;
+      } else if (b == 16) {
+        b = 6;
+      } else if (b >= 6) {
+        b = 5;
+      }
+      to[bank] = none ? 0 : uint16_t(0xFF00 | b);
     }
-    if (none) bank = number = 0;
   }
-  ClearTempoFields(d, 79, 82);
+};
+constexpr TimbreBankMap kTimbreBanksC(true, false);
+constexpr TimbreBankMap kTimbreBanksModel1(false, true);
+constexpr TimbreBankMap kTimbreBanksModel9(false, false);
+
+// Where the generation carries the timbres: the source offset of the editor's byte 128.
+constexpr int TimbreSourceAt(uint8_t g) { return g == kPcgGenP ? 224 : g == kPcgGenBracket ? 772 : kTimbreBase; }
+
+template <uint8_t G>
+void ImportCombisOf(const TimbreBankMap& banks, const uint8_t* s, uint32_t count, uint8_t* d) {
+  const uint8_t* t = kCombiTemplate.bytes;
+  for (uint32_t i = 0; i < count; ++i, s += CombiSizeOf(G), d += kPcgOwnCombiSize) {
+    Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
+    if constexpr (G == kPcgGenP) {
+      Copy(d, 0, s, 0, 39);
+      Copy(d, 40, s, 136, 447);
+    } else if constexpr (G == kPcgGenBracket) {
+      Copy(d, 0, s, 0, 39);
+      Copy(d, 40, s, 136, 191);
+      Copy(d, kCombiArpFirst, t, kCombiArpFirst, kCombiArpLast);
+      Copy(d, 118, s, 762, 995);
+      d[94] = d[95] = 0;
+      ClearTempoFields(d, 79, 82);
+      d[96] = s[192];
+    } else {
+      Copy(d, 0, s, 0, 351);
+    }
+    d[122] = kUpToFiveLow6[d[122]];
+    d[123] = kUpToFiveLow6[d[123]];
+    LimitArp(d, 98, 97, 1, 5, 255, 256);
+    LimitArp(d, 108, 97, 2, 5, 255, 256);
+    d[37] = kMap8Byte[d[37]];
+    // From the source's bytes, which the moves above do not wait on.
+    const uint8_t* from = s + TimbreSourceAt(G);
+    for (int t = 0; t < kTimbres; ++t, from += kTimbreSize) {
+      uint8_t* r = d + kTimbreBase + kTimbreSize * t;
+      r[27] = 0;
+      r[16] = kTimbreMap14Byte[from[16]];
+      PutBE16(r + 14, NonZeroFieldsToFive(GetBE16(from + 14)));
+      const uint16_t to = banks.to[from[1]];
+      r[1] = uint8_t(to);
+      r[0] = from[0] & uint8_t(to >> 8);
+    }
+    ClearTempoFields(d, 79, 82);
+  }
 }
 
 }  // namespace
 
 void ImportPcgCombis(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
-  const uint32_t size = PcgCombiSize(g);
-  for (uint32_t i = 0; i < count; ++i, source += size, dest += kPcgOwnCombiSize) ImportCombi(g, modelIndex, source, dest);
+  const TimbreBankMap& banks = modelIndex == 0 ? kTimbreBanksModel1 : kTimbreBanksModel9;
+  if (g == kPcgGenC)
+    ImportCombisOf<kPcgGenC>(kTimbreBanksC, source, count, dest);
+  else if (g == kPcgGenP)
+    ImportCombisOf<kPcgGenP>(banks, source, count, dest);
+  else if (g == kPcgGenBracket)
+    ImportCombisOf<kPcgGenBracket>(banks, source, count, dest);
 }
 
 void ImportPcgCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgCombis(g, modelIndex, s, 1, d); }
@@ -357,10 +421,13 @@ void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
 
 namespace {
 
-void TranslateKit(uint8_t* kit, const SamplePairTable::View& table, bool mapByte25) {
-  for (int k = 0; k < kKitKeys; ++k) {
-    uint8_t* key = kit + kKitHeader + k * kKitKeySize;
-    if (mapByte25) key[25] = uint8_t(MapThrough(key[25], kMap13));
+template <bool MapByte25>
+void TranslateKit(uint8_t* kit, const SamplePairTable::View table) {
+  const bool romOnly = !table.HasOthers();
+  for (uint8_t* key = kit + kKitHeader; key != kit + kPcgKitSize; key += kKitKeySize) {
+    if (MapByte25) key[25] = kMap13Byte[key[25]];
+    // A key whose references both lie outside the ROM keeps them: one test for both.
+    if (romOnly & (key[0] != 0) & (key[12] != 0)) continue;
     TranslateReference<16>(key, 0, 3, table);
     TranslateReference<16>(key, 12, 15, table);
   }
@@ -368,17 +435,20 @@ void TranslateKit(uint8_t* kit, const SamplePairTable::View& table, bool mapByte
 
 }  // namespace
 
+// Kit by kit, each translated while its copy is still in the nearest cache.
 void ImportPcgDrumKits(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
   const SamplePairTable::View pairs(KitImportPairs(g, modelIndex));
-  std::memcpy(dest, source, size_t(count) * kPcgKitSize);
-  for (uint32_t i = 0; i < count; ++i) TranslateKit(dest + i * kPcgKitSize, pairs, true);
+  for (uint32_t i = 0; i < count; ++i, source += kPcgKitSize, dest += kPcgKitSize) {
+    std::memcpy(dest, source, kPcgKitSize);
+    TranslateKit<true>(dest, pairs);
+  }
 }
 
 void ImportPcgDrumKit(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgDrumKits(g, modelIndex, s, 1, d); }
 
 void ExportPcgDrumKit(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
   std::memcpy(d, s, kPcgKitSize);
-  TranslateKit(d, SamplePairTable::View(KitExportPairs(kind, modelIndex)), false);
+  TranslateKit<false>(d, SamplePairTable::View(KitExportPairs(kind, modelIndex)));
 }
 
 // --- global -------------------------------------------------------------------------------

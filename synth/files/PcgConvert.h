@@ -11,6 +11,7 @@ uint32_t PcgCombiSize(uint8_t generation);
 uint32_t PcgGlobalSize(uint8_t generation);
 
 // Import: `source` has the generation's size, `dest` the editor's (444, 544, 4112, 856).
+// Programs and combinations of another generation byte are not converted.
 void ImportPcgProgram(uint8_t generation, int modelIndex, const uint8_t* source, uint8_t* dest);
 void ImportPcgCombi(uint8_t generation, int modelIndex, const uint8_t* source, uint8_t* dest);
 void ImportPcgDrumKit(uint8_t generation, int modelIndex, const uint8_t* source, uint8_t* dest);

@@ -122,15 +122,14 @@ SamplePairTable::SamplePairTable(std::vector<SamplePair> entries) : entries_(std
   }
 }
 
-void SamplePairTable::TranslateOther(uint32_t& first, uint32_t& second) const {
-  if (first > 0xFFFF || second > 0xFFFF) return;
+int32_t SamplePairTable::OtherTarget(uint32_t first, uint32_t second) const {
+  if (first > 0xFFFF || second > 0xFFFF) return -1;
   const uint32_t key = Key(first, second);
   const uint32_t mask = uint32_t(keys_.size()) - 1;
   uint32_t at = Slot(key, shift_);
   while (slots_[at] != 0 && keys_[at] != key) at = (at + 1) & mask;
-  if (slots_[at] == 0) return;
-  first = 0;
-  second = TargetSecond(entries_[slots_[at] - 1]);
+  if (slots_[at] == 0) return -1;
+  return int32_t(TargetSecond(entries_[slots_[at] - 1]));
 }
 
 const SamplePairTable& ProgramImportPairs(uint8_t generation, int modelIndex) {

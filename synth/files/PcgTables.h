@@ -30,13 +30,24 @@ class SamplePairTable {
         : rom_(table.romSeconds_.data()),
           romSize_(uint32_t(table.romSeconds_.size())),
           others_(table.keys_.empty() ? nullptr : &table) {}
-    void Translate(uint32_t& first, uint32_t& second) const {
+    // Whether an entry matched: without one the reference is left as it was, and a
+    // caller converting in place need not write it back.
+    bool Translate(uint32_t& first, uint32_t& second) const {
       if (first == 0) {
-        if (second < romSize_ && rom_[second] != 0) second = rom_[second] - 1;
-      } else if (others_) {
-        others_->TranslateOther(first, second);
+        if (second >= romSize_ || rom_[second] == 0) return false;
+        second = rom_[second] - 1;
+        return true;
       }
+      if (!others_) return false;
+      const int32_t target = others_->OtherTarget(first, second);
+      if (target < 0) return false;
+      first = 0;
+      second = uint32_t(target);
+      return true;
     }
+
+    // Whether a reference outside the ROM can match at all.
+    bool HasOthers() const { return others_ != nullptr; }
 
    private:
     const uint32_t* rom_;
@@ -48,7 +59,9 @@ class SamplePairTable {
   const SamplePair& Entry(uint32_t i) const { return entries_[i]; }
 
  private:
-  void TranslateOther(uint32_t& first, uint32_t& second) const;
+  // The second value a reference outside the ROM becomes (its first becomes 0), -1 when
+  // no entry matches. By value: a reference held in memory would slow the common path.
+  int32_t OtherTarget(uint32_t first, uint32_t second) const;
 
   std::vector<SamplePair> entries_;
   // Sources {0, n} (samples in ROM, all the tables hold), read straight by n: the
