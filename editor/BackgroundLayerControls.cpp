@@ -398,6 +398,12 @@ void BackgroundLayer::HandleSectionChanged(ISection* section) {
 }
 
 void BackgroundLayer::HandleParamChanged(ISection* section, ParamId id) {
+  // The edited sound's category (set by the write browser) shows at once, not at the
+  // next change of sound.
+  const int m = SoundMode();
+  if (id == kCategoryParam && m_synth != nullptr && (m == 0 || m == 2) &&
+      section == m_synth->GetSoundSection(m == 0 ? kSectionCombiEdit : kSectionProgEdit))
+    UpdateSoundDisplays();
   UpdateAssignTexts();
   UpdateTempoDisplay();
   UpdateKnobBankDisplay();

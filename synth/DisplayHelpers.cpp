@@ -14,7 +14,6 @@ namespace Q27Q0 {
 
 namespace {
 
-constexpr ParamId kCategoryId = 0xFF01;
 constexpr int kNone = 255;
 constexpr uint8_t kModeGlobal = 6;
 const char kNoSwitchText[] = "-----";
@@ -71,12 +70,12 @@ std::string PortName(const std::vector<MIDIPortDesc>& ports, int index) {
 int GetCurrentCategory(IRemoteSynth* synth, int mode) {
   if (synth == nullptr) return 0;
   ISection* edit = mode == 0 || mode == 2 ? EditSectionOf(synth, mode) : nullptr;
-  return edit ? edit->GetValue(kCategoryId) : -1;
+  return edit ? edit->GetValue(kCategoryParam) : -1;
 }
 
 bool SetCurrentCategory(IRemoteSynth* synth, int mode, int value) {
   if (synth == nullptr) return false;
-  if (ISection* edit = mode == 0 || mode == 2 ? EditSectionOf(synth, mode) : nullptr) edit->SetValue(kCategoryId, value);
+  if (ISection* edit = mode == 0 || mode == 2 ? EditSectionOf(synth, mode) : nullptr) edit->SetValue(kCategoryParam, value);
   return true;
 }
 

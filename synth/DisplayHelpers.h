@@ -12,6 +12,9 @@ namespace Q27Q0 {
 
 class ISection;
 
+// The category parameter of the combination and program edit sections.
+constexpr ParamId kCategoryParam = 0xFF01;
+
 // The category of the current combination (mode 0) or program (mode 2); 0 without a
 // synth, -1 in other modes.
 int GetCurrentCategory(IRemoteSynth* synth, int mode);

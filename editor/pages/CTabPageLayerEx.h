@@ -6,28 +6,59 @@
 
 #include "editor/layers/CTabPageLayer.h"
 #include "editor/layers/IMIDIReceiver.h"
+#include "editor/pages/EditTabPageLayerBase.h"
+#include "editor/pages/PageBlocks.h"
 #include "editor/pages/PageMath.h"
 #include "synth/IRemoteSynth.h"
 
-class CTabPageLayerEx : public CTabPageLayer, public Q27Q0::IRemoteSynthMIDISink, public IMIDIReceiver {
+// The note typing over any tab page: the plain page below, and the edit pages whose own
+// fields take notes.
+template <class PageBase>
+class NoteTypingPage : public PageBase, public Q27Q0::IRemoteSynthMIDISink, public IMIDIReceiver {
  public:
-  CTabPageLayerEx(Q27Q0::IRemoteSynth* synth, const char* name);
-  ~CTabPageLayerEx() override;
+  using PageBase::PageBase;
+  ~NoteTypingPage() override {
+    // Before the layer goes: the synth must not call into a page that is gone.
+    if (this->IsCreated()) this->Destroy();
+    LeaveMIDISink();
+  }
 
   void AddNoteParam(int paramId) { m_typing.AddNote(paramId); }
   void AddVelocityParam(int paramId) { m_typing.AddVelocity(paramId); }
   const PageKit::NoteTyping& GetTyping() const { return m_typing; }
 
-  bool BuildLayers() override;
-  bool TearDownLayers() override;
+  bool BuildLayers() override {
+    if (this->m_synth != nullptr && !m_midiSink) m_midiSink = this->m_synth->AddMIDISink(this);
+    return PageBase::BuildLayers();
+  }
+  bool TearDownLayers() override {
+    LeaveMIDISink();
+    return PageBase::TearDownLayers();
+  }
 
-  void OnMIDIMessage(Q27Q0::IRemoteSynth* synth, const uint8_t* bytes, unsigned length) override;
+  void OnMIDIMessage(Q27Q0::IRemoteSynth*, const uint8_t* bytes, unsigned length) override {
+    if (length == 0 || bytes == nullptr || (bytes[0] & 0xF0) != 0x90) return;
+    ReceiveMIDI(bytes[0], length >= 2 ? bytes[1] : 0, length >= 3 ? bytes[2] : 0);
+  }
   // Note-ons handed down by the main window.
-  void ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) override;
+  void ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) override {
+    PageUiLock hold(this);
+    // A hidden page types nothing.
+    if (!this->IsVisible()) return;
+    PageKit::TypeNoteIntoField(this, m_typing, status, data1, data2);
+  }
 
  private:
-  void LeaveMIDISink();
+  void LeaveMIDISink() {
+    if (m_midiSink && this->m_synth != nullptr) this->m_synth->RemoveMIDISink(this);
+    m_midiSink = false;
+  }
 
   PageKit::NoteTyping m_typing;
   bool m_midiSink = false;
+};
+
+class CTabPageLayerEx : public NoteTypingPage<CTabPageLayer> {
+ public:
+  CTabPageLayerEx(Q27Q0::IRemoteSynth* synth, const char* name) : NoteTypingPage(synth, name) {}
 };

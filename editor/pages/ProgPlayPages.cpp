@@ -167,47 +167,14 @@ ProgPageSpec ProgPlayLayer::GetPageSpec() const { return {kPlayBlocks}; }
 
 // ---- Arpeggiator --------------------------------------------------------------------
 
-ProgArpControlsLayer::ProgArpControlsLayer(IRemoteSynth* synth) : ProgEditLayer(synth) {
-  m_typing.AddNote(kTopKey);
-  m_typing.AddNote(kBottomKey);
-  m_typing.AddVelocity(kTopVelocity);
-  m_typing.AddVelocity(kBottomVelocity);
-}
-
-ProgArpControlsLayer::~ProgArpControlsLayer() {
-  // Before the layer goes: the synth must not call into a page that is gone.
-  if (IsCreated()) Destroy();
-  LeaveMIDISink();
+ProgArpControlsLayer::ProgArpControlsLayer(IRemoteSynth* synth) : NoteTypingPage(synth) {
+  AddNoteParam(kTopKey);
+  AddNoteParam(kBottomKey);
+  AddVelocityParam(kTopVelocity);
+  AddVelocityParam(kBottomVelocity);
 }
 
 ProgPageSpec ProgArpControlsLayer::GetPageSpec() const { return {kArpBlocks}; }
-
-bool ProgArpControlsLayer::BuildLayers() {
-  if (m_synth != nullptr && !m_midiSink) m_midiSink = m_synth->AddMIDISink(this);
-  return ProgEditLayer::BuildLayers();
-}
-
-bool ProgArpControlsLayer::TearDownLayers() {
-  LeaveMIDISink();
-  return ProgEditLayer::TearDownLayers();
-}
-
-void ProgArpControlsLayer::LeaveMIDISink() {
-  if (m_midiSink && m_synth != nullptr) m_synth->RemoveMIDISink(this);
-  m_midiSink = false;
-}
-
-void ProgArpControlsLayer::OnMIDIMessage(IRemoteSynth*, const uint8_t* bytes, unsigned length) {
-  if (length == 0 || bytes == nullptr || (bytes[0] & 0xF0) != 0x90) return;
-  ReceiveMIDI(bytes[0], length >= 2 ? bytes[1] : 0, length >= 3 ? bytes[2] : 0);
-}
-
-void ProgArpControlsLayer::ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
-  PageUiLock hold(this);
-  // A hidden page types nothing.
-  if (!IsVisible()) return;
-  PageKit::TypeNoteIntoField(this, m_typing, status, data1, data2);
-}
 
 // ---- Insert effect ------------------------------------------------------------------
 

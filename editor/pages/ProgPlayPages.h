@@ -2,7 +2,7 @@
 // The Program tab's pages beside the oscillator pages: the play page (performance offsets
 // and the arpeggiator's main switches), the arpeggiator page, and the insert and master
 // effect pages with their effect editors in the lower strip.
-#include "editor/layers/IMIDIReceiver.h"
+#include "editor/pages/CTabPageLayerEx.h"
 #include "editor/pages/PageBlocks.h"
 #include "editor/pages/PageMath.h"
 #include "editor/pages/ProgEditLayer.h"
@@ -23,26 +23,13 @@ class ProgPlayLayer : public ProgEditLayer {
 // A played note goes into the scan-zone field being edited: its number into a key field,
 // its velocity into a velocity field. Notes come from the instrument (while the page is
 // shown) and from the main window.
-class ProgArpControlsLayer : public ProgEditLayer, public Q27Q0::IRemoteSynthMIDISink, public IMIDIReceiver {
+class ProgArpControlsLayer : public NoteTypingPage<ProgEditLayer> {
  public:
   static constexpr Q27Q0::ParamId kTopKey = 0x1D0A, kBottomKey = 0x1D0B, kTopVelocity = 0x1D0C,
                                   kBottomVelocity = 0x1D0D;
 
   explicit ProgArpControlsLayer(Q27Q0::IRemoteSynth* synth);
-  ~ProgArpControlsLayer() override;
   ProgPageSpec GetPageSpec() const override;
-  const PageKit::NoteTyping& GetTyping() const { return m_typing; }
-
-  bool BuildLayers() override;
-  bool TearDownLayers() override;
-  void OnMIDIMessage(Q27Q0::IRemoteSynth* synth, const uint8_t* bytes, unsigned length) override;
-  void ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) override;
-
- private:
-  void LeaveMIDISink();
-
-  PageKit::NoteTyping m_typing;
-  bool m_midiSink = false;
 };
 
 // The insert effect's row, its bus and sends, and its editor as the strip's second page.

@@ -18,12 +18,10 @@
 #include "editor/pages/RedBrowser.h"
 #include "editor/pages/WriteBrowser.h"
 #include "synth/ISection.h"
-#include "synth/RemoteSynth.h"
-#include "synth/SetupSection.h"
 #include "synth/platform/MessageBox.h"
 #include "synth/platform/MessageLoop.h"
-#include "synth/platform/Preferences.h"
 #include "tests/link/LinkFixture.h"
+#include "tests/support/InstrumentSynth.h"
 #include "tests/support/RecordingSynth.h"
 #include "tests/support/SimulatedInstrument.h"
 #include "ui/CBitmapCache.h"
@@ -60,20 +58,7 @@ class BrowserFixture : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     home = pattern;
     sim = std::make_unique<TestSupport::CSimulatedInstrument>(LinkTest::TestName(), kModelQ70, 5);
-    const std::string port = LinkTest::TestName().substr(0, 31);
-    {
-      CUfwPreferences prefs(home);
-      ASSERT_TRUE(prefs.Open(CSetupSectionImpl::PreferencesKey(kModelQ70)));
-      prefs.WriteString("MIDIInName", port.c_str());
-      prefs.WriteString("MIDIOutName", port.c_str());
-    }
-    RemoteSynthOptions o;
-    o.link = LinkTest::VirtualOptions(LinkTest::FastTiming(), nullptr);
-    o.preferencesHome = home;
-    o.timing.pollMs = 600000;
-    o.timing.curProgRequestMs = 10;
-    o.timing.stepPauseMs = 0;
-    synth.reset(CreateRemoteSynth(kModelQ70, o));
+    synth = TestSupport::MakeInstrumentSynth(*sim, home, LinkTest::VirtualOptions(LinkTest::FastTiming(), nullptr));
     ASSERT_TRUE(synth);
     if (connect) {
       ASSERT_TRUE(synth->Connect(false, true));

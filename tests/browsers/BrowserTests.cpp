@@ -547,6 +547,45 @@ TEST_F(WriteBrowserTest, InMultiModeThereIsNoCategoryNorBankAndBankZeroIsWritten
   EXPECT_EQ(recorder->Calls(), (Calls{"ExecCommand 5 4 0 5 0"}));
 }
 
+// A category set for the edited sound shows in the main window at once: set directly,
+// or chosen in the write browser, whether the write then goes through or is refused.
+TEST_F(WriteBrowserTest, TheMainWindowShowsANewCategoryAtOnce) {
+  enum Route { kSet, kWritten, kRefused };
+  struct Case {
+    int mode;
+    ParamId names;
+    Route route;
+    const char* name;
+  } cases[] = {{2, 0x9000, kSet, "Set Prog"},      {2, 0x9000, kWritten, "Written Prog"},
+               {2, 0x9000, kRefused, "Refused Prog"}, {0, 0x9100, kSet, "Set Combi"},
+               {0, 0x9100, kWritten, "Written Combi"}, {0, 0x9100, kRefused, "Refused Combi"}};
+  Ufw::ScopedMessageBoxBackend scope(boxes);
+  CUfwControl* display = main->FindControl(BackgroundLayer::kCategoryDisplay, 0);
+  ASSERT_NE(display, nullptr);
+  auto shown = [&] { return std::string(static_cast<const char*>(display->GetText())); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetMode(c.mode);
+    const int chosen = (GetCurrentCategory(synth.get(), c.mode) + 7) % 16;
+    synth->GetGlobalSection()->SetValueTextEx(c.names + chosen, c.name, kSetSilent);
+    if (c.route == kSet) {
+      SetCurrentCategory(synth.get(), c.mode, chosen);
+    } else {
+      sim->writeError = c.route == kRefused ? 1 : -1;
+      boxes.Script(MessageBoxAnswer::Ok);
+      if (c.route == kRefused) boxes.Script(MessageBoxAnswer::Ok);
+      WriteBrowser* write = OpenWrite();
+      ASSERT_NE(write, nullptr);
+      write->OnControlValueChanged(write->GetCategoryDropdown(), chosen);
+      write->OnControlTextChanged(write->GetNumberField(), "100");
+      write->Write();
+      Closes();
+    }
+    EXPECT_EQ(GetCurrentCategory(synth.get(), c.mode), chosen);
+    EXPECT_TRUE(TickUntil([&] { return shown() == c.name; })) << shown();
+  }
+}
+
 TEST_F(WriteBrowserTest, RenamingADrumKitSendsItAndTheImageKeepsTheName) {
   SetMode(6);
   main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4);

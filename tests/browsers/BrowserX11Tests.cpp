@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "editor/layers/ModalLayer.h"
+#include "synth/DisplayHelpers.h"
 #include "tests/browsers/BrowserFixture.h"
 #include "tests/support/x11/XServer.h"
 #include "ui/CUfwUiLock.h"
@@ -141,6 +142,23 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   Shot("write-browser-program.png");
   Locked([&] { main->GetModalLayer()->RequestClose(); });
   ASSERT_TRUE(ClosesModal());
+
+  // A category set for the edited program, as the write browser sets it, shows at once.
+  constexpr const char* kChosen = "Just Chosen";
+  Locked([&] {
+    const int chosen = (GetCurrentCategory(synth.get(), 2) + 7) % 16;
+    synth->GetGlobalSection()->SetValueTextEx(0x9000 + chosen, kChosen, kSetSilent);
+    SetCurrentCategory(synth.get(), 2, chosen);
+  });
+  std::string category;
+  for (int i = 0; i < 500 && category != kChosen; ++i) {
+    Show(20);
+    Locked([&] {
+      category = static_cast<const char*>(main->FindControl(BackgroundLayer::kCategoryDisplay, 0)->GetText());
+    });
+  }
+  EXPECT_EQ(category, kChosen);
+  Shot("main-window-new-category.png");
 
   // The mode change closes any browser when the main window takes it: wait for it first.
   synth->SetMode(6);

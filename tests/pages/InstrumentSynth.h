@@ -7,35 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "synth/RemoteSynth.h"
-#include "synth/SetupSection.h"
 #include "synth/SysExMessages.h"
-#include "synth/platform/Preferences.h"
 #include "tests/link/LinkFixture.h"
-#include "tests/support/SimulatedInstrument.h"
+#include "tests/support/InstrumentSynth.h"
 
 namespace PageTest {
 
-// Null (with a test failure) when it cannot connect.
+// Connected with fast timing; null (with a test failure) when it cannot connect.
 inline std::unique_ptr<Q27Q0::IRemoteSynth> ConnectToInstrument(const TestSupport::CSimulatedInstrument& sim,
                                                                 const std::string& home,
                                                                 LinkTest::CAsyncProgressUIHeadless** ui) {
-  using namespace Q27Q0;
-  const std::string port = sim.Name().substr(0, 31);
-  {
-    CUfwPreferences prefs(home);
-    EXPECT_TRUE(prefs.Open(CSetupSectionImpl::PreferencesKey(kModelQ70)));
-    prefs.WriteString("MIDIInName", port.c_str());
-    prefs.WriteString("MIDIOutName", port.c_str());
-  }
-  RemoteSynthOptions o;
-  o.link = LinkTest::VirtualOptions(LinkTest::FastTiming(), ui);
-  o.preferencesHome = home;
-  o.timing.pollMs = 600000;
-  o.timing.curProgRequestMs = 10;
-  o.timing.stepPauseMs = 0;
-  std::unique_ptr<IRemoteSynth> synth(CreateRemoteSynth(kModelQ70, o));
-  EXPECT_TRUE(synth);
+  std::unique_ptr<Q27Q0::IRemoteSynth> synth =
+      TestSupport::MakeInstrumentSynth(sim, home, LinkTest::VirtualOptions(LinkTest::FastTiming(), ui));
   if (!synth || !synth->Connect(false, true)) {
     ADD_FAILURE() << "no connection to the simulated instrument";
     return nullptr;

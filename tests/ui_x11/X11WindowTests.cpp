@@ -200,50 +200,70 @@ class MenuButton : public TestControl {
   std::function<void()> beforeTrack;
 };
 
-TEST_F(X11Test, APopupMenuOpensAtTheClickAndAnswersTheItemClicked) {
-  MenuButton button("button", 0xFFE0C040, &log);
-  {
-    CUfwUiAutoLock hold(*editor->GetUiLock());
-    button.Place(layer.get(), 20, 100, 80, 30);
-    button.Update(true, true);
-  }
-  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
-  const int clickX = ScreenX(30), clickY = ScreenY(110);
-  Later later;
-  // Once the menu shows on the screen: photograph it, then click its third item (items
-  // are 18 pixels high from 2 pixels below its top).
-  std::function<void()> whenShown = [&] {
-    std::string pixel;
-    if (!server.ReadScreen(clickX + 10, clickY + 10, 1, 1, &pixel) || pixel != std::string("\xF0\xF0\xF0\xFF", 4)) {
-      later.Run(20, whenShown);
-      return;
+// The menu button on the layer at (20, 100); a click at (30, 110) in the editor opens
+// its menu there.
+class PopupMenuTest : public X11Test {
+ protected:
+  void SetUp() override {
+    X11Test::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    {
+      CUfwUiAutoLock hold(*editor->GetUiLock());
+      button.Place(layer.get(), 20, 100, 80, 30);
+      button.Update(true, true);
     }
+    ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  }
+  void TearDown() override {
+    if (editor) {
+      CUfwUiAutoLock hold(*editor->GetUiLock());
+      button.Destroy();
+    }
+    X11Test::TearDown();
+  }
+  // Whether the screen shows the menu's face beside the click point (or not); false when
+  // the screen cannot be read.
+  bool MenuOnScreen(bool shown) {
+    std::string pixel;
+    return server.ReadScreen(clickX + 10, clickY + 10, 1, 1, &pixel) &&
+           (pixel == std::string("\xF0\xF0\xF0\xFF", 4)) == shown;
+  }
+  // Once the menu that the button opens next shows on the screen, then runs (from inside
+  // the menu's loop, looking every 20 ms).
+  void WhenMenuShows(Later* later, std::function<void()> then) {
+    button.beforeTrack = [this, later, then] { later->Run(20, [this, later, then] { Poll(later, then); }); };
+  }
+
+  const int clickX = ScreenX(30), clickY = ScreenY(110);
+  MenuButton button{"button", 0xFFE0C040, &log};
+
+ private:
+  void Poll(Later* later, std::function<void()> then) {
+    if (MenuOnScreen(true))
+      then();
+    else
+      later->Run(20, [this, later, then] { Poll(later, then); });
+  }
+};
+
+TEST_F(PopupMenuTest, APopupMenuOpensAtTheClickAndAnswersTheItemClicked) {
+  // Once the menu shows: photograph it, then click its third item (items are 18 pixels
+  // high from 2 pixels below its top).
+  Later later;
+  WhenMenuShows(&later, [&] {
     Screenshot("popup-menu.png", clickX - 10, clickY - 10, 140, 90);
     server.MovePointer(clickX + 20, clickY + 2 + 18 * 2 + 9);
     server.Button(1, true);
     server.Button(1, false);
-  };
-  button.beforeTrack = [&] { later.Run(20, whenShown); };
+  });
   Click(clickX, clickY);
   ASSERT_TRUE(PumpUntil([&] { return Logged("button chose 13"); })) << ::testing::PrintToString(log);
-  {
-    CUfwUiAutoLock hold(*editor->GetUiLock());
-    button.Destroy();
-  }
 }
 
 // A click anywhere outside an open menu closes it and chooses nothing: on the editor
 // itself (a control there sees no click), on the host's window beside it, and on the
 // desktop; so does Escape.
-TEST_F(X11Test, AClickOutsideAPopupMenuOrEscapeClosesItWithoutAChoice) {
-  MenuButton button("button", 0xFFE0C040, &log);
-  {
-    CUfwUiAutoLock hold(*editor->GetUiLock());
-    button.Place(layer.get(), 20, 100, 80, 30);
-    button.Update(true, true);
-  }
-  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
-  const int clickX = ScreenX(30), clickY = ScreenY(110);
+TEST_F(PopupMenuTest, AClickOutsideAPopupMenuOrEscapeClosesItWithoutAChoice) {
   const uint8_t keyEscape = server.KeycodeOf(XKB_KEY_Escape);
   struct Case {
     const char* where;
@@ -261,15 +281,7 @@ TEST_F(X11Test, AClickOutsideAPopupMenuOrEscapeClosesItWithoutAChoice) {
     // Opened again at the same place soon after: the click that closed the menu came
     // between, so this is no double click.
     Later later;
-    std::function<void()> whenShown = [&] {
-      std::string pixel;
-      if (!server.ReadScreen(clickX + 10, clickY + 10, 1, 1, &pixel) || pixel != std::string("\xF0\xF0\xF0\xFF", 4)) {
-        later.Run(20, whenShown);
-        return;
-      }
-      c.dismiss();
-    };
-    button.beforeTrack = [&] { later.Run(20, whenShown); };
+    WhenMenuShows(&later, c.dismiss);
     // Should the menu stay open, choosing its first item ends the loop and the test fails.
     Later watchdog;
     watchdog.Run(10000, [&] { Click(clickX + 20, clickY + 2 + 9); });
@@ -280,14 +292,7 @@ TEST_F(X11Test, AClickOutsideAPopupMenuOrEscapeClosesItWithoutAChoice) {
     EXPECT_TRUE(Logged("button chose 0")) << ::testing::PrintToString(log);
     EXPECT_FALSE(Logged("blue down 20,20")) << ::testing::PrintToString(log);
     // The menu is gone from the screen.
-    ASSERT_TRUE(PumpUntil([&] {
-      std::string pixel;
-      return server.ReadScreen(clickX + 10, clickY + 10, 1, 1, &pixel) && pixel != std::string("\xF0\xF0\xF0\xFF", 4);
-    }));
-  }
-  {
-    CUfwUiAutoLock hold(*editor->GetUiLock());
-    button.Destroy();
+    ASSERT_TRUE(PumpUntil([&] { return MenuOnScreen(false); }));
   }
 }
 
