@@ -73,6 +73,9 @@ bool BackgroundLayer::BuildLayers() {
       if (ISection* section = m_synth->GetSoundSection(kind); section != nullptr && section->AddSink(this))
         m_sectionSinks.push_back(section);
     if (ISection* rtc = m_synth->GetRTCSection(); rtc != nullptr && rtc->AddSink(this)) m_sectionSinks.push_back(rtc);
+    // The category names live in the global settings: a renamed category shows at once.
+    if (ISection* global = m_synth->GetGlobalSection(); global != nullptr && global->AddSink(this))
+      m_sectionSinks.push_back(global);
   }
   m_refreshMainTabs = true;
   ShowTrackGroupAll(0);

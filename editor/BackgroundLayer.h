@@ -213,6 +213,10 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   // ---- helpers ----
   CUfwControl* Find(int id, int userValue = 0) { return FindControl(id, userValue); }
   int SoundMode();
+  // The category the category display shows for the current sound of mode; -1 for none.
+  int ShownCategory(int mode, const uint8_t sound[2]);
+  // Whether a change of the parameter id of section alters what the category display shows.
+  bool ShowsCategoryOf(Q27Q0::ISection* section, Q27Q0::ParamId id);
   int KnobBank();
   Q27Q0::ISection* Rtc();
   void SetText(CUfwControl* control, const std::string& text);

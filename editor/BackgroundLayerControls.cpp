@@ -262,6 +262,12 @@ void BackgroundLayer::PreviousSound() {
 // ---------------------------------------------------------------------------------
 // Displays
 
+int BackgroundLayer::ShownCategory(int mode, const uint8_t sound[2]) {
+  // A sound being auditioned is not in the edit buffer: its stored category is shown.
+  return m_synth->IsAuditioning() ? GetStoredCategory(m_synth, mode, sound[0], sound[1])
+                                  : GetCurrentCategory(m_synth, mode);
+}
+
 void BackgroundLayer::UpdateSoundDisplays() {
   if (m_synth == nullptr) return;
   const int m = SoundMode();
@@ -277,9 +283,7 @@ void BackgroundLayer::UpdateSoundDisplays() {
     SetText(name, GetSoundName(m_synth, m, sound[0], sound[1]));
   }
   if (CUfwControl* category = Find(kCategoryDisplay)) {
-    // A sound being auditioned is not in the edit buffer: its stored category is shown.
-    const int c = m_synth->IsAuditioning() ? GetStoredCategory(m_synth, m, sound[0], sound[1])
-                                           : GetCurrentCategory(m_synth, m);
+    const int c = ShownCategory(m, sound);
     std::string text;
     if (c != -1 && m != 4) {
       GetCategoryName(m_synth, &text, m, c, true);
@@ -397,13 +401,22 @@ void BackgroundLayer::HandleSectionChanged(ISection* section) {
   QESynthLayer::HandleSectionChanged(section);
 }
 
-void BackgroundLayer::HandleParamChanged(ISection* section, ParamId id) {
-  // The edited sound's category (set by the write browser) shows at once, not at the
-  // next change of sound.
+bool BackgroundLayer::ShowsCategoryOf(ISection* section, ParamId id) {
   const int m = SoundMode();
-  if (id == kCategoryParam && m_synth != nullptr && (m == 0 || m == 2) &&
-      section == m_synth->GetSoundSection(m == 0 ? kSectionCombiEdit : kSectionProgEdit))
-    UpdateSoundDisplays();
+  if (m_synth == nullptr || section == nullptr || (m != 0 && m != 2)) return false;
+  if (section == m_synth->GetSoundSection(m == 0 ? kSectionCombiEdit : kSectionProgEdit))
+    return id == kCategoryParam;
+  if (section != m_synth->GetGlobalSection()) return false;
+  uint8_t sound[2] = {0, 0};
+  m_synth->GetCurSound(sound);
+  const int c = ShownCategory(m, sound);
+  return c != -1 && id == CategoryNameParam(m, c);
+}
+
+void BackgroundLayer::HandleParamChanged(ISection* section, ParamId id) {
+  // The edited sound's category (set by the write browser) and its name (renamed on
+  // the Global page) show at once, not at the next change of sound.
+  if (ShowsCategoryOf(section, id)) UpdateSoundDisplays();
   UpdateAssignTexts();
   UpdateTempoDisplay();
   UpdateKnobBankDisplay();

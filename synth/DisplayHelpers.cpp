@@ -155,12 +155,16 @@ std::string GetStoredSwitchAssignText(IRemoteSynth* synth, int mode, int bank, i
   return std::string(row.converter->ToText(value).Full());
 }
 
+ParamId CategoryNameParam(int mode, int category) {
+  if ((mode != 0 && mode != 2) || category < 0 || category >= kCategoryCount) return -1;
+  return (mode == 0 ? kCombiCategoryNames : kProgramCategoryNames) + category;
+}
+
 bool GetCategoryName(IRemoteSynth* synth, std::string* out, int mode, int category, bool trim) {
   if (out) *out = "-----";
   if (synth == nullptr || out == nullptr || (mode != 0 && mode != 2)) return false;
   if (category < 0) return true;
-  const ParamId base = mode == 0 ? 0x9100 : 0x9000;
-  std::string text(synth->GetGlobalSection()->GetValueText(base + category).Full());
+  std::string text(synth->GetGlobalSection()->GetValueText(CategoryNameParam(mode, category)).Full());
   text = text.substr(0, text.find('\0'));
   if (trim) {
     const size_t last = text.find_last_not_of(' ');

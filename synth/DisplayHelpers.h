@@ -14,6 +14,15 @@ class ISection;
 
 // The category parameter of the combination and program edit sections.
 constexpr ParamId kCategoryParam = 0xFF01;
+// The names of the 16 program and the 16 combination categories: texts of the global
+// section, category n at base + n.
+constexpr ParamId kProgramCategoryNames = 0x9000;
+constexpr ParamId kCombiCategoryNames = 0x9100;
+constexpr int kCategoryCount = 16;
+
+// The global parameter that names category c of mode 0 (combinations) or 2 (programs);
+// -1 in other modes and for a category outside 0 to 15.
+ParamId CategoryNameParam(int mode, int category);
 
 // The category of the current combination (mode 0) or program (mode 2); 0 without a
 // synth, -1 in other modes.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "synth/Accessors.h"
+#include "synth/DisplayHelpers.h"
 #include "synth/ParamTable.h"
 #include "synth/tables/NameTables.h"
 #include "synth/tables/ParamRows.h"
@@ -92,14 +93,13 @@ void SetName(uint8_t* block, const char* name) { CAccessorStr<kNameSize>().SetSt
 
 // The category names the instrument comes with, for programs and combinations alike: its
 // own sound families, in the order its riff names list them.
-constexpr const char* kFactoryCategoryNames[16] = {
+constexpr const char* kFactoryCategoryNames[kCategoryCount] = {
     "Keyboard", "Organ",      "Bell/Mallet", "Strings",    "Vocal/Airy",   "Brass", "Woodwind/Reed", "Guitar/Plucked",
     "Bass",     "Slow Synth", "Fast Synth",  "Lead Synth", "Motion Synth", "SE",    "Hit/Arpg",      "Drums"};
-constexpr ParamId kProgCategoryNameIds = 0x9000, kCombiCategoryNameIds = 0x9100;
 
 void WriteCategoryNames(const CParamTable& global, uint8_t* block) {
-  for (ParamId base : {kProgCategoryNameIds, kCombiCategoryNameIds})
-    for (ParamId n = 0; n < 16; ++n)
+  for (ParamId base : {kProgramCategoryNames, kCombiCategoryNames})
+    for (ParamId n = 0; n < kCategoryCount; ++n)
       if (const ParamDef* row = global.GetRow(global.FindIndex(base + n)))
         CAccessorStr<kNameSize>().SetString(block, row->offset, kFactoryCategoryNames[n]);
 }

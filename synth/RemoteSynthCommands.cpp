@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "synth/DisplayHelpers.h"
 #include "synth/RemoteSynthImpl.h"
 #include "synth/files/FileIO.h"
 #include "synth/files/FileInStream.h"
@@ -22,7 +23,6 @@ constexpr uint8_t kModeProgPlay = 2;
 constexpr uint8_t kModeProgEdit = 3;
 constexpr uint8_t kModeGlobal = 6;
 constexpr ParamId kProgramName = 0xFF00;
-constexpr ParamId kProgramCategory = 0xFF01;
 constexpr int kAll = -1;
 constexpr int kUserScaleCount = 16;
 constexpr uint32_t kUserScaleOffset = 8;  // in the global block
@@ -160,12 +160,12 @@ bool CRemoteSynthImpl::WriteSound(int mode, int bank, int number) {
     // user gave it here, and the knobs he turned.
     CProgEditSectionImpl& edit = sections_.ProgEdit();
     const std::string name(edit.GetValueText(kProgramName).Full());
-    const int32_t category = edit.GetValue(kProgramCategory);
+    const int32_t category = edit.GetValue(kCategoryParam);
     uint8_t knobs[CRTCSectionImpl::kKnobMemorySize];
     sections_.RTC().GetKnobMemory(knobs);
     link_->RequestCurProgDump();
     edit.SetValueTextEx(kProgramName, name.c_str(), kSetSilent);
-    edit.SetValueEx(kProgramCategory, category, kSetSilent);
+    edit.SetValueEx(kCategoryParam, category, kSetSilent);
     image_.Read(kCurProgramOffset, current.data(), size);
     r = link_->SendCurProgDump(current.data(), size);
     if (r >= 0) {

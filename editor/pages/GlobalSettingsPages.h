@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/pages/GlobalPageLayerBase.h"
+#include "synth/DisplayHelpers.h"
 
 class GlobalSystemMIDILayer : public GlobalPageLayerBase {
  public:
@@ -51,8 +52,9 @@ class GlobalUserScaleLayer : public GlobalPageLayerBase {
 
 class GlobalCategoryNameLayer : public GlobalPageLayerBase {
  public:
-  static constexpr Q27Q0::ParamId kProgramBase = 0x9000, kCombiBase = 0x9100;
-  static constexpr int kCategories = 16, kNameLength = 16;
+  static constexpr Q27Q0::ParamId kProgramBase = Q27Q0::kProgramCategoryNames;
+  static constexpr Q27Q0::ParamId kCombiBase = Q27Q0::kCombiCategoryNames;
+  static constexpr int kCategories = Q27Q0::kCategoryCount, kNameLength = 16;
 
   explicit GlobalCategoryNameLayer(Q27Q0::IRemoteSynth* synth);
   bool BuildLayers() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/layers/ModalLayer.h"
+#include "editor/pages/GlobalSettingsPages.h"
 #include "editor/pages/PageMath.h"
 #include "synth/Banks.h"
 #include "synth/DisplayHelpers.h"
@@ -477,6 +478,11 @@ class WriteBrowserTest : public BrowserFixture {
     return DialogPage<WriteBrowser>();
   }
   void Closes() { EXPECT_TRUE(TickUntil([&] { return main->GetModalLayer() == nullptr; }, 20)); }
+  // What the main window's category display shows.
+  std::string ShownCategory() {
+    CUfwControl* display = main->FindControl(BackgroundLayer::kCategoryDisplay, 0);
+    return display != nullptr ? static_cast<const char*>(display->GetText()) : "(no display)";
+  }
 };
 
 TEST_F(WriteBrowserTest, WritesTheProgramToAnotherSlotWithItsNewName) {
@@ -556,13 +562,13 @@ TEST_F(WriteBrowserTest, TheMainWindowShowsANewCategoryAtOnce) {
     ParamId names;
     Route route;
     const char* name;
-  } cases[] = {{2, 0x9000, kSet, "Set Prog"},      {2, 0x9000, kWritten, "Written Prog"},
-               {2, 0x9000, kRefused, "Refused Prog"}, {0, 0x9100, kSet, "Set Combi"},
-               {0, 0x9100, kWritten, "Written Combi"}, {0, 0x9100, kRefused, "Refused Combi"}};
+  } cases[] = {{2, kProgramCategoryNames, kSet, "Set Prog"},
+               {2, kProgramCategoryNames, kWritten, "Written Prog"},
+               {2, kProgramCategoryNames, kRefused, "Refused Prog"},
+               {0, kCombiCategoryNames, kSet, "Set Combi"},
+               {0, kCombiCategoryNames, kWritten, "Written Combi"},
+               {0, kCombiCategoryNames, kRefused, "Refused Combi"}};
   Ufw::ScopedMessageBoxBackend scope(boxes);
-  CUfwControl* display = main->FindControl(BackgroundLayer::kCategoryDisplay, 0);
-  ASSERT_NE(display, nullptr);
-  auto shown = [&] { return std::string(static_cast<const char*>(display->GetText())); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetMode(c.mode);
@@ -582,7 +588,48 @@ TEST_F(WriteBrowserTest, TheMainWindowShowsANewCategoryAtOnce) {
       Closes();
     }
     EXPECT_EQ(GetCurrentCategory(synth.get(), c.mode), chosen);
-    EXPECT_TRUE(TickUntil([&] { return shown() == c.name; })) << shown();
+    EXPECT_TRUE(TickUntil([&] { return ShownCategory() == c.name; })) << ShownCategory();
+  }
+}
+
+// A category renamed on the Global page shows in the main window at once when it is the
+// category of the sound on screen; a rename of any other category, or of the same number
+// in the other sound mode's names, leaves the display as it is.
+TEST_F(WriteBrowserTest, TheMainWindowShowsARenamedCategoryAtOnce) {
+  struct Case {
+    int mode;       // the sound mode on screen
+    ParamId names;  // the names renamed
+    int offset;     // the category renamed, from the one on screen
+    const char* typed;
+    bool shown;
+  } cases[] = {{2, kProgramCategoryNames, 0, "Renamed Prog", true},
+               {0, kCombiCategoryNames, 0, "Renamed Combi", true},
+               {2, kProgramCategoryNames, 1, "Next Prog", false},
+               {0, kCombiCategoryNames, 15, "Previous Combi", false},
+               {2, kCombiCategoryNames, 0, "Combi Twin", false},
+               {0, kProgramCategoryNames, 0, "Prog Twin", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetMode(c.mode);
+    const int category = GetCurrentCategory(synth.get(), c.mode);
+    // Renamed where the musician renames it: on the Global tab, the sound still on screen.
+    SetMode(6);
+    CTabControl* global = main->GetMainTab(BackgroundLayer::kPlaceGlobal);
+    global->SelectTab(3);
+    Tick(2);
+    auto* page = dynamic_cast<GlobalCategoryNameLayer*>(global->GetPage(3)->GetPageLayer());
+    ASSERT_NE(page, nullptr);
+    CUfwControl* field = page->FindControl(c.names + (category + c.offset) % kCategoryCount, 0);
+    ASSERT_NE(field, nullptr);
+    const std::string before = ShownCategory();
+    ASSERT_NE(before, c.typed);
+    page->OnControlTextChanged(field, c.typed);
+    if (c.shown) {
+      EXPECT_TRUE(TickUntil([&] { return ShownCategory() == c.typed; })) << ShownCategory();
+    } else {
+      Tick(5);
+      EXPECT_EQ(ShownCategory(), before);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "editor/layers/ModalLayer.h"
+#include "editor/pages/GlobalSettingsPages.h"
 #include "synth/DisplayHelpers.h"
 #include "tests/browsers/BrowserFixture.h"
 #include "tests/support/x11/XServer.h"
@@ -55,6 +56,17 @@ class BrowserScreens : public BrowserFixture {
     EXPECT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), kWidth, kHeight, kWidth * 4));
     std::cout << "screenshot: " << path << "\n";
     return pixels;
+  }
+  // What the category display shows once it shows text, or after some seconds.
+  std::string ShownCategoryBecomes(const std::string& text) {
+    std::string shown;
+    for (int i = 0; i < 500 && shown != text; ++i) {
+      Show(20);
+      Locked([&] {
+        shown = static_cast<const char*>(main->FindControl(BackgroundLayer::kCategoryDisplay, 0)->GetText());
+      });
+    }
+    return shown;
   }
   void Click(int x, int y) {
     server.MovePointer(kHostX + x, kHostY + y);
@@ -147,17 +159,10 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   constexpr const char* kChosen = "Just Chosen";
   Locked([&] {
     const int chosen = (GetCurrentCategory(synth.get(), 2) + 7) % 16;
-    synth->GetGlobalSection()->SetValueTextEx(0x9000 + chosen, kChosen, kSetSilent);
+    synth->GetGlobalSection()->SetValueTextEx(kProgramCategoryNames + chosen, kChosen, kSetSilent);
     SetCurrentCategory(synth.get(), 2, chosen);
   });
-  std::string category;
-  for (int i = 0; i < 500 && category != kChosen; ++i) {
-    Show(20);
-    Locked([&] {
-      category = static_cast<const char*>(main->FindControl(BackgroundLayer::kCategoryDisplay, 0)->GetText());
-    });
-  }
-  EXPECT_EQ(category, kChosen);
+  EXPECT_EQ(ShownCategoryBecomes(kChosen), kChosen);
   Shot("main-window-new-category.png");
 
   // The mode change closes any browser when the main window takes it: wait for it first.
@@ -176,6 +181,19 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   Shot("rename-browser-drumkit.png");
   Locked([&] { main->GetModalLayer()->RequestClose(); });
   ASSERT_TRUE(ClosesModal());
+
+  // The program's category renamed on the category-name page shows in the main window at once.
+  constexpr const char* kRenamed = "My Pianos";
+  Locked([&] {
+    CTabControl* global = main->GetMainTab(BackgroundLayer::kPlaceGlobal);
+    global->SelectTab(3);
+    auto* page = dynamic_cast<GlobalCategoryNameLayer*>(global->GetPage(3)->GetPageLayer());
+    const ParamId name = kProgramCategoryNames + GetCurrentCategory(synth.get(), 2);
+    CUfwControl* field = page != nullptr ? page->FindControl(name, 0) : nullptr;
+    if (field != nullptr) page->OnControlTextChanged(field, kRenamed);
+  });
+  EXPECT_EQ(ShownCategoryBecomes(kRenamed), kRenamed);
+  Shot("main-window-renamed-category.png");
 }
 
 }  // namespace
