@@ -1,9 +1,9 @@
 // The standalone program idling with its full main window open and nothing changing: the
 // program runs as a user starts it, with the editor's own plug-in, on a private X server,
-// with no instrument. Counters: cpu_percent (percent of one core the whole process used)
-// and wake-ups per second of each thread (the times it went to sleep: main, audio_clock,
-// repaint, forwarder, other_threads). Once with the pointer away from the window and once
-// resting over the editor.
+// with no instrument. Counters: cpu_percent (percent of one core the whole process used),
+// wake-ups per second of each thread (the times it went to sleep: main, audio_clock,
+// repaint, forwarder, other_threads) and each one's share of a core (<thread>_cpu, in
+// percent). Once with the pointer away from the window and once resting over the editor.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -70,25 +70,32 @@ void BM_StandaloneIdle(benchmark::State& state) {
 
   const std::string proc = ProcDir(program.Pid());
   std::map<std::string, long> before, after;
-  double cpu = 0, wall = 0;
+  std::map<std::string, double> cpuBefore, cpuAfter;
+  double wall = 0;
   for (auto _ : state) {
     before = WakeUps(proc);
-    const double cpu0 = ThreadCpuSeconds(proc);
+    cpuBefore = ThreadCpuSecondsByName(proc);
     const auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(10));
-    cpu = ThreadCpuSeconds(proc) - cpu0;
+    cpuAfter = ThreadCpuSecondsByName(proc);
     wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     after = WakeUps(proc);
   }
-  state.counters["cpu_percent"] = 100.0 * cpu / wall;
   const std::map<std::string, std::string> counters = {
       {"Q70 Editor", "main"}, {"audio timer", "audio_clock"}, {"UfwRepaint", "repaint"}, {"MIDI forwarder", "forwarder"}};
-  for (const auto& [thread, counter] : counters) state.counters[counter] = 0;
-  state.counters["other_threads"] = 0;
-  for (const auto& [thread, count] : after) {
+  const auto counterOf = [&](const std::string& thread) {
     const auto named = counters.find(thread);
-    state.counters[named != counters.end() ? named->second : "other_threads"] +=
-        static_cast<double>(count - before[thread]) / wall;
+    return named != counters.end() ? named->second : std::string("other_threads");
+  };
+  for (const auto& [thread, counter] : counters) state.counters[counter] = state.counters[counter + "_cpu"] = 0;
+  state.counters["other_threads"] = state.counters["other_threads_cpu"] = 0;
+  state.counters["cpu_percent"] = 0;
+  for (const auto& [thread, count] : after)
+    state.counters[counterOf(thread)] += static_cast<double>(count - before[thread]) / wall;
+  for (const auto& [thread, seconds] : cpuAfter) {
+    const double percent = 100.0 * (seconds - cpuBefore[thread]) / wall;
+    state.counters[counterOf(thread) + "_cpu"] += percent;
+    state.counters["cpu_percent"] += percent;
   }
   // Closed as the window manager closes it, so that it leaves nothing behind.
   x.SendDeleteRequest(frame);

@@ -1,6 +1,6 @@
 #pragma once
 // Figures of a process's threads from /proc, for the idle benchmarks: how often each has
-// gone to sleep and the processor time all of them took.
+// gone to sleep and the processor time each and all of them took.
 #include <sys/types.h>
 
 #include <filesystem>
@@ -26,15 +26,23 @@ inline std::map<std::string, long> WakeUps(const std::string& proc) {
   return counts;
 }
 
-// Processor time of the threads running now, in seconds (the scheduler's own count in
-// nanoseconds, finer than the clock-tick one).
-inline double ThreadCpuSeconds(const std::string& proc) {
-  double ns = 0;
+// Processor time of the threads running now, in seconds, by thread name (the
+// scheduler's own count in nanoseconds, finer than the clock-tick one).
+inline std::map<std::string, double> ThreadCpuSecondsByName(const std::string& proc) {
+  std::map<std::string, double> seconds;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator(proc + "/task", error)) {
-    std::ifstream schedstat(task.path() / "schedstat");
+    std::ifstream comm(task.path() / "comm"), schedstat(task.path() / "schedstat");
+    std::string name;
+    std::getline(comm, name);
     double run = 0;
-    if (schedstat >> run) ns += run;
+    if (schedstat >> run) seconds[name] += run / 1e9;
   }
-  return ns / 1e9;
+  return seconds;
+}
+
+inline double ThreadCpuSeconds(const std::string& proc) {
+  double total = 0;
+  for (const auto& [name, seconds] : ThreadCpuSecondsByName(proc)) total += seconds;
+  return total;
 }

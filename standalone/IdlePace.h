@@ -31,6 +31,9 @@ class CIdlePace {
   void Buttons(bool held, uint64_t now);
   uint32_t PeriodMs(uint64_t now) const { return IsFast(now) ? kFastMs : kSlowMs; }
   bool IsFast(uint64_t now) const { return held_ || Moving(now); }
+  // Whether the pointer's input can reach the editor now: it is over it, moving there or
+  // holding a button since.
+  bool InputMayReach(uint64_t now) const { return over_ || IsFast(now); }
 
  private:
   bool Moving(uint64_t now) const { return moved_ && now - lastMotion_ < kMotionHoldMs; }

@@ -36,6 +36,10 @@ void SetFrameDecorations(CXDisplay& display, xcb_window_t window) {
   display.SetProperty(window, "_MOTIF_WM_HINTS", type, 32, hints, 5);
 }
 
+static_assert(CMainFrame::kKeepTimeMs + CMainFrame::kIdlePeriodMs <
+                  static_cast<uint64_t>(CAudioTimer::kMaxCatchUp) * CMainFrame::kAudioPeriodMs,
+              "the blocks of one keeping-time run are all caught up");
+
 }  // namespace
 
 CMainFrame::CMainFrame() { ResetTimeInfo(); }
@@ -245,6 +249,9 @@ void CMainFrame::OnTimer(uint32_t id) {
 void CMainFrame::EditIdle() {
   module_.EditIdle();
   // What the idle queued goes out with the next block.
+  const uint64_t now = Loop().NowMs();
+  if (!pace_.InputMayReach(now) && now - lastDemandMs_ < kKeepTimeMs) return;
+  lastDemandMs_ = now;
   audioTimer_.Demand();
 }
 

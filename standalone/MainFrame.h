@@ -4,7 +4,8 @@
 // gives it idle time on the main thread and drives its audio callback from a 10 ms clock
 // of its own, because the plug-in uses that callback as its clock. The audio output is
 // discarded. While the editor is open the clock runs its blocks after each idle rather
-// than waking for every one (CAudioTimer::Pace::OnDemand).
+// than waking for every one (CAudioTimer::Pace::OnDemand), and with the pointer away
+// from the editor only often enough to keep time.
 //
 // Threads: the main thread runs the message loop, the X events, the editor idle and
 // every dispatcher call. The audio clock's thread calls processReplacing and moves the
@@ -37,6 +38,10 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   static constexpr uint32_t kIdleTimerId = 128;
   static constexpr uint32_t kIdlePeriodMs = CIdlePace::kSlowMs;
   static constexpr uint32_t kPointerIdlePeriodMs = CIdlePace::kFastMs;
+  // The plug-in's clocked work (its MIDI from the screen) comes from input to its editor.
+  // While none can reach it the audio blocks run only this often, to keep time; below
+  // what the clock catches up in one go (CAudioTimer::kMaxCatchUp).
+  static constexpr uint64_t kKeepTimeMs = 500;
   // The client size when the plug-in gives no editor size.
   static constexpr int kDefaultWidth = 640;
   static constexpr int kDefaultHeight = 480;
@@ -118,6 +123,7 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   bool destroyed_ = false;
   uint32_t idlePeriodMs_ = kIdlePeriodMs;
   CIdlePace pace_;
+  uint64_t lastDemandMs_ = 0;
   // The child and the plug-in's windows in it whose motion this connection selected.
   std::vector<xcb_window_t> motionWindows_;
   CAudioTimer audioTimer_;

@@ -10,9 +10,19 @@ void CUfwRepaintPacer::Start(int periodMs, std::chrono::milliseconds quietAfter,
   m_lastChange = now;
   m_due = now + m_period;
   m_backstopDue = now + m_backstop;
+  m_lastHostIdle = Clock::time_point{};
   m_poked = false;
   m_sleeping = false;
   m_stop = false;
+}
+
+bool CUfwRepaintPacer::TakeBackstop() {
+  std::lock_guard lock(m_mutex);
+  const Clock::time_point now = Clock::now();
+  m_lastHostIdle = now;
+  if (!m_sleeping || m_poked || now < m_backstopDue) return false;
+  m_backstopDue = now + m_backstop;
+  return true;
 }
 
 void CUfwRepaintPacer::Poke() {
@@ -48,9 +58,11 @@ bool CUfwRepaintPacer::WaitForTick() {
       m_wake.wait_until(lock, m_due);
       continue;
     }
-    if (now >= m_backstopDue) break;
+    // While the host idles, its idle does the backstop's work.
+    const bool hostIdles = now - m_lastHostIdle < HostIdleSpan();
+    if (!hostIdles && now >= m_backstopDue) break;
     m_sleeping = true;
-    m_wake.wait_until(lock, m_backstopDue);
+    m_wake.wait_until(lock, hostIdles ? m_lastHostIdle + HostIdleSpan() : m_backstopDue);
     m_sleeping = false;
   }
   m_poked = false;

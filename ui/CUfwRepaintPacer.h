@@ -3,7 +3,9 @@
 // what moves (a caret, a flash, a held scroll arrow, a drag) keeps its pace. Once nothing
 // has been drawn for a second it sleeps until something asks for the window (input, an
 // area to compose, MIDI to show, a notice for a page), or at the latest until a slow
-// backstop tick for idle work that nobody announces.
+// backstop tick for idle work that nobody announces. While the host's idle comes, the
+// window thread does the backstop's work in it (TakeBackstop) and the sleeping thread
+// only looks now and then whether the host still idles.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -21,6 +23,9 @@ class CUfwRepaintPacer {
              std::chrono::milliseconds backstop = kBackstop);
   // Any thread. Something may need the idle work: a sleeping thread ticks at once.
   void Poke();
+  // Window thread, in the host's idle: true when the caller is to do the backstop's idle
+  // work now instead of the sleeping repaint thread.
+  bool TakeBackstop();
   // Any thread. Something was drawn or is to be composed: it keeps the ticks going.
   void NoteChange() {
     m_changes.fetch_add(1, std::memory_order_relaxed);
@@ -39,6 +44,8 @@ class CUfwRepaintPacer {
   // Under the mutex: changes counted since it last looked date the last change now.
   void TakeChanges(Clock::time_point now);
   bool BusyAt(Clock::time_point now) const { return now - m_lastChange < m_quietAfter; }
+  // How long after the host's last idle the thread leaves the backstop to the host.
+  std::chrono::milliseconds HostIdleSpan() const { return 8 * m_backstop; }
 
   std::mutex m_mutex;
   std::condition_variable m_wake;
@@ -50,6 +57,7 @@ class CUfwRepaintPacer {
   Clock::time_point m_lastChange{};
   Clock::time_point m_due{};
   Clock::time_point m_backstopDue{};
+  Clock::time_point m_lastHostIdle{};
   bool m_poked = false;
   bool m_sleeping = false;
   bool m_stop = false;

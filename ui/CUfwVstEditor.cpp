@@ -103,7 +103,16 @@ void CUfwVstEditor::idle() {
     OnIdle();
     return;
   }
-  if (m_thread.Joinable() || m_native == nullptr) return;
+  if (m_thread.Joinable()) {
+    // The repaint thread sleeps: the backstop's idle work is done here rather than
+    // waking it.
+    if (m_pacer.TakeBackstop()) {
+      CUfwUiAutoLock hold(m_uiLock);
+      OnIdle();
+    }
+    return;
+  }
+  if (m_native == nullptr) return;
   m_pacer.Start(m_tickPeriod, m_quietAfter, m_backstop);
   const bool started = m_thread.Start(
       [this] {

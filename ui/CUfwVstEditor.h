@@ -32,11 +32,13 @@ class CUfwVstEditor : public AEffEditor,
   bool open(void* parent) override;
   void close() override;
   // Starts the repaint thread on the first call (or, without it, runs OnIdle) and serves
-  // the window thread's messages and window-system events.
+  // the window thread's messages and window-system events. While the repaint thread
+  // sleeps, runs its slow backstop's OnIdle here instead of waking it.
   void idle() override;
   bool setKnobMode(VstInt32 mode) override;
 
-  // The derived editor's periodic work, on the repaint thread.
+  // The derived editor's periodic work, on the repaint thread (the backstop's on the
+  // window thread while the host idles), under the UI lock.
   virtual void OnIdle() {}
   // The window system asks for the picture again: the next tick copies it whole.
   virtual bool OnEditorPaint();

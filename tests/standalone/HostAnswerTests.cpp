@@ -143,7 +143,8 @@ TEST(StandaloneEditorIdle, ThePointerIsOverTheEditorAfterEnteringItsChildWindow)
 // The idle comes every audio block while the pointer moves over the editor, a short
 // while after, and while a button is held (a drag, whose motion the host never sees);
 // otherwise at the frame's period, asking now and then about the buttons while the
-// pointer rests there.
+// pointer rests there. Input can reach the editor while the pointer is over it or a
+// button is held.
 TEST(StandaloneEditorIdle, ComesWithTheAudioClockOnlyWhileThePointerMovesOrDrags) {
   enum Op { Enter, Leave, Move, Idle };
   struct Step {
@@ -152,23 +153,24 @@ TEST(StandaloneEditorIdle, ComesWithTheAudioClockOnlyWhileThePointerMovesOrDrags
     bool expected;  // Move: it turned the pace fast; Idle: the buttons were asked for
     bool held;      // Idle: the answer when asked
     uint32_t period;
+    bool reach;  // input can reach the editor
   };
   const Step steps[] = {
-      {Idle, 0, false, false, 50},     // away: nothing asked
-      {Enter, 10, false, false, 10},   // coming over is moving there
-      {Move, 20, false, false, 10},    // already fast
-      {Idle, 200, false, false, 10},   // within the hold after the motion
-      {Idle, 270, true, false, 50},    // the hold ran out and no button is held
-      {Idle, 320, false, false, 50},   // resting: asked only every so often
-      {Idle, 470, true, true, 10},     // a press without motion: a drag may be on
-      {Idle, 520, false, true, 10},    // dragging
-      {Leave, 600, false, false, 10},  // the drag left the editor and goes on
-      {Idle, 670, true, true, 10},
-      {Idle, 870, true, false, 50},    // released
-      {Idle, 1200, false, false, 50},  // away again: nothing asked
-      {Move, 1300, true, false, 10},
-      {Move, 1301, false, false, 10},
-      {Leave, 1310, false, false, 50},  // leaving without a button ends the fast pace at once
+      {Idle, 0, false, false, 50, false},      // away: nothing asked
+      {Enter, 10, false, false, 10, true},     // coming over is moving there
+      {Move, 20, false, false, 10, true},      // already fast
+      {Idle, 200, false, false, 10, true},     // within the hold after the motion
+      {Idle, 270, true, false, 50, true},      // the hold ran out and no button is held
+      {Idle, 320, false, false, 50, true},     // resting: asked only every so often
+      {Idle, 470, true, true, 10, true},       // a press without motion: a drag may be on
+      {Idle, 520, false, true, 10, true},      // dragging
+      {Leave, 600, false, false, 10, true},    // the drag left the editor and goes on
+      {Idle, 670, true, true, 10, true},
+      {Idle, 870, true, false, 50, false},     // released
+      {Idle, 1200, false, false, 50, false},   // away again: nothing asked
+      {Move, 1300, true, false, 10, true},
+      {Move, 1301, false, false, 10, true},
+      {Leave, 1310, false, false, 50, false},  // leaving without a button ends the fast pace at once
   };
   CIdlePace pace;
   for (const Step& s : steps) {
@@ -184,6 +186,7 @@ TEST(StandaloneEditorIdle, ComesWithTheAudioClockOnlyWhileThePointerMovesOrDrags
       }
     }
     EXPECT_EQ(pace.PeriodMs(s.t), s.period) << s.t;
+    EXPECT_EQ(pace.InputMayReach(s.t), s.reach) << s.t;
   }
 }
 

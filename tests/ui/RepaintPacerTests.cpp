@@ -2,6 +2,7 @@
 // once nothing changes, never spinning, and always stoppable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -88,11 +89,33 @@ TEST(RepaintPacer, SleepsOnceNothingChangesAndWakesWhenPokedOrChanged) {
   EXPECT_TRUE(Asleep(pacer, thread));
 }
 
-TEST(RepaintPacer, TheBackstopTicksASleepingThread) {
+// The backstop ticks a sleeping thread, unless the host's idle comes and takes it; once
+// the host stops idling the thread ticks for it again.
+TEST(RepaintPacer, TheBackstopTicksASleepingThreadUnlessTheHostsIdleTakesIt) {
   CUfwRepaintPacer pacer;
   pacer.Start(1, 0ms, 20ms);
   PacedThread thread(pacer);
   EXPECT_TRUE(Eventually([&] { return thread.ticks.load() >= 5; }));
+
+  // The host idles every few milliseconds, much more often than the 160 ms after which
+  // the thread takes the backstop back.
+  int taken = 0, ticksAtFirst = -1;
+  auto longestGap = 0ms;
+  auto last = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Eventually([&] {
+    if (pacer.TakeBackstop() && ++taken == 1) ticksAtFirst = thread.ticks.load();
+    const auto now = std::chrono::steady_clock::now();
+    longestGap = std::max(longestGap, std::chrono::duration_cast<std::chrono::milliseconds>(now - last));
+    last = now;
+    return taken >= 5;
+  }));
+  // Taken only while the thread slept: it has not ticked since (unless this machine held
+  // the test back so long that the host seemed to have stopped).
+  if (longestGap < 150ms) {
+    EXPECT_EQ(thread.ticks.load(), ticksAtFirst);
+  }
+  const int ticks = thread.ticks.load();
+  EXPECT_TRUE(Eventually([&] { return thread.ticks.load() > ticks; })) << "the host stopped idling";
 }
 
 TEST(RepaintPacer, ATickThatPokesItselfStillWaitsItsPeriod) {
