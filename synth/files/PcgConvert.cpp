@@ -332,7 +332,8 @@ constexpr int kCombiArpFirst = 96, kCombiArpLast = 117;
 uint16_t NonZeroFieldsToFive(uint16_t v) {
   constexpr uint32_t kLowBits = 0b001001001001001;
   const uint32_t nonZero = (v | v >> 1 | v >> 2) & kLowBits;
-  return uint16_t((v & ~(nonZero * 7)) | nonZero * 5);
+  // A field that is 0 stays 0, so only bit 15 survives beside the fives.
+  return uint16_t((v & 0x8000) | nonZero * 5);
 }
 
 // What a timbre's bank becomes: the bank in the low byte and, in the high byte, what its
