@@ -111,6 +111,9 @@ constexpr int kDrumKitNumberAt = 135;
 // Each oscillator's two references. The table by value: the bytes stored through `program`
 // might otherwise be its members, to be loaded again.
 void TranslateProgramReferences(const uint8_t* from, uint8_t* to, const SamplePairTable::View table, bool osc1) {
+  // References that all lie outside the ROM stay, in one test.
+  const bool osc1Outside = (from[136] != 0) & (from[140] != 0);
+  if ((!table.HasOthers()) & (from[290] != 0) & (from[294] != 0) & ((!osc1) | osc1Outside)) return;
   if (osc1) {
     TranslateReference<12>(from, to, 136, 135, table);
     TranslateReference<12>(from, to, 140, 139, table);
@@ -489,13 +492,21 @@ namespace {
 template <bool MapByte25>
 void TranslateKit(const uint8_t* from, uint8_t* to, const SamplePairTable::View table) {
   const bool romOnly = !table.HasOthers();
-  for (int at = kKitHeader; at != int(kPcgKitSize); at += kKitKeySize) {
-    const uint8_t* key = from + at;
-    if (MapByte25) to[at + 25] = kMap13Byte[key[25]];
-    // A key whose references both lie outside the ROM keeps them: one test for both.
-    if (romOnly & (key[0] != 0) & (key[12] != 0)) continue;
-    TranslateReference<16>(key, to + at, 0, 3, table);
-    TranslateReference<16>(key, to + at, 12, 15, table);
+  // Two keys a step: a pair of keys whose four references all lie outside the ROM keeps
+  // them, in one test.
+  static_assert((kPcgKitSize - kKitHeader) % (2 * kKitKeySize) == 0);
+  for (int at = kKitHeader; at != int(kPcgKitSize); at += 2 * kKitKeySize) {
+    const uint8_t* a = from + at;
+    const uint8_t* b = a + kKitKeySize;
+    if (MapByte25) {
+      to[at + 25] = kMap13Byte[a[25]];
+      to[at + kKitKeySize + 25] = kMap13Byte[b[25]];
+    }
+    if (romOnly & (a[0] != 0) & (a[12] != 0) & (b[0] != 0) & (b[12] != 0)) continue;
+    for (int key = 0; key < 2; ++key) {
+      TranslateReference<16>(a + key * kKitKeySize, to + at + key * kKitKeySize, 0, 3, table);
+      TranslateReference<16>(a + key * kKitKeySize, to + at + key * kKitKeySize, 12, 15, table);
+    }
   }
 }
 
