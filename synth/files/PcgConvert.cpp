@@ -384,7 +384,6 @@ void ImportCombisOf(const TimbreBankMap& banks, const uint8_t* s, uint32_t count
   const uint8_t* t = kCombiTemplate.bytes;
   for (uint32_t i = 0; i < count; ++i, s += CombiSizeOf(G), d += kPcgOwnCombiSize) {
     const MovedCombi<G> in{s};
-    Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
     if constexpr (G == kPcgGenP) {
       Copy(d, 0, s, 0, 39);
       Copy(d, 40, s, 136, 447);
@@ -398,6 +397,8 @@ void ImportCombisOf(const TimbreBankMap& banks, const uint8_t* s, uint32_t count
     } else {
       Copy(d, 0, s, 0, 351);
     }
+    // Last, so that the element is written front to back.
+    Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
     d[122] = kUpToFiveLow6[in[122]];
     d[123] = kUpToFiveLow6[in[123]];
     uint8_t switches = LimitImportedArp(d, 98, in[98], in[99], in[97], 1);
