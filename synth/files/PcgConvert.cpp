@@ -513,12 +513,11 @@ void TranslateKit(const uint8_t* from, uint8_t* to, const SamplePairTable::View 
 
 }  // namespace
 
+// The whole run of kits in one copy, which beats a copy per kit, then each kit's changes.
 void ImportPcgDrumKits(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
   const SamplePairTable::View pairs(KitImportPairs(g, modelIndex));
-  for (uint32_t i = 0; i < count; ++i, source += kPcgKitSize, dest += kPcgKitSize) {
-    std::memcpy(dest, source, kPcgKitSize);
-    TranslateKit<true>(source, dest, pairs);
-  }
+  std::memcpy(dest, source, size_t(count) * kPcgKitSize);
+  for (uint32_t i = 0; i < count; ++i, source += kPcgKitSize, dest += kPcgKitSize) TranslateKit<true>(source, dest, pairs);
 }
 
 void ImportPcgDrumKit(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgDrumKits(g, modelIndex, s, 1, d); }
