@@ -204,6 +204,8 @@ struct MovedProgram {
 // the moves of each are straight code.
 template <uint8_t G>
 void ImportProgramsOf(const SamplePairTable::View pairs, const uint8_t* s, uint32_t count, uint8_t* d) {
+  // The 'c' generation's programs have the editor's layout: the run in one copy.
+  if constexpr (G == kPcgGenC) std::memcpy(d, s, size_t(count) * kPcgOwnProgramSize);
   for (uint32_t i = 0; i < count; ++i, s += ProgramSizeOf(G), d += kPcgOwnProgramSize) {
     const MovedProgram<G> in{s};
     if constexpr (G == kPcgGenP) {
@@ -220,8 +222,6 @@ void ImportProgramsOf(const SamplePairTable::View pairs, const uint8_t* s, uint3
       d[82] = in[82] & 0x0F;
       d[96] = s[192];
       d[442] = d[443] = 0;
-    } else {
-      Copy(d, 0, s, 0, kPcgOwnProgramSize - 1);
     }
     d[114] = kUpToFiveLow6[in[114]];
     d[115] = kUpToFiveLow6[in[115]];
