@@ -146,41 +146,42 @@ BENCHMARK(LoadAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What a load that checks the whole file before the image changes cannot go below: the
 // file read into a buffer and copied once into an image (the copy a load makes), and the
-// same through a read-only mapping in place of the read.
-void ReadAndCopyAllData(benchmark::State& state) {
+// same through a read-only mapping in place of the read. `readAndCopy(file, image)` does
+// one of them, false when it cannot.
+template <typename ReadAndCopy>
+void CopyAllDataAgainstPlain(benchmark::State& state, ReadAndCopy readAndCopy) {
   SavedFile file(kFileAllData);
-  std::vector<char>& plain = file.plain;
-  std::vector<char> image(plain.size());
-  const double plainSeconds = file.plainSeconds;
+  std::vector<char> image(file.plain.size());
   LoopTimer loop;
   for (auto _ : state) {
-    PlainRead(file.path, plain);
-    std::memcpy(image.data(), plain.data(), plain.size());
+    if (!readAndCopy(file, image)) {
+      state.SkipWithError("read failed");
+      break;
+    }
     benchmark::ClobberMemory();
   }
-  ReportAgainstPlain(state, loop, plainSeconds, plain.size());
+  ReportAgainstPlain(state, loop, file.plainSeconds, file.plain.size());
+}
+
+void ReadAndCopyAllData(benchmark::State& state) {
+  CopyAllDataAgainstPlain(state, [](SavedFile& file, std::vector<char>& image) {
+    PlainRead(file.path, file.plain);
+    std::memcpy(image.data(), file.plain.data(), image.size());
+    return true;
+  });
 }
 BENCHMARK(ReadAndCopyAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void MapAndCopyAllData(benchmark::State& state) {
-  SavedFile file(kFileAllData);
-  std::vector<char>& plain = file.plain;
-  std::vector<char> image(plain.size());
-  const double plainSeconds = file.plainSeconds;
-  LoopTimer loop;
-  for (auto _ : state) {
+  CopyAllDataAgainstPlain(state, [](SavedFile& file, std::vector<char>& image) {
     const int fd = open(file.path.c_str(), O_RDONLY);
-    void* map = mmap(nullptr, plain.size(), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* map = mmap(nullptr, image.size(), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     close(fd);
-    if (map == MAP_FAILED) {
-      state.SkipWithError("mmap failed");
-      break;
-    }
-    std::memcpy(image.data(), map, plain.size());
-    benchmark::ClobberMemory();
-    munmap(map, plain.size());
-  }
-  ReportAgainstPlain(state, loop, plainSeconds, plain.size());
+    if (map == MAP_FAILED) return false;
+    std::memcpy(image.data(), map, image.size());
+    munmap(map, image.size());
+    return true;
+  });
 }
 BENCHMARK(MapAndCopyAllData)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -72,21 +72,37 @@ void LimitArp(uint8_t* b, int lowAt, int switchAt, int switchBit, uint32_t first
   SetArpNumber(b, lowAt, n < zeroFrom ? n : 0);
 }
 
+// The import's limit on a moved element: patterns 5-255 keep the switch, whose bit is
+// cleared in `switches` otherwise, and a number past 255 becomes 0. From the values the
+// move took, as LimitArp(b, lowAt, switchAt, switchBit, 5, 255, 256) on the moved bytes.
+uint8_t LimitImportedArp(uint8_t* d, int lowAt, uint8_t low, uint8_t high, uint8_t switches, int switchBit) {
+  const uint32_t past = (high >> 5) & 1;
+  d[lowAt] = past ? 0 : low;
+  d[lowAt + 1] = uint8_t(high & ~0x20);
+  const uint32_t off = past | (low < 5);
+  return uint8_t(switches & ~(off << switchBit));
+}
+
 void ClearTempoFields(uint8_t* b, int fieldAt, int nibbleAt) {
   b[fieldAt] = 0;
   b[nibbleAt] &= 0x0F;
 }
 
-// A sample reference: 8 bits at `firstAt` and `SecondBits` bits ending at `secondAt`.
+// A sample reference: 8 bits at `firstAt` and `SecondBits` bits ending at `secondAt`, read
+// from `from` and written to `to` (the same block, or the one a move filled from `from`).
 // Written back only when an entry matched: most references of a kit match none, and
 // the stores would outnumber the rest of the work.
 template <int SecondBits>
-inline void TranslateReference(uint8_t* b, int firstAt, int secondAt, const SamplePairTable::View table) {
-  uint32_t first = b[firstAt];
-  uint32_t second = GetField(b, secondAt, SecondBits);
+inline void TranslateReference(const uint8_t* from, uint8_t* to, int firstAt, int secondAt,
+                               const SamplePairTable::View table) {
+  static_assert(SecondBits > 8 && SecondBits <= 16);
+  constexpr uint32_t kMask = (1u << SecondBits) - 1;
+  const uint32_t raw = GetBE16(from + secondAt - 1);
+  uint32_t first = from[firstAt];
+  uint32_t second = raw & kMask;
   if (!table.Translate(first, second)) return;
-  b[firstAt] = uint8_t(first);
-  PutField(b, secondAt, SecondBits, second);
+  to[firstAt] = uint8_t(first);
+  PutBE16(to + secondAt - 1, uint16_t((raw & ~kMask) | (second & kMask)));
 }
 
 constexpr int kOscModeByte = 108;
@@ -94,13 +110,16 @@ constexpr int kDrumKitNumberAt = 135;
 
 // Each oscillator's two references. The table by value: the bytes stored through `program`
 // might otherwise be its members, to be loaded again.
-void TranslateProgramReferences(uint8_t* program, const SamplePairTable::View table, bool osc1) {
+void TranslateProgramReferences(const uint8_t* from, uint8_t* to, const SamplePairTable::View table, bool osc1) {
+  // References that all lie outside the ROM stay, in one test.
+  const bool osc1Outside = (from[136] != 0) & (from[140] != 0);
+  if ((!table.HasOthers()) & (from[290] != 0) & (from[294] != 0) & ((!osc1) | osc1Outside)) return;
   if (osc1) {
-    TranslateReference<12>(program, 136, 135, table);
-    TranslateReference<12>(program, 140, 139, table);
+    TranslateReference<12>(from, to, 136, 135, table);
+    TranslateReference<12>(from, to, 140, 139, table);
   }
-  TranslateReference<12>(program, 290, 289, table);
-  TranslateReference<12>(program, 294, 293, table);
+  TranslateReference<12>(from, to, 290, 289, table);
+  TranslateReference<12>(from, to, 294, 293, table);
 }
 
 bool IsDrums(const uint8_t* program) { return (program[kOscModeByte] & 3) == 2; }
@@ -146,12 +165,49 @@ uint32_t PcgGlobalSize(uint8_t g) { return g == kPcgGenP || g == kPcgGenC ? 856 
 
 namespace {
 
+// Bytes 96-107 of a ']' program: the arpeggiator's block, but for its first byte.
+constexpr uint8_t kBracketProgramArp[12] = {120, 0, 0, 4, 80, 128, 0, 0, 127, 0, 127, 1};
+
+// The byte the moves put at `at` of a program or combination, read where they took it
+// from: a fix-up that read the element back would wait for every move before it to reach
+// the cache (a move that straddles a cache line passes nothing on to a later load). The
+// 'c' generation moves in place. The others move bytes 0-39 in place and 'P' the rest from
+// 96 bytes further on; ']' bytes 40-95 so too, byte 96 from its byte 192, the fixed block
+// `fixed` (whose first byte is byte `fixedAt`) up to byte `fixedLast`, and the rest from
+// `tailShift` bytes further on.
+template <uint8_t G>
+uint8_t MovedByte(const uint8_t* s, int at, const uint8_t* fixed, int fixedAt, int fixedLast, int tailShift) {
+  if constexpr (G == kPcgGenC) {
+    return s[at];
+  } else if constexpr (G == kPcgGenP) {
+    return s[at < 40 ? at : at + 96];
+  } else {
+    if (at < 40) return s[at];
+    if (at < 96) return s[at + 96];
+    if (at == 96) return s[192];
+    if (at <= fixedLast) return fixed[at - fixedAt];
+    return s[at + tailShift];
+  }
+}
+
+template <uint8_t G>
+struct MovedProgram {
+  // From byte 108 on the moves keep one distance: from[at] is the source of byte at.
+  static constexpr int kTailShift = G == kPcgGenP ? 96 : G == kPcgGenBracket ? 360 : 0;
+  const uint8_t* s;
+  const uint8_t* Tail() const { return s + kTailShift; }
+  uint8_t operator[](int at) const { return MovedByte<G>(s, at, kBracketProgramArp, 96, 107, kTailShift); }
+};
+
 // Every byte of the editor's element is written once: each conversion runs straight
 // into the image, and a whole bank is hundreds of them. One loop per generation, so that
 // the moves of each are straight code.
 template <uint8_t G>
 void ImportProgramsOf(const SamplePairTable::View pairs, const uint8_t* s, uint32_t count, uint8_t* d) {
+  // The 'c' generation's programs have the editor's layout: the run in one copy.
+  if constexpr (G == kPcgGenC) std::memcpy(d, s, size_t(count) * kPcgOwnProgramSize);
   for (uint32_t i = 0; i < count; ++i, s += ProgramSizeOf(G), d += kPcgOwnProgramSize) {
+    const MovedProgram<G> in{s};
     if constexpr (G == kPcgGenP) {
       Copy(d, 0, s, 0, 39);
       Copy(d, 40, s, 136, 537);
@@ -160,32 +216,33 @@ void ImportProgramsOf(const SamplePairTable::View pairs, const uint8_t* s, uint3
       Copy(d, 0, s, 0, 39);
       Copy(d, 40, s, 136, 191);
       Copy(d, 108, s, 468, 801);
-      Set(d, 96, {120, 0, 0, 4, 80, 128, 0, 0, 127, 0, 127, 1});
+      std::memcpy(d + 96, kBracketProgramArp, sizeof kBracketProgramArp);
       d[94] = d[95] = 0;
-      ClearTempoFields(d, 79, 82);
+      d[79] = 0;
+      d[82] = in[82] & 0x0F;
       d[96] = s[192];
       d[442] = d[443] = 0;
-    } else {
-      Copy(d, 0, s, 0, kPcgOwnProgramSize - 1);
     }
-    d[114] = kUpToFiveLow6[d[114]];
-    d[115] = kUpToFiveLow6[d[115]];
-    LimitArp(d, 98, 97, 0, 5, 255, 256);
-    d[109] = kMap13Low7[d[109]];
-    d[37] = kMap8Byte[d[37]];
+    d[114] = kUpToFiveLow6[in[114]];
+    d[115] = kUpToFiveLow6[in[115]];
+    d[97] = LimitImportedArp(d, 98, in[98], in[99], in[97], 0);
+    d[109] = kMap13Low7[in[109]];
+    d[37] = kMap8Byte[in[37]];
     // A drum program names a kit where another has its first oscillator's samples.
-    if (IsDrums(d)) {
-      uint32_t kit = GetField(d, kDrumKitNumberAt, 12);
+    if ((in[kOscModeByte] & 3) == 2) {
+      const uint32_t raw = uint32_t(in[kDrumKitNumberAt - 1]) << 8 | in[kDrumKitNumberAt];
+      uint32_t kit = raw & 0xFFF;
       if (G == kPcgGenC)
         kit = kit >= 24 && kit <= 32 ? kit + 16 : kit < 40 ? kit : 0;
       else
         kit = kit >= 64 && kit <= 72 ? kit - 24 : kit < 40 ? kit : 0;
-      PutField(d, kDrumKitNumberAt, 12, kit);
-      TranslateProgramReferences(d, pairs, false);
+      PutBE16(d + kDrumKitNumberAt - 1, uint16_t((raw & ~0xFFFu) | kit));
+      TranslateProgramReferences(in.Tail(), d, pairs, false);
     } else {
-      TranslateProgramReferences(d, pairs, true);
+      TranslateProgramReferences(in.Tail(), d, pairs, true);
     }
-    if (GetBE16(d + 58) >= 384) PutBE16(d + 58, 0);
+    const uint16_t v58 = uint16_t(in[58] << 8 | in[59]);
+    PutBE16(d + 58, v58 >= 384 ? 0 : v58);
   }
 }
 
@@ -214,7 +271,7 @@ void ExportPcgProgram(int kind, int modelIndex, const uint8_t* source, uint8_t* 
       kit = kit >= 40 && kit <= 48 ? kit + 24 : kit < 40 ? kit : 0;
     PutField(s, kDrumKitNumberAt, 12, kit);
   }
-  TranslateProgramReferences(s, SamplePairTable::View(ProgramExportPairs(kind, modelIndex)), !IsDrums(s));
+  TranslateProgramReferences(s, s, SamplePairTable::View(ProgramExportPairs(kind, modelIndex)), !IsDrums(s));
 
   uint8_t g = PcgGenerationOfKind(kind);
   if (g == kPcgGenP) {
@@ -278,7 +335,8 @@ constexpr int kCombiArpFirst = 96, kCombiArpLast = 117;
 uint16_t NonZeroFieldsToFive(uint16_t v) {
   constexpr uint32_t kLowBits = 0b001001001001001;
   const uint32_t nonZero = (v | v >> 1 | v >> 2) & kLowBits;
-  return uint16_t((v & ~(nonZero * 7)) | nonZero * 5);
+  // A field that is 0 stays 0, so only bit 15 survives beside the fives.
+  return uint16_t((v & 0x8000) | nonZero * 5);
 }
 
 // What a timbre's bank becomes: the bank in the low byte and, in the high byte, what its
@@ -310,14 +368,22 @@ constexpr TimbreBankMap kTimbreBanksC(true, false);
 constexpr TimbreBankMap kTimbreBanksModel1(false, true);
 constexpr TimbreBankMap kTimbreBanksModel9(false, false);
 
-// Where the generation carries the timbres: the source offset of the editor's byte 128.
-constexpr int TimbreSourceAt(uint8_t g) { return g == kPcgGenP ? 224 : g == kPcgGenBracket ? 772 : kTimbreBase; }
+template <uint8_t G>
+struct MovedCombi {
+  const uint8_t* s;
+  uint8_t operator[](int at) const {
+    if (at >= kCombiTail) return kCombiTemplate.bytes[at];
+    return MovedByte<G>(s, at, kCombiTemplate.bytes, 0, kCombiArpLast, 644);
+  }
+  // The timbres, which the moves keep together.
+  const uint8_t* Timbres() const { return &s[G == kPcgGenP ? 224 : G == kPcgGenBracket ? 772 : kTimbreBase]; }
+};
 
 template <uint8_t G>
 void ImportCombisOf(const TimbreBankMap& banks, const uint8_t* s, uint32_t count, uint8_t* d) {
   const uint8_t* t = kCombiTemplate.bytes;
   for (uint32_t i = 0; i < count; ++i, s += CombiSizeOf(G), d += kPcgOwnCombiSize) {
-    Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
+    const MovedCombi<G> in{s};
     if constexpr (G == kPcgGenP) {
       Copy(d, 0, s, 0, 39);
       Copy(d, 40, s, 136, 447);
@@ -327,18 +393,18 @@ void ImportCombisOf(const TimbreBankMap& banks, const uint8_t* s, uint32_t count
       Copy(d, kCombiArpFirst, t, kCombiArpFirst, kCombiArpLast);
       Copy(d, 118, s, 762, 995);
       d[94] = d[95] = 0;
-      ClearTempoFields(d, 79, 82);
       d[96] = s[192];
     } else {
       Copy(d, 0, s, 0, 351);
     }
-    d[122] = kUpToFiveLow6[d[122]];
-    d[123] = kUpToFiveLow6[d[123]];
-    LimitArp(d, 98, 97, 1, 5, 255, 256);
-    LimitArp(d, 108, 97, 2, 5, 255, 256);
-    d[37] = kMap8Byte[d[37]];
-    // From the source's bytes, which the moves above do not wait on.
-    const uint8_t* from = s + TimbreSourceAt(G);
+    // Last, so that the element is written front to back.
+    Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
+    d[122] = kUpToFiveLow6[in[122]];
+    d[123] = kUpToFiveLow6[in[123]];
+    uint8_t switches = LimitImportedArp(d, 98, in[98], in[99], in[97], 1);
+    d[97] = LimitImportedArp(d, 108, in[108], in[109], switches, 2);
+    d[37] = kMap8Byte[in[37]];
+    const uint8_t* from = in.Timbres();
     for (int t = 0; t < kTimbres; ++t, from += kTimbreSize) {
       uint8_t* r = d + kTimbreBase + kTimbreSize * t;
       r[27] = 0;
@@ -348,7 +414,8 @@ void ImportCombisOf(const TimbreBankMap& banks, const uint8_t* s, uint32_t count
       r[1] = uint8_t(to);
       r[0] = from[0] & uint8_t(to >> 8);
     }
-    ClearTempoFields(d, 79, 82);
+    d[79] = 0;
+    d[82] = in[82] & 0x0F;
   }
 }
 
@@ -421,34 +488,43 @@ void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
 
 namespace {
 
+// Reads the keys at `from` and writes those it changes at `to`, a copy of them (or the
+// same kit): reading the copy back would wait for the copy to reach the cache.
 template <bool MapByte25>
-void TranslateKit(uint8_t* kit, const SamplePairTable::View table) {
+void TranslateKit(const uint8_t* from, uint8_t* to, const SamplePairTable::View table) {
   const bool romOnly = !table.HasOthers();
-  for (uint8_t* key = kit + kKitHeader; key != kit + kPcgKitSize; key += kKitKeySize) {
-    if (MapByte25) key[25] = kMap13Byte[key[25]];
-    // A key whose references both lie outside the ROM keeps them: one test for both.
-    if (romOnly & (key[0] != 0) & (key[12] != 0)) continue;
-    TranslateReference<16>(key, 0, 3, table);
-    TranslateReference<16>(key, 12, 15, table);
+  // Two keys a step: a pair of keys whose four references all lie outside the ROM keeps
+  // them, in one test.
+  static_assert((kPcgKitSize - kKitHeader) % (2 * kKitKeySize) == 0);
+  for (int at = kKitHeader; at != int(kPcgKitSize); at += 2 * kKitKeySize) {
+    const uint8_t* a = from + at;
+    const uint8_t* b = a + kKitKeySize;
+    if (MapByte25) {
+      to[at + 25] = kMap13Byte[a[25]];
+      to[at + kKitKeySize + 25] = kMap13Byte[b[25]];
+    }
+    if (romOnly & (a[0] != 0) & (a[12] != 0) & (b[0] != 0) & (b[12] != 0)) continue;
+    for (int key = 0; key < 2; ++key) {
+      TranslateReference<16>(a + key * kKitKeySize, to + at + key * kKitKeySize, 0, 3, table);
+      TranslateReference<16>(a + key * kKitKeySize, to + at + key * kKitKeySize, 12, 15, table);
+    }
   }
 }
 
 }  // namespace
 
-// Kit by kit, each translated while its copy is still in the nearest cache.
+// The whole run of kits in one copy, which beats a copy per kit, then each kit's changes.
 void ImportPcgDrumKits(uint8_t g, int modelIndex, const uint8_t* source, uint32_t count, uint8_t* dest) {
   const SamplePairTable::View pairs(KitImportPairs(g, modelIndex));
-  for (uint32_t i = 0; i < count; ++i, source += kPcgKitSize, dest += kPcgKitSize) {
-    std::memcpy(dest, source, kPcgKitSize);
-    TranslateKit<true>(dest, pairs);
-  }
+  std::memcpy(dest, source, size_t(count) * kPcgKitSize);
+  for (uint32_t i = 0; i < count; ++i, source += kPcgKitSize, dest += kPcgKitSize) TranslateKit<true>(source, dest, pairs);
 }
 
 void ImportPcgDrumKit(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { ImportPcgDrumKits(g, modelIndex, s, 1, d); }
 
 void ExportPcgDrumKit(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
   std::memcpy(d, s, kPcgKitSize);
-  TranslateKit<false>(d, SamplePairTable::View(KitExportPairs(kind, modelIndex)));
+  TranslateKit<false>(s, d, SamplePairTable::View(KitExportPairs(kind, modelIndex)));
 }
 
 // --- global -------------------------------------------------------------------------------
