@@ -1,6 +1,7 @@
 #include "standalone/MainFrame.h"
 
 #include <strings.h>
+#include <xcb/xcbext.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -173,6 +174,8 @@ void CMainFrame::OnDestroy() {
   if (editorOpen_) {
     for (xcb_window_t window : motionWindows_) display_->Unwatch(window);
     motionWindows_.clear();
+    if (askingButtons_ && !display_->HasError()) xcb_discard_reply(display_->Connection(), buttonsQuestion_.sequence);
+    askingButtons_ = false;
     KillTimer(kIdleTimerId);
     module_.EditClose();
     editorOpen_ = false;
@@ -240,9 +243,9 @@ void CMainFrame::OnAudioTimer() {
 
 void CMainFrame::OnTimer(uint32_t id) {
   if (id != kIdleTimerId || !editorOpen_) return;
+  if (!askingButtons_ && pace_.WantsButtons(Loop().NowMs())) AskButtons();
   EditIdle();
-  const uint64_t now = Loop().NowMs();
-  if (pace_.WantsButtons(now)) pace_.Buttons(ButtonHeld(), now);
+  if (askingButtons_) TakeButtons();
   UpdateIdlePeriod();
 }
 
@@ -285,15 +288,24 @@ void CMainFrame::WatchEditorMotion(xcb_window_t child) {
   for (xcb_window_t window : motionWindows_) display_->Watch(window, this);
 }
 
-bool CMainFrame::ButtonHeld() {
+void CMainFrame::AskButtons() {
   xcb_connection_t* c = display_->Connection();
-  xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, xcb_query_pointer(c, window_), nullptr);
-  if (!pointer) return false;
+  buttonsQuestion_ = xcb_query_pointer(c, window_);
+  xcb_flush(c);
+  askingButtons_ = true;
+}
+
+void CMainFrame::TakeButtons() {
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(display_->Connection(), buttonsQuestion_.sequence, &reply, &error)) return;
+  askingButtons_ = false;
   constexpr uint16_t kButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3 |
                                 XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
-  const bool held = (pointer->mask & kButtons) != 0;
-  free(pointer);
-  return held;
+  const auto* pointer = static_cast<const xcb_query_pointer_reply_t*>(reply);
+  pace_.Buttons(pointer && (pointer->mask & kButtons) != 0, Loop().NowMs());
+  free(reply);
+  free(error);
 }
 
 bool CMainFrame::PointerOverAfterCrossing(uint8_t responseType, uint8_t detail) {

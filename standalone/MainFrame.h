@@ -108,7 +108,11 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   // The pointer's motion over the editor's windows (the plug-in's, inside the child)
   // comes to this connection too.
   void WatchEditorMotion(xcb_window_t child);
-  bool ButtonHeld();
+  // Whether a button is held: the question goes out before an idle and the answer,
+  // mostly there by its end, is taken then or after a later idle, so that asking costs
+  // no wait of its own.
+  void AskButtons();
+  void TakeButtons();
   // The idle's period as the pace says now.
   void UpdateIdlePeriod();
   // effEditIdle, then the audio blocks due.
@@ -124,6 +128,8 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   uint32_t idlePeriodMs_ = kIdlePeriodMs;
   CIdlePace pace_;
   uint64_t lastDemandMs_ = 0;
+  bool askingButtons_ = false;
+  xcb_query_pointer_cookie_t buttonsQuestion_{};
   // The child and the plug-in's windows in it whose motion this connection selected.
   std::vector<xcb_window_t> motionWindows_;
   CAudioTimer audioTimer_;
