@@ -64,7 +64,6 @@ void SetArpNumber(uint8_t* b, int lowAt, uint32_t n) {
 }
 
 // Outside first..last the switch goes off; at or above zeroFrom the number becomes 0.
-// Without branches: on random bytes either test goes either way.
 void LimitArp(uint8_t* b, int lowAt, int switchAt, int switchBit, uint32_t first, uint32_t last, uint32_t zeroFrom) {
   const uint32_t n = ArpNumber(b, lowAt);
   const uint32_t off = n < first || n > last;
@@ -108,7 +107,7 @@ inline void TranslateReference(const uint8_t* from, uint8_t* to, int firstAt, in
 constexpr int kOscModeByte = 108;
 constexpr int kDrumKitNumberAt = 135;
 
-// Each oscillator's two references. The table by value: the bytes stored through `program`
+// Each oscillator's two references. The table by value: the bytes stored through `to`
 // might otherwise be its members, to be loaded again.
 void TranslateProgramReferences(const uint8_t* from, uint8_t* to, const SamplePairTable::View table, bool osc1) {
   // References that all lie outside the ROM stay, in one test.
@@ -192,7 +191,7 @@ uint8_t MovedByte(const uint8_t* s, int at, const uint8_t* fixed, int fixedAt, i
 
 template <uint8_t G>
 struct MovedProgram {
-  // From byte 108 on the moves keep one distance: from[at] is the source of byte at.
+  // From byte 108 on the moves keep one distance: Tail()[at] is where byte `at` came from.
   static constexpr int kTailShift = G == kPcgGenP ? 96 : G == kPcgGenBracket ? 360 : 0;
   const uint8_t* s;
   const uint8_t* Tail() const { return s + kTailShift; }
