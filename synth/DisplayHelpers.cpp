@@ -160,6 +160,11 @@ ParamId CategoryNameParam(int mode, int category) {
   return (mode == 0 ? kCombiCategoryNames : kProgramCategoryNames) + category;
 }
 
+int CategoryNamedBy(int mode, ParamId id) {
+  const ParamId first = CategoryNameParam(mode, 0);
+  return first != -1 && id >= first && id < first + kCategoryCount ? static_cast<int>(id - first) : -1;
+}
+
 bool GetCategoryName(IRemoteSynth* synth, std::string* out, int mode, int category, bool trim) {
   if (out) *out = "-----";
   if (synth == nullptr || out == nullptr || (mode != 0 && mode != 2)) return false;

@@ -12,6 +12,8 @@ namespace Q27Q0 {
 
 class ISection;
 
+// The name of a sound, a drum kit or an arpeggio pattern: a text of its section.
+constexpr ParamId kNameParam = 0xFF00;
 // The category parameter of the combination and program edit sections.
 constexpr ParamId kCategoryParam = 0xFF01;
 // The names of the 16 program and the 16 combination categories: texts of the global
@@ -23,6 +25,8 @@ constexpr int kCategoryCount = 16;
 // The global parameter that names category c of mode 0 (combinations) or 2 (programs);
 // -1 in other modes and for a category outside 0 to 15.
 ParamId CategoryNameParam(int mode, int category);
+// The category of mode 0 or 2 that the global parameter id names; -1 when it names none.
+int CategoryNamedBy(int mode, ParamId id);
 
 // The category of the current combination (mode 0) or program (mode 2); 0 without a
 // synth, -1 in other modes.

@@ -22,7 +22,6 @@ namespace {
 constexpr uint8_t kModeProgPlay = 2;
 constexpr uint8_t kModeProgEdit = 3;
 constexpr uint8_t kModeGlobal = 6;
-constexpr ParamId kProgramName = 0xFF00;
 constexpr int kAll = -1;
 constexpr int kUserScaleCount = 16;
 constexpr uint32_t kUserScaleOffset = 8;  // in the global block
@@ -159,12 +158,12 @@ bool CRemoteSynthImpl::WriteSound(int mode, int bank, int number) {
     // The instrument's edit buffer replaces ours, keeping the name and category the
     // user gave it here, and the knobs he turned.
     CProgEditSectionImpl& edit = sections_.ProgEdit();
-    const std::string name(edit.GetValueText(kProgramName).Full());
+    const std::string name(edit.GetValueText(kNameParam).Full());
     const int32_t category = edit.GetValue(kCategoryParam);
     uint8_t knobs[CRTCSectionImpl::kKnobMemorySize];
     sections_.RTC().GetKnobMemory(knobs);
     link_->RequestCurProgDump();
-    edit.SetValueTextEx(kProgramName, name.c_str(), kSetSilent);
+    edit.SetValueTextEx(kNameParam, name.c_str(), kSetSilent);
     edit.SetValueEx(kCategoryParam, category, kSetSilent);
     image_.Read(kCurProgramOffset, current.data(), size);
     r = link_->SendCurProgDump(current.data(), size);

@@ -171,6 +171,8 @@ bool BlueBrowserBase::BuildLayers() {
   BuildCategoryButtons();
   BuildBankButtons();
   FillListCommon();
+  // The category names live in the global settings.
+  AddSectionSink(kSectionGlobal, kProgramCategoryNames);
   return CTabPageLayer::BuildLayers();
 }
 
@@ -294,6 +296,11 @@ bool BlueBrowserBase::OnControlAction(CUfwControl* control, int x, int y, UfwKey
   }
 }
 
+void BlueBrowserBase::HandleParamChanged(ISection* section, ParamId id) {
+  if (m_synth != nullptr && RenamesCategory(m_synth, section, id, m_synth->GetSoundMode())) ShowCategoryNames();
+  BrowserPage::HandleParamChanged(section, id);
+}
+
 // ---------------------------------------------------------------------------------
 // Large page
 
@@ -342,6 +349,17 @@ void BigBlueBrowserLayer::BuildCategoryButtons() {
       button->Enable(false);
     else
       SetSwitch(button, false, false);
+    button->SetNeedsRedraw();
+  }
+}
+
+void BigBlueBrowserLayer::ShowCategoryNames() {
+  const int mode = m_synth != nullptr ? m_synth->GetSoundMode() : -1;
+  for (int k = 1; k < kButtons; ++k) {
+    CUfwCtrlTextSwitch* button = m_buttons[0][static_cast<size_t>(k)];
+    std::string name;
+    if (button == nullptr || !GetCategoryName(m_synth, &name, mode, k - 1, true)) continue;
+    button->SetText(name.c_str(), false);
     button->SetNeedsRedraw();
   }
 }
@@ -428,6 +446,11 @@ void SmallBlueBrowserLayer::BuildCategoryButtons() {
   const std::vector<std::string> names = BrowserCategoryNames(m_synth, m_synth != nullptr ? m_synth->GetSoundMode() : -1);
   FillFilterDropdown(m_category, names, !names.empty());
   m_data->categoryFilter = -1;
+}
+
+void SmallBlueBrowserLayer::ShowCategoryNames() {
+  // Entry 0 is "ALL".
+  RelabelCategoryEntries(m_category, m_synth, m_synth != nullptr ? m_synth->GetSoundMode() : -1, 1);
 }
 
 void SmallBlueBrowserLayer::BuildBankButtons() {

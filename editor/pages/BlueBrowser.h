@@ -107,6 +107,8 @@ class BlueBrowserBase : public BrowserPage {
   virtual void SetBankFilter(int value);
   virtual void BuildCategoryButtons() = 0;
   virtual void BuildBankButtons() = 0;
+  // The category controls take the names as they are now; the filter stays.
+  virtual void ShowCategoryNames() = 0;
 
   void SelectAndAudition(uint8_t bank, uint8_t number) { m_data->SelectAndAudition(bank, number); }
   BlueBrowserData* GetData() const { return m_data; }
@@ -115,6 +117,8 @@ class BlueBrowserBase : public BrowserPage {
   CUfwCtrlSwitch* GetCancelSwitch() const { return m_cancel; }
 
   bool OnControlAction(CUfwControl* control, int x, int y, UfwKeyModifiers mods) override;
+  // A category renamed on the Global page shows at once.
+  void HandleParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
 
  protected:
   virtual void BuildControls() = 0;
@@ -141,6 +145,7 @@ class BigBlueBrowserLayer : public BlueBrowserBase {
   void FillList(bool rebuildFilters) override;
   void BuildCategoryButtons() override;
   void BuildBankButtons() override;
+  void ShowCategoryNames() override;
   bool OnControlAction(CUfwControl* control, int x, int y, UfwKeyModifiers mods) override;
 
   CUfwCtrlTextSwitch* GetButton(int row, int k) const { return m_buttons[row][k]; }
@@ -162,6 +167,7 @@ class SmallBlueBrowserLayer : public BlueBrowserBase {
   void FillList(bool rebuildFilters) override;
   void BuildCategoryButtons() override;
   void BuildBankButtons() override;
+  void ShowCategoryNames() override;
   void OnControlValueChanged(CUfwControl* control, int value) override;
 
   QEDropdownList* GetDropdown(int id) const { return id == kCategoryControl ? m_category : m_bank; }

@@ -4,6 +4,7 @@
 
 #include "synth/Banks.h"
 #include "synth/DisplayHelpers.h"
+#include "synth/ISection.h"
 #include "ui/CUfwCtrlList.h"
 #include "ui/controls/CTlkCtrlList.h"
 #include "ui/controls/CTlkCtrlScrollBar.h"
@@ -33,15 +34,25 @@ std::vector<std::string> BrowserBankNames(Q27Q0::IRemoteSynth* synth, int mode) 
 }
 
 std::vector<std::string> BrowserCategoryNames(Q27Q0::IRemoteSynth* synth, int mode) {
-  constexpr int kCategories = 16;
   std::vector<std::string> names;
   if (mode != 0 && mode != 2) return names;
-  for (int c = 0; c < kCategories; ++c) {
+  for (int c = 0; c < Q27Q0::kCategoryCount; ++c) {
     std::string name;
     Q27Q0::GetCategoryName(synth, &name, mode, c, true);
     names.push_back(name);
   }
   return names;
+}
+
+bool RenamesCategory(Q27Q0::IRemoteSynth* synth, Q27Q0::ISection* section, Q27Q0::ParamId id, int mode) {
+  return synth != nullptr && section != nullptr && section == synth->GetGlobalSection() &&
+         Q27Q0::CategoryNamedBy(mode, id) != -1;
+}
+
+void RelabelCategoryEntries(QEDropdownList* dropdown, Q27Q0::IRemoteSynth* synth, int mode, int first) {
+  if (dropdown == nullptr) return;
+  const std::vector<std::string> names = BrowserCategoryNames(synth, mode);
+  for (size_t c = 0; c < names.size(); ++c) dropdown->SetItemText(first + static_cast<int>(c), names[c].c_str(), true);
 }
 
 std::string BrowserValueText(std::string text) {

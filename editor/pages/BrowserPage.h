@@ -24,6 +24,10 @@ std::vector<std::string> BrowserBankNames(Q27Q0::IRemoteSynth* synth, int mode);
 // The 16 category names of a combination (0) or program (2) mode, trailing blanks removed;
 // none in other modes.
 std::vector<std::string> BrowserCategoryNames(Q27Q0::IRemoteSynth* synth, int mode);
+// Whether the change of parameter id of section renames one of the mode's categories.
+bool RenamesCategory(Q27Q0::IRemoteSynth* synth, Q27Q0::ISection* section, Q27Q0::ParamId id, int mode);
+// The mode's category names as the drop-down's entries from first on; its value stays.
+void RelabelCategoryEntries(QEDropdownList* dropdown, Q27Q0::IRemoteSynth* synth, int mode, int first);
 // A value's converter text as a list shows it: the first ":" becomes two blanks.
 std::string BrowserValueText(std::string text);
 

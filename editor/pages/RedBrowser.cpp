@@ -262,6 +262,14 @@ void LoadProgramBrowser::BuildFilterControls() {
   m_category = MakeFilterDropdown(10, 19, kCategoryDropdown, categories);
   m_bank = MakeFilterDropdown(120, 19, kBankDropdown, banks);
   categoryFilter = bankFilter = -1;
+  // The category names live in the global settings.
+  AddSectionSink(kSectionGlobal, kProgramCategoryNames);
+}
+
+void LoadProgramBrowser::HandleParamChanged(ISection* section, ParamId id) {
+  // Entry 0 is "ALL".
+  if (RenamesCategory(m_synth, section, id, kProgramMode)) RelabelCategoryEntries(m_category, m_synth, kProgramMode, 1);
+  RedBrowserBase::HandleParamChanged(section, id);
 }
 
 bool LoadProgramBrowser::OnFilterChosen(CUfwControl* control, int value) {

@@ -139,6 +139,9 @@ class LoadProgramBrowser : public RedBrowserBase {
   enum : int { kCategoryDropdown = 256, kBankDropdown = 257 };
   LoadProgramBrowser(Q27Q0::IRemoteSynth* synth, int sectionKind, Q27Q0::ParamId id);
   void FillList() override;
+  // A program category renamed on the Global page shows at once.
+  void HandleParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
+  QEDropdownList* GetCategoryDropdown() const { return m_category; }
   int categoryFilter = -1;
   int bankFilter = -1;
 

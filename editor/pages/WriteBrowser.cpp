@@ -18,7 +18,6 @@
 using namespace Q27Q0;
 
 namespace {
-constexpr ParamId kNameParam = 0xFF00;
 constexpr int kMultiMode = 4;
 constexpr int kDropdownStyle = 9;  // "DropdownList_BlueBrowser"
 constexpr int kMessageOkCancel = 1, kMessageOk = 0, kIconError = 4;
@@ -121,6 +120,8 @@ bool WriteBrowser::BuildLayers() {
       for (const std::string& name : BrowserCategoryNames(m_synth, m_mode)) m_category->AddItemText(name.c_str(), false);
       const int category = GetStoredCategory(m_synth, m_mode, sound[0], sound[1]);
       m_category->SetValue(category >= 0 && category < m_category->GetItemCount() ? category : 0, true);
+      // The category names live in the global settings.
+      AddSectionSink(kSectionGlobal, kProgramCategoryNames);
     }
   }
   AddLabel(15, 123, "2. New Name");
@@ -150,6 +151,11 @@ bool WriteBrowser::BuildLayers() {
   MakeSwitches();
   RefreshNumberText();
   return CTabPageLayer::BuildLayers();
+}
+
+void WriteBrowser::HandleParamChanged(ISection* section, ParamId id) {
+  if (RenamesCategory(m_synth, section, id, m_mode)) RelabelCategoryEntries(m_category, m_synth, m_mode, 0);
+  NameBrowserBase::HandleParamChanged(section, id);
 }
 
 bool WriteBrowser::TearDownLayers() {

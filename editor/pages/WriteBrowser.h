@@ -58,6 +58,8 @@ class WriteBrowser : public NameBrowserBase {
   void OnControlValueChanged(CUfwControl* control, int value) override;
   void OnControlTextChanged(CUfwControl* control, const void* payload) override;
   bool OnControlLButtonDblClk(CUfwControl* control, int x, int y, UfwKeyModifiers mods) override;
+  // A category renamed on the Global page shows at once; the choice stays.
+  void HandleParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
 
   // Asks, then stores the sound at the destination; "Write Error!" when the instrument
   // refuses. The page closes in every case.

@@ -28,6 +28,7 @@
 #include "ui/CFontTable.h"
 #include "ui/CLayoutTable.h"
 #include "ui/controls/CTabControl.h"
+#include "ui/controls/QEDropdownList.h"
 #include "ui/platform/HeadlessWindowSystem.h"
 
 namespace BrowserTest {
@@ -132,6 +133,15 @@ class BrowserFixture : public ::testing::Test {
   T* DialogPage() {
     CTabControl* tab = main->GetDialogTab();
     return tab != nullptr && tab->GetPage(0) != nullptr ? dynamic_cast<T*>(tab->GetPage(0)->GetPageLayer()) : nullptr;
+  }
+  // Renames a category as the Global page does: the text of its global parameter.
+  void RenameCategory(ParamId names, int category, const char* name) {
+    synth->GetGlobalSection()->SetValueText(names + category, name);
+  }
+  // The entry's text of a drop-down; "(none)" out of range.
+  static std::string EntryText(const QEDropdownList* dropdown, int index) {
+    std::string text;
+    return dropdown != nullptr && dropdown->GetItemText(&text, index) ? text : "(none)";
   }
   std::array<uint8_t, 2> CurSound() {
     std::array<uint8_t, 2> s{};

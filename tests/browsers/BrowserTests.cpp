@@ -84,6 +84,10 @@ class BlueBrowser : public BrowserFixture {
   // A click on the list's row: the list's own selection notices.
   void Select(BlueBrowserBase* page, int row) { page->GetList()->SelectItem(row, 0); }
   int KeyOfRow(BlueBrowserBase* page, int row) { return page->GetList()->GetItem(row)->GetUserData(); }
+  void ShowBluePage(int page) {
+    main->GetBlueBrowserTab()->SelectTab(page);
+    Tick(2);
+  }
   std::string Put(int key) { return "PutCurSound " + std::to_string(key >> 8) + ":" + std::to_string(key & 0xFF); }
 
   SmallBlueBrowserLayer* small = nullptr;
@@ -281,6 +285,51 @@ TEST_F(BlueBrowser, TheBigPageInformationPaneFollowsTheSelection) {
   small->OnCancel();
 }
 
+// A renamed category shows on both pages at once, on its button and in its drop-down
+// entry, and the filter chosen stays; a rename of the other sound mode's names, or any
+// rename in a mode without categories, changes nothing.
+TEST_F(BlueBrowser, BothPagesShowARenamedCategoryAtOnceAndTheFilterStays) {
+  struct Case {
+    int mode;
+    ParamId names;
+    int category;
+    const char* typed;
+    bool shown;
+  } cases[] = {{2, kProgramCategoryNames, 3, "Renamed Prog", true},
+               {0, kCombiCategoryNames, 15, "Renamed Combi", true},
+               {2, kCombiCategoryNames, 3, "Combi Twin", false},
+               {0, kProgramCategoryNames, 15, "Prog Twin", false},
+               {4, kProgramCategoryNames, 0, "In Multi", false}};
+  QEDropdownList* dropdown = small->GetDropdown(BlueBrowserBase::kCategoryControl);
+  auto button = [&](int category) { return std::string(static_cast<const char*>(big->GetButton(0, category + 1)->GetText())); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetMode(c.mode);
+    const int filter = c.mode == 4 ? -1 : c.category;
+    small->SetCategoryFilter(filter);
+    Tick(3);
+    const std::string buttonBefore = button(c.category), entryBefore = EntryText(dropdown, c.category + 1);
+    ASSERT_NE(buttonBefore, c.typed);
+    RenameCategory(c.names, c.category, c.typed);
+    // The small page is the one shown; the big one shows the name once it is turned to.
+    if (c.shown) {
+      EXPECT_TRUE(TickUntil([&] { return EntryText(dropdown, c.category + 1) == c.typed; }));
+      ShowBluePage(0);
+      EXPECT_TRUE(TickUntil([&] { return button(c.category) == c.typed; })) << button(c.category);
+    } else {
+      Tick(5);
+      EXPECT_EQ(EntryText(dropdown, c.category + 1), entryBefore);
+      ShowBluePage(0);
+      Tick(5);
+      EXPECT_EQ(button(c.category), buttonBefore);
+    }
+    ShowBluePage(1);
+    EXPECT_EQ(small->GetData()->categoryFilter, filter);
+    EXPECT_EQ(dropdown->GetValue(), filter);
+    EXPECT_EQ(big->GetButton(0, filter + 1)->GetValue(), 1);
+  }
+}
+
 // ---------------------------------------------------------------------------------
 // Red browsers
 
@@ -432,6 +481,27 @@ TEST_F(RedBrowser, EveryTypeOpensItsBrowserAndTheDrumSampleOneAuditionsTheKit) {
     browser->OnCancel();
     Closes();
   }
+}
+
+// The program browser's category drop-down shows a renamed program category at once and
+// keeps the category chosen; a renamed combination category is not its business.
+TEST_F(RedBrowser, TheProgramBrowserShowsARenamedCategoryAtOnce) {
+  Open(RedBrowserBase::kLoadProgram);
+  auto* programs = dynamic_cast<LoadProgramBrowser*>(browser);
+  ASSERT_NE(programs, nullptr);
+  QEDropdownList* dropdown = programs->GetCategoryDropdown();
+  programs->OnControlValueChanged(dropdown, 6);
+  Tick(2);
+  const std::string before = EntryText(dropdown, 7);
+  RenameCategory(kCombiCategoryNames, 6, "Combi Twin");
+  Tick(5);
+  EXPECT_EQ(EntryText(dropdown, 7), before);
+  RenameCategory(kProgramCategoryNames, 6, "Renamed Prog");
+  EXPECT_TRUE(TickUntil([&] { return EntryText(dropdown, 7) == "Renamed Prog"; })) << EntryText(dropdown, 7);
+  EXPECT_EQ(dropdown->GetValue(), 6);
+  EXPECT_EQ(programs->categoryFilter, 6);
+  browser->OnCancel();
+  Closes();
 }
 
 TEST_F(RedBrowser, TwoQuickClicksOnAnEditPagesSelectorOpenOneBrowserOfItsParameter) {
@@ -630,6 +700,39 @@ TEST_F(WriteBrowserTest, TheMainWindowShowsARenamedCategoryAtOnce) {
       Tick(5);
       EXPECT_EQ(ShownCategory(), before);
     }
+  }
+}
+
+// The write browser's category drop-down shows a category of its mode renamed while it is
+// open, and the category chosen stays.
+TEST_F(WriteBrowserTest, ARenamedCategoryShowsAtOnceAndTheChoiceStays) {
+  struct Case {
+    int mode;
+    ParamId names;
+    const char* typed;
+    bool shown;
+  } cases[] = {{2, kProgramCategoryNames, "Renamed Prog", true},
+               {0, kCombiCategoryNames, "Renamed Combi", true},
+               {2, kCombiCategoryNames, "Combi Twin", false}};
+  constexpr int kChosen = 9;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetMode(c.mode);
+    WriteBrowser* write = OpenWrite();
+    ASSERT_NE(write, nullptr);
+    QEDropdownList* dropdown = write->GetCategoryDropdown();
+    write->OnControlValueChanged(dropdown, kChosen);
+    const std::string before = EntryText(dropdown, kChosen);
+    RenameCategory(c.names, kChosen, c.typed);
+    if (c.shown) {
+      EXPECT_TRUE(TickUntil([&] { return EntryText(dropdown, kChosen) == c.typed; })) << EntryText(dropdown, kChosen);
+    } else {
+      Tick(5);
+      EXPECT_EQ(EntryText(dropdown, kChosen), before);
+    }
+    EXPECT_EQ(dropdown->GetValue(), kChosen);
+    write->Close();
+    Closes();
   }
 }
 

@@ -194,6 +194,20 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   });
   EXPECT_EQ(ShownCategoryBecomes(kRenamed), kRenamed);
   Shot("main-window-renamed-category.png");
+
+  // The blue browser shows it too: in the drop-down, chosen as the filter, and on the
+  // large page's button.
+  const int renamed = GetCurrentCategory(synth.get(), 2);
+  Locked([&] { small->SetCategoryFilter(renamed); });
+  Shot("blue-browser-small-renamed-category.png");
+  Locked([&] { main->GetBlueBrowserTab()->SelectTab(0); });
+  std::string button;
+  for (int i = 0; i < 500 && button != kRenamed; ++i) {
+    Show(20);
+    Locked([&] { button = static_cast<const char*>(big->GetButton(0, renamed + 1)->GetText()); });
+  }
+  EXPECT_EQ(button, kRenamed);
+  Shot("blue-browser-large-renamed-category.png");
 }
 
 }  // namespace

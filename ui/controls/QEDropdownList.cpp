@@ -32,6 +32,14 @@ void QEDropdownList::ClearItems() {
   m_needsRedraw = true;
 }
 
+bool QEDropdownList::SetItemText(int index, const char* text, bool redraw) {
+  if (index < 0 || index >= GetItemCount()) return false;
+  Item& item = m_items[static_cast<size_t>(index)];
+  item.menuText = item.displayText = text != nullptr ? text : "";
+  if (redraw) m_needsRedraw = true;
+  return true;
+}
+
 bool QEDropdownList::GetItemText(std::string* out, int index) const {
   if (out == nullptr) return false;
   out->clear();

@@ -25,6 +25,8 @@ class QEDropdownList : public CUfwCtrlTextSwitch {
   void AddItemText(const char* text, bool redraw) { AddItem(text, nullptr, redraw); }
   // No entries and no selection (-1); min and max stay until the next AddItem.
   void ClearItems();
+  // The entry's menu and display text become text; false out of range. The value stays.
+  bool SetItemText(int index, const char* text, bool redraw);
   // The entry's menu text; false and empty out of range.
   bool GetItemText(std::string* out, int index) const;
   int GetItemCount() const { return static_cast<int>(m_items.size()); }
