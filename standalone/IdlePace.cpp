@@ -21,7 +21,17 @@ bool CIdlePace::Moved(uint64_t now) {
 }
 
 bool CIdlePace::WantsButtons(uint64_t now) const {
-  return (over_ || held_) && !Moving(now) && now - lastCheck_ >= kButtonCheckMs;
+  return !notices_ && (over_ || held_) && !Moving(now) && now - lastCheck_ >= kButtonCheckMs;
+}
+
+bool CIdlePace::ButtonsChanged(bool held, uint64_t now) {
+  // Elsewhere on the display, with no drag of ours going on: not ours.
+  if (!over_ && !held_) return false;
+  const bool wasFast = IsFast(now);
+  held_ = held;
+  moved_ = true;
+  lastMotion_ = now;
+  return !wasFast;
 }
 
 void CIdlePace::Buttons(bool held, uint64_t now) {

@@ -4,9 +4,10 @@
 // crossing into and out of the editor, the pointer moving over it (the host selects
 // motion on the editor's windows too) and, when it asks the server, whether a button is
 // held (during a drag the plug-in holds the pointer and its motion reaches the plug-in
-// alone). So the idle comes every audio block while the pointer moves over the editor,
-// for a short while after, and while a button is held; otherwise at the frame's period.
-// A press or key with the pointer resting waits at most one slow period.
+// alone; the keyboard extension tells of every press and release, or else the host
+// asks). So the idle comes every audio block while the pointer moves or presses over the
+// editor, for a short while after, and while a button is held; otherwise at the frame's
+// period. A key with the pointer resting waits at most one slow period.
 //
 // Times are the message loop's milliseconds.
 #include <cstdint>
@@ -26,14 +27,22 @@ class CIdlePace {
   // The pointer moved over the editor. True when the pace just turned fast: the plug-in
   // should have its idle at once.
   bool Moved(uint64_t now);
-  // After an idle: whether to ask the server now whether a button is held.
+  // After an idle: whether to ask the server now whether a button is held. Never once
+  // the server tells of every change of the buttons (ButtonNotices).
   bool WantsButtons(uint64_t now) const;
   void Buttons(bool held, uint64_t now);
+  // The server tells of every change of the buttons from now on.
+  void ButtonNotices() { notices_ = true; }
+  // A button was pressed or released somewhere on the display; a change over the
+  // editor or ending a drag begun there is activity as motion is. True when the pace
+  // just turned fast: the plug-in should have its idle at once.
+  bool ButtonsChanged(bool held, uint64_t now);
   uint32_t PeriodMs(uint64_t now) const { return IsFast(now) ? kFastMs : kSlowMs; }
   bool IsFast(uint64_t now) const { return held_ || Moving(now); }
-  // Whether the pointer's input can reach the editor now: it is over it, moving there or
-  // holding a button since.
-  bool InputMayReach(uint64_t now) const { return over_ || IsFast(now); }
+  // Whether pointer input may have reached the editor: it moves or presses there (or a
+  // drag goes on), or, without notices of the buttons, the pointer rests over it and a
+  // click may have gone unseen.
+  bool InputMayReach(uint64_t now) const { return IsFast(now) || (over_ && !notices_); }
 
  private:
   bool Moving(uint64_t now) const { return moved_ && now - lastMotion_ < kMotionHoldMs; }
@@ -41,6 +50,7 @@ class CIdlePace {
   bool over_ = false;
   bool moved_ = false;
   bool held_ = false;
+  bool notices_ = false;
   uint64_t lastMotion_ = 0;
   uint64_t lastCheck_ = 0;
 };

@@ -153,8 +153,10 @@ bool CMainFrame::OnCreate() {
     pace_ = CIdlePace();
     SetTimer(kIdleTimerId, idlePeriodMs_);
     module_.EditIdle();
-    // The pointer crossing into and out of the editor and moving over it sets the pace.
+    // The pointer crossing into and out of the editor, moving over it and its buttons
+    // set the pace.
     WatchEditorMotion(parent);
+    if (display_->WatchPointerButtons(this)) pace_.ButtonNotices();
   }
 
   // With the editor open, all the plug-in's clocked work comes from the window thread's
@@ -174,6 +176,7 @@ void CMainFrame::OnDestroy() {
   if (editorOpen_) {
     for (xcb_window_t window : motionWindows_) display_->Unwatch(window);
     motionWindows_.clear();
+    display_->UnwatchPointerButtons();
     if (askingButtons_ && !display_->HasError()) xcb_discard_reply(display_->Connection(), buttonsQuestion_.sequence);
     askingButtons_ = false;
     KillTimer(kIdleTimerId);
@@ -330,7 +333,18 @@ void CMainFrame::OnPointerMotion() {
   }
 }
 
+void CMainFrame::OnPointerButtons(bool held) {
+  if (pace_.ButtonsChanged(held, Loop().NowMs()) && editorOpen_) {
+    UpdateIdlePeriod();
+    EditIdle();
+  }
+}
+
 void CMainFrame::OnXEvent(const xcb_generic_event_t& event) {
+  if (display_->IsButtonNotice(event)) {
+    OnPointerButtons(CXDisplay::ButtonHeldAfter(event));
+    return;
+  }
   switch (event.response_type & 0x7F) {
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY:

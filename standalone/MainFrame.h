@@ -105,6 +105,7 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
   void RefuseSelectionRequest(const xcb_selection_request_event_t& request);
   void OnPointerCrossing(const xcb_generic_event_t& event);
   void OnPointerMotion();
+  void OnPointerButtons(bool held);
   // The pointer's motion over the editor's windows (the plug-in's, inside the child)
   // comes to this connection too.
   void WatchEditorMotion(xcb_window_t child);

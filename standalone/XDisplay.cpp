@@ -2,6 +2,10 @@
 
 #include <poll.h>
 #include <unistd.h>
+// The xkb protocol header names a field "explicit", a C++ keyword.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <cstdlib>
 #include <cstring>
@@ -139,9 +143,42 @@ void CXDisplay::Sync() {
   free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
+bool CXDisplay::WatchPointerButtons(IXEventSink* sink) {
+  if (!connection_ || HasError()) return false;
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_xkb_id);
+  if (!extension || !extension->present) return false;
+  ReplyPtr<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(
+      connection_, xcb_xkb_use_extension(connection_, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
+  if (!use || !use->supported) return false;
+  xcb_xkb_select_events_details_t details{};
+  details.affectState = details.stateDetails = XCB_XKB_STATE_PART_POINTER_BUTTONS;
+  ReplyPtr<xcb_generic_error_t> error(xcb_request_check(
+      connection_, xcb_xkb_select_events_aux_checked(connection_, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY,
+                                                     0, 0, 0, 0, &details)));
+  if (error) return false;
+  keyboardFirstEvent_ = extension->first_event;
+  buttonSink_ = sink;
+  return true;
+}
+
+bool CXDisplay::IsButtonNotice(const xcb_generic_event_t& event) const {
+  return keyboardFirstEvent_ != 0 && (event.response_type & 0x7F) == keyboardFirstEvent_ &&
+         reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event).xkbType == XCB_XKB_STATE_NOTIFY;
+}
+
+bool CXDisplay::ButtonHeldAfter(const xcb_generic_event_t& notice) {
+  constexpr uint16_t kButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3 |
+                                XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
+  return (reinterpret_cast<const xcb_xkb_state_notify_event_t&>(notice).ptrBtnState & kButtons) != 0;
+}
+
 void CXDisplay::Deliver(xcb_generic_event_t* event) {
-  auto sink = sinks_.find(WindowOfEvent(*event));
-  if (sink != sinks_.end()) sink->second->OnXEvent(*event);
+  if (buttonSink_ && IsButtonNotice(*event)) {
+    buttonSink_->OnXEvent(*event);
+  } else {
+    auto sink = sinks_.find(WindowOfEvent(*event));
+    if (sink != sinks_.end()) sink->second->OnXEvent(*event);
+  }
   free(event);
 }
 

@@ -64,6 +64,14 @@ class CXDisplay final : private Ufw::IFdWatcher {
   // Events for window go to sink until Unwatch.
   void Watch(xcb_window_t window, IXEventSink* sink);
   void Unwatch(xcb_window_t window);
+  // Changes of the pointer buttons anywhere on the display go to sink until
+  // UnwatchPointerButtons: the keyboard extension tells every client that asks, also
+  // while another client holds the pointer. False when the server cannot.
+  bool WatchPointerButtons(IXEventSink* sink);
+  void UnwatchPointerButtons() { buttonSink_ = nullptr; }
+  // Whether event is such a notice, and whether a button is held after it.
+  bool IsButtonNotice(const xcb_generic_event_t& event) const;
+  static bool ButtonHeldAfter(const xcb_generic_event_t& notice);
   // Called once when the connection breaks.
   void SetLostHandler(std::function<void()> handler) { onLost_ = std::move(handler); }
 
@@ -83,6 +91,8 @@ class CXDisplay final : private Ufw::IFdWatcher {
   xcb_generic_event_t* ahead_ = nullptr;  // read ahead by HasBufferedInput
   std::map<std::string, xcb_atom_t> atoms_;
   std::map<xcb_window_t, IXEventSink*> sinks_;
+  IXEventSink* buttonSink_ = nullptr;
+  uint8_t keyboardFirstEvent_ = 0;
   std::function<void()> onLost_;
   bool lostReported_ = false;
 };

@@ -143,15 +143,15 @@ TEST(StandaloneEditorIdle, ThePointerIsOverTheEditorAfterEnteringItsChildWindow)
 // The idle comes every audio block while the pointer moves over the editor, a short
 // while after, and while a button is held (a drag, whose motion the host never sees);
 // otherwise at the frame's period, asking now and then about the buttons while the
-// pointer rests there. Input can reach the editor while the pointer is over it or a
-// button is held.
-TEST(StandaloneEditorIdle, ComesWithTheAudioClockOnlyWhileThePointerMovesOrDrags) {
-  enum Op { Enter, Leave, Move, Idle };
+// pointer rests there, or told of every press and release. Input may have reached the
+// editor unseen while the pointer is over it, moving or pressing there.
+TEST(StandaloneEditorIdle, ComesWithTheAudioClockOnlyWhileThePointerMovesOrPresses) {
+  enum Op { Enter, Leave, Move, Idle, Notices, Buttons };
   struct Step {
     Op op;
     uint64_t t;
-    bool expected;  // Move: it turned the pace fast; Idle: the buttons were asked for
-    bool held;      // Idle: the answer when asked
+    bool expected;  // Move, Buttons: it turned the pace fast; Idle: the buttons were asked for
+    bool held;      // Idle: the answer when asked; Buttons: held after the change
     uint32_t period;
     bool reach;  // input can reach the editor
   };
@@ -171,6 +171,16 @@ TEST(StandaloneEditorIdle, ComesWithTheAudioClockOnlyWhileThePointerMovesOrDrags
       {Move, 1300, true, false, 10, true},
       {Move, 1301, false, false, 10, true},
       {Leave, 1310, false, false, 50, false},  // leaving without a button ends the fast pace at once
+      // The server tells of every press and release from now on: nothing is asked.
+      {Notices, 1400, false, false, 50, false},
+      {Enter, 1500, false, false, 10, true},
+      {Idle, 1800, false, false, 50, false},    // resting: no click can go unseen
+      {Buttons, 1900, true, true, 10, true},    // a press without motion
+      {Idle, 2500, false, false, 10, true},     // dragging
+      {Buttons, 2600, false, false, 10, true},  // released: what it did goes out soon
+      {Idle, 2850, false, false, 50, false},
+      {Leave, 2900, false, false, 50, false},
+      {Buttons, 3000, false, true, 50, false},  // a press elsewhere is not ours
   };
   CIdlePace pace;
   for (const Step& s : steps) {
@@ -178,6 +188,8 @@ TEST(StandaloneEditorIdle, ComesWithTheAudioClockOnlyWhileThePointerMovesOrDrags
       case Enter: pace.Crossed(true, s.t); break;
       case Leave: pace.Crossed(false, s.t); break;
       case Move: EXPECT_EQ(pace.Moved(s.t), s.expected) << s.t; break;
+      case Notices: pace.ButtonNotices(); break;
+      case Buttons: EXPECT_EQ(pace.ButtonsChanged(s.held, s.t), s.expected) << s.t; break;
       case Idle: {
         const bool asked = pace.WantsButtons(s.t);
         EXPECT_EQ(asked, s.expected) << s.t;
