@@ -303,10 +303,8 @@ void CMainFrame::TakeButtons() {
   xcb_generic_error_t* error = nullptr;
   if (!xcb_poll_for_reply(display_->Connection(), buttonsQuestion_.sequence, &reply, &error)) return;
   askingButtons_ = false;
-  constexpr uint16_t kButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3 |
-                                XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
   const auto* pointer = static_cast<const xcb_query_pointer_reply_t*>(reply);
-  pace_.Buttons(pointer && (pointer->mask & kButtons) != 0, Loop().NowMs());
+  pace_.Buttons(pointer && CXDisplay::AnyButtonIn(pointer->mask), Loop().NowMs());
   free(reply);
   free(error);
 }

@@ -166,10 +166,14 @@ bool CXDisplay::IsButtonNotice(const xcb_generic_event_t& event) const {
          reinterpret_cast<const xcb_xkb_state_notify_event_t&>(event).xkbType == XCB_XKB_STATE_NOTIFY;
 }
 
-bool CXDisplay::ButtonHeldAfter(const xcb_generic_event_t& notice) {
+bool CXDisplay::AnyButtonIn(uint16_t mask) {
   constexpr uint16_t kButtons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 | XCB_KEY_BUT_MASK_BUTTON_3 |
                                 XCB_KEY_BUT_MASK_BUTTON_4 | XCB_KEY_BUT_MASK_BUTTON_5;
-  return (reinterpret_cast<const xcb_xkb_state_notify_event_t&>(notice).ptrBtnState & kButtons) != 0;
+  return (mask & kButtons) != 0;
+}
+
+bool CXDisplay::ButtonHeldAfter(const xcb_generic_event_t& notice) {
+  return AnyButtonIn(reinterpret_cast<const xcb_xkb_state_notify_event_t&>(notice).ptrBtnState);
 }
 
 void CXDisplay::Deliver(xcb_generic_event_t* event) {

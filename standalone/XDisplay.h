@@ -72,6 +72,8 @@ class CXDisplay final : private Ufw::IFdWatcher {
   // Whether event is such a notice, and whether a button is held after it.
   bool IsButtonNotice(const xcb_generic_event_t& event) const;
   static bool ButtonHeldAfter(const xcb_generic_event_t& notice);
+  // Whether a key-and-button state mask holds one of the pointer's buttons.
+  static bool AnyButtonIn(uint16_t mask);
   // Called once when the connection breaks.
   void SetLostHandler(std::function<void()> handler) { onLost_ = std::move(handler); }
 
