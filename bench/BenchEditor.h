@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "editor/Q27VstEditor.h"
-#include "synth/RemoteSynth.h"
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CLayoutTable.h"
+#include "editor/shell/Q27VstEditor.h"
+#include "synth/remote/RemoteSynth.h"
+#include "base/MIDIIO_Virtual.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/resources/CLayoutTable.h"
 #include "ui/platform/HeadlessWindowSystem.h"
 
 struct BenchEditor {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "bench/BenchEditor.h"
-#include "editor/BackgroundLayer.h"
-#include "editor/pages/BlueBrowser.h"
+#include "editor/mainwindow/BackgroundLayer.h"
+#include "editor/pages/browsers/BlueBrowser.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/CTlkCtrlScrollBar.h"
 

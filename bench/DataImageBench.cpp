@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "synth/DataImage.h"
-#include "synth/FactoryData.h"
+#include "synth/image/DataImage.h"
+#include "synth/image/FactoryData.h"
 
 namespace Q27Q0 {
 namespace {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "synth/platform/AsyncDispatchLinux.h"
+#include "base/AsyncDispatchLinux.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "resources/SkinCatalog.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwOffscreenContext.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
 
 namespace {
 

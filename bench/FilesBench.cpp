@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "synth/DataImageLayout.h"
-#include "synth/RemoteSynth.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/remote/RemoteSynth.h"
 #include "synth/files/FileIO.h"
 #include "synth/files/PcgFile.h"
-#include "synth/platform/MIDIIO_Virtual.h"
+#include "base/MIDIIO_Virtual.h"
 
 namespace Q27Q0 {
 namespace {

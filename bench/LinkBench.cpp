@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "synth/DataImageLayout.h"
-#include "synth/RemoteMIDI.h"
-#include "synth/SysExMessages.h"
-#include "synth/platform/MIDIIO_Virtual.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/link/RemoteMIDI.h"
+#include "synth/link/SysExMessages.h"
+#include "base/MIDIIO_Virtual.h"
 #include "tests/support/RecordingReceiver.h"
 #include "tests/support/SimulatedInstrument.h"
 

@@ -16,9 +16,9 @@
 
 #include "bench/BenchEditor.h"
 #include "bench/ThreadFigures.h"
-#include "editor/BackgroundLayer.h"
-#include "synth/RemoteSynth.h"
-#include "synth/DataImageLayout.h"
+#include "editor/mainwindow/BackgroundLayer.h"
+#include "synth/remote/RemoteSynth.h"
+#include "synth/image/DataImageLayout.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <deque>
 #include <mutex>
 
-#include "editor/MidiFifo.h"
+#include "editor/shell/MidiFifo.h"
 
 namespace {
 

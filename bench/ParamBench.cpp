@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "synth/NameConverters.h"
-#include "synth/ParamTable.h"
-#include "synth/StringConverters.h"
+#include "synth/params/NameConverters.h"
+#include "synth/params/ParamTable.h"
+#include "synth/params/StringConverters.h"
 #include "synth/tables/NameTables.h"
 #include "synth/tables/ParamTableDirectory.h"
 

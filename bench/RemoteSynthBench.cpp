@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "synth/RemoteSynth.h"
-#include "synth/SetupSection.h"
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "synth/platform/Preferences.h"
+#include "synth/remote/RemoteSynth.h"
+#include "synth/sections/SetupSection.h"
+#include "base/MIDIIO_Virtual.h"
+#include "base/Preferences.h"
 #include "tests/support/SimulatedInstrument.h"
 
 namespace {

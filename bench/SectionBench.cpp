@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "synth/DataImage.h"
-#include "synth/FactoryData.h"
-#include "synth/SynthSections.h"
-#include "synth/platform/AsyncDispatchLinux.h"
-#include "synth/platform/MessageLoop.h"
+#include "synth/image/DataImage.h"
+#include "synth/image/FactoryData.h"
+#include "synth/sections/SynthSections.h"
+#include "base/AsyncDispatchLinux.h"
+#include "base/MessageLoop.h"
 
 namespace Q27Q0 {
 namespace {

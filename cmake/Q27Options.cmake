@@ -33,12 +33,17 @@ if(Q27_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# q27_add_library(<name> [LIBS ...]): a static library made of every .cpp file directly
-# inside the calling folder, so new files join without editing lists. A folder with
-# headers only gives an interface library.
+# q27_add_library(<name> [DIRS ...] [LIBS ...]): a static library made of every .cpp file
+# directly inside the calling folder and inside each of its sub-rooms named by DIRS, so
+# new files join without editing lists. A folder with headers only gives an interface
+# library.
 function(q27_add_library name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(dir IN LISTS ARG_DIRS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

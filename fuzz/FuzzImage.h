@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "synth/DataImageLayout.h"
+#include "synth/image/DataImageLayout.h"
 
 namespace Q27Q0::Fuzz {
 

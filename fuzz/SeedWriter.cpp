@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/FuzzImage.h"
-#include "synth/SysExMessages.h"
+#include "synth/link/SysExMessages.h"
 #include "synth/files/FileIO.h"
 #include "synth/files/FileTypes.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "synth/SxReceiver.h"
+#include "synth/link/SxReceiver.h"
 
 namespace {
 

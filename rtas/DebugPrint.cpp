@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "synth/platform/Trace.h"
+#include "base/Trace.h"
 
 bool TraceSwitch = false;
 

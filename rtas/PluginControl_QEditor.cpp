@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/Q27VstRecords.h"
+#include "vst/Q27VstRecords.h"
 #include "vsthost/VstPlugInModule.h"
 
 CPluginControl_QEditor::CPluginControl_QEditor(CVstPlugInModule& module, int parameter, uint32_t id,

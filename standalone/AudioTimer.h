@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "synth/platform/Thread.h"
+#include "base/Thread.h"
 
 class CAudioTimer {
  public:

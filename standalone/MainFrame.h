@@ -23,7 +23,7 @@
 #include "standalone/AudioTimer.h"
 #include "standalone/IdlePace.h"
 #include "standalone/XDisplay.h"
-#include "synth/platform/MessageLoop.h"
+#include "base/MessageLoop.h"
 
 class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, private IXEventSink {
  public:

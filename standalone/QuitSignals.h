@@ -4,7 +4,7 @@
 // found it). The signals are read on the main thread's message loop.
 #include <functional>
 
-#include "synth/platform/MessageLoop.h"
+#include "base/MessageLoop.h"
 
 class CQuitSignals final : private Ufw::IFdWatcher {
  public:

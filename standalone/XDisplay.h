@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/platform/MessageLoop.h"
+#include "base/MessageLoop.h"
 
 // Receives the events of one window.
 class IXEventSink {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/CLayoutTable.h"
+#include "ui/resources/CLayoutTable.h"
 
 namespace {
 

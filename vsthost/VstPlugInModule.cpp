@@ -7,7 +7,7 @@
 
 #include "vsthost/GenericError.h"
 #include "vsthost/LibraryFile.h"
-#include "synth/platform/Clock.h"
+#include "base/Clock.h"
 
 bool CVstPlugInModule::Load(audioMasterCallback callback, const char* path, const char* entryName, float sampleRate,
                             int blockSize) {

@@ -1,9 +1,9 @@
 #include "editor/layers/AboutLayer.h"
 
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwOffscreenContext.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
 #include "ui/controls/QEStaticText.h"
 
 namespace {

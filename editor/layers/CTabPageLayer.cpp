@@ -3,17 +3,17 @@
 #include <vector>
 
 #include "editor/layers/ModalLayer.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwControl.h"
-#include "ui/LayoutControlChoice.h"
-#include "ui/LayoutElement.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwControl.h"
+#include "ui/resources/LayoutControlChoice.h"
+#include "ui/resources/LayoutElement.h"
 #include "ui/controls/CRWCtrlValueBar.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/QEControlCreater.h"
 #include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEStaticText.h"
-#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
 
 using namespace Q27Q0;
 

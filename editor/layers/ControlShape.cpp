@@ -2,8 +2,8 @@
 
 #include <typeinfo>
 
-#include "ui/CUfwControl.h"
-#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/core/CUfwControl.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
 #include "ui/controls/CRWCtrlEnvelopeGraph.h"
 #include "ui/controls/CRWCtrlValueBar.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "synth/ParamDef.h"
+#include "synth/params/ParamDef.h"
 
 class CRWCtrlEnvelopeGraph;
 class CRWCtrlHorizontalValueBar;

@@ -1,7 +1,7 @@
 #include "editor/layers/ModalLayer.h"
 
-#include "ui/CUfwControl.h"
-#include "ui/CUfwDrawContext.h"
+#include "ui/core/CUfwControl.h"
+#include "ui/core/CUfwDrawContext.h"
 
 void ModalLayer::PaintBackground(CUfwDrawContext* ctx) {
   if (ctx == nullptr) return;

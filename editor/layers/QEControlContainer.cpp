@@ -1,7 +1,7 @@
 #include "editor/layers/QEControlContainer.h"
 
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
 
 QEControlContainer::QEControlContainer(QESynthLayer* page, int x, int y, int width, int height,
                                        CUfwBmp* background, uint32_t fillColour, bool selectable)

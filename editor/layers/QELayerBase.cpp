@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ui/CUfwControl.h"
-#include "ui/CUfwOffscreenContext.h"
-#include "ui/CUfwWindow.h"
+#include "ui/core/CUfwControl.h"
+#include "ui/core/CUfwOffscreenContext.h"
+#include "ui/core/CUfwWindow.h"
 
 ControlKey ControlKeyOf(const CUfwControl* control) {
   return MakeControlKey(control->GetId(), control->GetUserValue());

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "editor/layers/ControlKey.h"
-#include "synth/platform/CriticalSection.h"
-#include "ui/CUfwWindowLayer.h"
-#include "ui/UfwListeners.h"
+#include "base/CriticalSection.h"
+#include "ui/core/CUfwWindowLayer.h"
+#include "ui/core/UfwListeners.h"
 
 class CUfwBmp;
 class CUfwDrawContext;

@@ -8,9 +8,9 @@
 #include <deque>
 
 #include "editor/layers/SynthEvent.h"
-#include "synth/IRemoteSynth.h"
-#include "synth/ISection.h"
-#include "synth/platform/CriticalSection.h"
+#include "synth/remote/IRemoteSynth.h"
+#include "synth/sections/ISection.h"
+#include "base/CriticalSection.h"
 
 class QERemoteSynthEventHandler : public Q27Q0::IRemoteSynthSink, public Q27Q0::ISectionSink {
  public:

@@ -10,8 +10,8 @@
 
 #include "editor/layers/QELayerBase.h"
 #include "editor/layers/QERemoteSynthEventHandler.h"
-#include "synth/DisplayText.h"
-#include "synth/ParamDef.h"
+#include "synth/params/DisplayText.h"
+#include "synth/params/ParamDef.h"
 
 class EnvelopeGraphBinding;
 class QEDropdownList;

@@ -12,8 +12,8 @@
 #include "rtas/Q27Q0Group.h"
 #include "rtas/kit/HostLibraries.h"
 #include "rtas/kit/PlugInKit.h"
-#include "synth/platform/ModuleInstance.h"
-#include "synth/platform/Trace.h"
+#include "base/ModuleInstance.h"
+#include "base/Trace.h"
 
 #define Q27_RTAS_EXPORT extern "C" __attribute__((visibility("default"), used))
 

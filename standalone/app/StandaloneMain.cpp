@@ -9,7 +9,7 @@
 #include "standalone/QuitSignals.h"
 #include "standalone/WarningBox.h"
 #include "standalone/XDisplay.h"
-#include "synth/platform/MessageLoop.h"
+#include "base/MessageLoop.h"
 
 int main() {
   Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();

@@ -11,13 +11,13 @@
 #include <stdexcept>
 #include <vector>
 
-#include "synth/DataImageLayout.h"
+#include "synth/image/DataImageLayout.h"
 #include "synth/files/FileInStream.h"
 #include "synth/files/NativeFile.h"
 #include "synth/files/PcgFile.h"
 #include "synth/files/VstWrapper.h"
-#include "synth/platform/ReplaceFile.h"
-#include "synth/platform/Trace.h"
+#include "base/ReplaceFile.h"
+#include "base/Trace.h"
 
 namespace Q27Q0 {
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "synth/DataImageLayout.h"
+#include "synth/image/DataImageLayout.h"
 #include "synth/files/ByteOrder.h"
 #include "synth/files/FileInStream.h"
 #include "synth/files/SampleRenumber.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "synth/DataImageLayout.h"
+#include "synth/image/DataImageLayout.h"
 #include "synth/files/PcgFile.h"
 
 namespace Q27Q0 {

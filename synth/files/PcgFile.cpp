@@ -5,7 +5,7 @@
 #include <istream>
 #include <vector>
 
-#include "synth/DataImageLayout.h"
+#include "synth/image/DataImageLayout.h"
 #include "synth/files/ByteOrder.h"
 #include "synth/files/PcgAccessor.h"
 #include "synth/files/PcgConvert.h"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "synth/DataImageLayout.h"
+#include "synth/image/DataImageLayout.h"
 #include "synth/files/ByteOrder.h"
 
 namespace Q27Q0 {

@@ -3,7 +3,7 @@
 // these rows. Edit it directly and keep the tests in tests/synth green.
 // The constant rows of the sound, global and array tables (0-13) and of the 90 effect
 // types, by table number. Tables 14 and 15 are written by hand elsewhere.
-#include "synth/ParamDef.h"
+#include "synth/params/ParamDef.h"
 
 namespace Q27Q0 {
 

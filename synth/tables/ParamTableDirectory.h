@@ -1,6 +1,6 @@
 #pragma once
 // The table directory: every constant parameter table by its number.
-#include "synth/ParamDef.h"
+#include "synth/params/ParamDef.h"
 
 namespace Q27Q0 {
 

@@ -4,7 +4,7 @@
 // their sections start from.
 #include <cstdint>
 
-#include "synth/ParamDef.h"
+#include "synth/params/ParamDef.h"
 
 namespace Q27Q0 {
 

@@ -10,12 +10,12 @@
 #include <thread>
 
 #include "editor/layers/ModalLayer.h"
-#include "editor/pages/GlobalSettingsPages.h"
-#include "synth/DisplayHelpers.h"
+#include "editor/pages/global/GlobalSettingsPages.h"
+#include "synth/params/DisplayHelpers.h"
 #include "tests/browsers/BrowserFixture.h"
 #include "tests/support/x11/XServer.h"
-#include "ui/CUfwUiLock.h"
-#include "ui/CUfwCtrlList.h"
+#include "ui/core/CUfwUiLock.h"
+#include "ui/controls/CUfwCtrlList.h"
 #include "ui/controls/CTlkCtrlList.h"
 
 namespace BrowserTest {

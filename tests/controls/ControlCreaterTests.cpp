@@ -1,9 +1,9 @@
 // The control factory: skins and places of every control kind, the settings it makes
 // after creating them, and what it returns when a skin is missing.
 #include "tests/controls/ControlFixture.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CLayoutTable.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/resources/CLayoutTable.h"
 #include "ui/controls/CRWCtrlEnvelopeGraph.h"
 #include "ui/controls/CRWCtrlFilterGraph.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
@@ -16,9 +16,10 @@
 #include "ui/controls/CTlkCtrlList.h"
 #include "ui/controls/CTlkCtrlScrollBar.h"
 #include "ui/controls/QEKnob.h"
+#include "editor/layers/QEMiniProgramSelector.h"
 #include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
-#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
 
 namespace ControlTest {
 namespace {
@@ -268,7 +269,7 @@ TEST_F(ControlCreaterTest, KnobsListsAndSelectorsComeReady) {
   ASSERT_TRUE(lcd->IsCreated());
   EXPECT_EQ(lcd->GetBrowserKind(), 3);
   EXPECT_EQ(Width(*lcd), Skin("SoundSelector_LCD_180X25")->GetWidth());
-  std::unique_ptr<QEMiniProgramSelector> mini(factory.CreateMiniProgramSelector(5, 6, 11));
+  std::unique_ptr<QEMiniProgramSelector> mini(CreateMiniProgramSelector(factory, 5, 6, 11));
   ASSERT_TRUE(mini->IsCreated());
   EXPECT_EQ(mini->GetFocusColour(), 0u);
 }

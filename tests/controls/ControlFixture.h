@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "tests/ui/EditorFixture.h"
-#include "ui/BitmapFont.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwOffscreenContext.h"
+#include "ui/resources/BitmapFont.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
 #include "ui/controls/CRWCtrlGraph.h"
 
 namespace ControlTest {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "tests/controls/ControlFixture.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
 #include "ui/controls/QEControlCreater.h"
 #include "ui/controls/QEDropdownList.h"
 #include "ui/platform/InputTranslation.h"

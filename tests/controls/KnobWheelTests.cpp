@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "tests/controls/ControlFixture.h"
-#include "ui/CUfwVstEditor.h"
+#include "ui/core/CUfwVstEditor.h"
 #include "ui/controls/CUfwCtrlKnob.h"
 
 namespace ControlTest {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/ui/ControlFixture.h"
-#include "ui/CUfwDragData.h"
+#include "ui/core/CUfwDragData.h"
 #include "ui/controls/CTlkCtrlList.h"
 #include "ui/platform/InputTranslation.h"
 

@@ -2,7 +2,7 @@
 // part of its ring.
 #include <cstdlib>
 
-#include "synth/platform/Clock.h"
+#include "base/Clock.h"
 #include "tests/controls/ControlFixture.h"
 #include "ui/controls/QEKnob.h"
 

@@ -4,9 +4,10 @@
 #include <algorithm>
 
 #include "tests/ui/ControlFixture.h"
-#include "ui/BitmapFont.h"
-#include "ui/CUfwOffscreenContext.h"
+#include "ui/resources/BitmapFont.h"
+#include "ui/core/CUfwOffscreenContext.h"
 #include "ui/controls/CTlkCtrlFlash.h"
+#include "editor/layers/QEMiniProgramSelector.h"
 #include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
 

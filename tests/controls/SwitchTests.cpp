@@ -1,7 +1,7 @@
 // Switches: which frame each state draws, what a click reports, and the slide switches'
 // positions.
 #include "tests/controls/ControlFixture.h"
-#include "ui/BitmapFont.h"
+#include "ui/resources/BitmapFont.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/CUfwCtrlTextSwitch.h"

@@ -1,6 +1,6 @@
 // The value bars: the lit span from the centre, the value text, presses and drags on the
 // bar and on the text, the arrow keys, and typed entry.
-#include "synth/platform/Clock.h"
+#include "base/Clock.h"
 #include "tests/controls/ControlFixture.h"
 #include "ui/controls/CRWCtrlValueBar.h"
 

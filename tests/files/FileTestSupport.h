@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/DataImageLayout.h"
+#include "synth/image/DataImageLayout.h"
 #include "synth/files/FileIO.h"
 
 namespace Q27Q0::FileTest {

@@ -2,7 +2,7 @@
 // how notices of the model reach the bound controls.
 #include <gtest/gtest.h>
 
-#include "synth/StringConverters.h"
+#include "synth/params/StringConverters.h"
 #include "tests/layers/LayerFixture.h"
 
 namespace LayerTest {

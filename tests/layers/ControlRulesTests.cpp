@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "synth/StringConverters.h"
+#include "synth/params/StringConverters.h"
 #include "tests/layers/LayerFixture.h"
 #include "ui/controls/CRWCtrlValueBar.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"

@@ -4,9 +4,9 @@
 
 #include "editor/layers/QELayerBase.h"
 #include "tests/ui/EditorFixture.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwKeyFocus.h"
-#include "ui/CUfwOffscreenContext.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwKeyFocus.h"
+#include "ui/core/CUfwOffscreenContext.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <string>
 
 #include "editor/layers/QESynthLayer.h"
-#include "synth/DataImageLayout.h"
-#include "synth/RemoteSynth.h"
-#include "synth/platform/MessageLoop.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/remote/RemoteSynth.h"
+#include "base/MessageLoop.h"
 #include "tests/support/OfflineSynth.h"
 #include "tests/ui/EditorFixture.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
 
 namespace LayerTest {
 

@@ -9,12 +9,12 @@
 #include <typeinfo>
 
 #include "editor/layers/CTabPageLayer.h"
-#include "synth/StringConverters.h"
+#include "synth/params/StringConverters.h"
 #include "tests/layers/LayerFixture.h"
-#include "ui/CLayoutTable.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwCtrlCharEditText.h"
-#include "ui/LayoutElement.h"
+#include "ui/resources/CLayoutTable.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
+#include "ui/resources/LayoutElement.h"
 #include "ui/controls/CRWCtrlValueBar.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/QEControlCreater.h"

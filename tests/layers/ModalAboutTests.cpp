@@ -8,10 +8,10 @@
 #include "editor/layers/QEControlContainer.h"
 #include "editor/layers/VersionString.h"
 #include "tests/layers/LayerFixture.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwOffscreenContext.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
 #include "ui/controls/QEStaticText.h"
 
 namespace LayerTest {

@@ -7,7 +7,7 @@
 #include "editor/layers/CTabPageLayer.h"
 #include "editor/layers/ModalLayer.h"
 #include "tests/layers/LayerFixture.h"
-#include "ui/CUfwBmp.h"
+#include "ui/core/CUfwBmp.h"
 
 namespace LayerTest {
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "synth/StringConverters.h"
+#include "synth/params/StringConverters.h"
 #include "tests/layers/LayerFixture.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
 #include "ui/controls/QESoundSelector.h"
 
 namespace LayerTest {

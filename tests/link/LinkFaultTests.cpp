@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "synth/SysExMessages.h"
-#include "synth/platform/MIDIIO_Virtual.h"
+#include "synth/link/SysExMessages.h"
+#include "base/MIDIIO_Virtual.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/support/TraceCapture.h"
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "synth/DataImageLayout.h"
-#include "synth/RemoteMIDI.h"
-#include "synth/platform/AsyncProgressUIHeadless.h"
-#include "synth/platform/MIDIIOCommon.h"
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "synth/platform/MessageLoop.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/link/RemoteMIDI.h"
+#include "base/dialogs/AsyncProgressUIHeadless.h"
+#include "base/MIDIIOCommon.h"
+#include "base/MIDIIO_Virtual.h"
+#include "base/MessageLoop.h"
 #include "tests/support/RecordingReceiver.h"
 #include "tests/support/SimulatedInstrument.h"
 

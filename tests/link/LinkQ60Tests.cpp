@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "synth/SysExMessages.h"
+#include "synth/link/SysExMessages.h"
 #include "tests/link/LinkFixture.h"
 
 namespace LinkTest {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "synth/SysExMessages.h"
+#include "synth/link/SysExMessages.h"
 #include "tests/link/LinkFixture.h"
 
 namespace LinkTest {

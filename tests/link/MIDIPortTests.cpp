@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "synth/platform/ALSAEventCodec.h"
-#include "synth/platform/MIDIIOCommon.h"
-#include "synth/platform/MIDIIO_ALSA.h"
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "synth/platform/Trace.h"
+#include "base/ALSAEventCodec.h"
+#include "base/MIDIIOCommon.h"
+#include "base/MIDIIO_ALSA.h"
+#include "base/MIDIIO_Virtual.h"
+#include "base/Trace.h"
 #include "tests/support/TraceCapture.h"
 
 namespace {

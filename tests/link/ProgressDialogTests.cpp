@@ -3,8 +3,8 @@
 #include <memory>
 #include <thread>
 
-#include "synth/platform/AsyncProgressUIHeadless.h"
-#include "synth/platform/MessageLoop.h"
+#include "base/dialogs/AsyncProgressUIHeadless.h"
+#include "base/MessageLoop.h"
 
 namespace {
 

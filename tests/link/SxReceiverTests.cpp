@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/SxReceiver.h"
+#include "synth/link/SxReceiver.h"
 #include "tests/support/RecordingReceiver.h"
 #include "tests/support/TraceCapture.h"
 

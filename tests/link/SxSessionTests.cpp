@@ -4,10 +4,10 @@
 #include <semaphore>
 #include <thread>
 
-#include "synth/SxSession.h"
-#include "synth/platform/AsyncProgressUIHeadless.h"
-#include "synth/platform/Clock.h"
-#include "synth/platform/MessageLoop.h"
+#include "synth/link/SxSession.h"
+#include "base/dialogs/AsyncProgressUIHeadless.h"
+#include "base/Clock.h"
+#include "base/MessageLoop.h"
 
 namespace Q27Q0 {
 namespace {

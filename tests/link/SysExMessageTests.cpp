@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "synth/SysExMessages.h"
+#include "synth/link/SysExMessages.h"
 
 namespace Q27Q0 {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "synth/platform/WirePacer.h"
+#include "base/WirePacer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "tests/mainwin/MainWindowFixture.h"
 
-#include "synth/DataImage.h"
-#include "synth/DataImageLayout.h"
-#include "synth/SysExMessages.h"
+#include "synth/image/DataImage.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/link/SysExMessages.h"
 
 #include <sys/stat.h>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/FileTypeList.h"
-#include "synth/DataImageLayout.h"
-#include "synth/ISection.h"
-#include "synth/RemoteSynth.h"
+#include "editor/pagemenu/FileTypeList.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/sections/ISection.h"
+#include "synth/remote/RemoteSynth.h"
 
 namespace PageMenuTest {
 namespace {

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "editor/FileTypeList.h"
-#include "editor/PageMenu.h"
-#include "synth/DataImageLayout.h"
-#include "synth/DisplayHelpers.h"
-#include "synth/ISection.h"
-#include "synth/RemoteSynth.h"
+#include "editor/pagemenu/FileTypeList.h"
+#include "editor/pagemenu/PageMenu.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/params/DisplayHelpers.h"
+#include "synth/sections/ISection.h"
+#include "synth/remote/RemoteSynth.h"
 #include "synth/files/FileIO.h"
-#include "synth/platform/MessageBox.h"
+#include "base/dialogs/MessageBox.h"
 #include "tests/remote/RemoteFixture.h"
-#include "ui/CUfwPopupMenu.h"
+#include "ui/dialogs/CUfwPopupMenu.h"
 
 namespace PageMenuTest {
 namespace {

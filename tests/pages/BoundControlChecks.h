@@ -6,7 +6,7 @@
 #include <string>
 
 #include "editor/layers/QESynthLayer.h"
-#include "synth/ISection.h"
+#include "synth/sections/ISection.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
 #include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEKnob.h"

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "editor/layers/QEControlContainer.h"
-#include "editor/pages/CTabPageLayerEx.h"
-#include "editor/pages/CombiMultiPages.h"
-#include "editor/pages/EffectEditLayer.h"
-#include "synth/StringConverters.h"
+#include "editor/pages/kit/CTabPageLayerEx.h"
+#include "editor/pages/combimulti/CombiMultiPages.h"
+#include "editor/pages/kit/EffectEditLayer.h"
+#include "synth/params/StringConverters.h"
 #include "tests/pages/PageFixture.h"
-#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/CTlkCtrlFlash.h"
 #include "ui/controls/Q27ZoneSlopeBar.h"

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "editor/layers/QEControlContainer.h"
-#include "editor/pages/CTabPageLayerEx.h"
-#include "editor/pages/CombiMultiLayerBase.h"
-#include "editor/pages/FamilyTraits.h"
-#include "editor/pages/PageBlocks.h"
-#include "synth/StringConverters.h"
+#include "editor/pages/kit/CTabPageLayerEx.h"
+#include "editor/pages/combimulti/CombiMultiLayerBase.h"
+#include "editor/pages/kit/FamilyTraits.h"
+#include "editor/pages/kit/PageBlocks.h"
+#include "synth/params/StringConverters.h"
 #include "tests/pages/PageFixture.h"
-#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
 #include "ui/controls/CTlkCtrlFlash.h"
 
 namespace PageTest {

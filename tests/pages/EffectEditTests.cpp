@@ -7,13 +7,13 @@
 #include <set>
 #include <thread>
 
-#include "editor/pages/EffectEditLayer.h"
-#include "editor/pages/EffectRowLayout.h"
-#include "editor/pages/PageBlocks.h"
+#include "editor/pages/kit/EffectEditLayer.h"
+#include "editor/pages/kit/EffectRowLayout.h"
+#include "editor/pages/kit/PageBlocks.h"
 #include "tests/pages/InstrumentFixture.h"
 #include "tests/pages/PageFixture.h"
-#include "ui/CUfwMouse.h"
-#include "ui/CUfwUiLock.h"
+#include "ui/core/CUfwMouse.h"
+#include "ui/core/CUfwUiLock.h"
 
 namespace PageTest {
 namespace {

@@ -2,7 +2,7 @@
 // A program of the factory data in an oscillator mode, selected in Program mode: the first
 // drum program for "Drums"; the factory data hold no double program, so "Double" is the
 // first single program with its OSCILLATOR MODE switched in the edit buffer.
-#include "synth/IRemoteSynth.h"
+#include "synth/remote/IRemoteSynth.h"
 
 namespace PageTest {
 

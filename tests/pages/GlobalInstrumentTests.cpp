@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "editor/pages/GlobalArpeggioPatternLayer.h"
-#include "editor/pages/GlobalDrumKitLayer.h"
-#include "editor/pages/GlobalSettingsPages.h"
-#include "editor/pages/GlobalSoftwareSetupLayer.h"
+#include "editor/pages/global/GlobalArpeggioPatternLayer.h"
+#include "editor/pages/global/GlobalDrumKitLayer.h"
+#include "editor/pages/global/GlobalSettingsPages.h"
+#include "editor/pages/global/GlobalSoftwareSetupLayer.h"
 #include "tests/pages/InstrumentFixture.h"
-#include "synth/ISection.h"
-#include "ui/CBitmapCache.h"
+#include "synth/sections/ISection.h"
+#include "ui/resources/CBitmapCache.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/QEDropdownList.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/SysExMessages.h"
+#include "synth/link/SysExMessages.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/support/InstrumentSynth.h"
 

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "editor/layers/QEControlContainer.h"
-#include "editor/pages/FamilyTraits.h"
-#include "editor/pages/PageBlocks.h"
-#include "synth/StringConverters.h"
+#include "editor/pages/kit/FamilyTraits.h"
+#include "editor/pages/kit/PageBlocks.h"
+#include "synth/params/StringConverters.h"
 #include "tests/layers/LayerFixture.h"
-#include "ui/CUfwCtrlCharEditText.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CUfwMouse.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/core/CUfwMouse.h"
 
 namespace PageKit {
 namespace {

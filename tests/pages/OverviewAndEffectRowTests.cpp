@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "editor/pages/EffectRowLayout.h"
-#include "editor/pages/ProgOverview.h"
+#include "editor/pages/kit/EffectRowLayout.h"
+#include "editor/pages/program/ProgOverview.h"
 
 namespace PageKit {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "editor/layers/QEControlContainer.h"
-#include "editor/pages/ProgOverview.h"
-#include "editor/pages/PageBuilder.h"
-#include "editor/pages/ProgOverviewPanes.h"
+#include "editor/pages/program/ProgOverview.h"
+#include "editor/pages/kit/PageBuilder.h"
+#include "editor/pages/program/ProgOverviewPanes.h"
 #include "tests/pages/InstrumentFixture.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/controls/CRWCtrlFilterGraph.h"

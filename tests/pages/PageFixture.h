@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "editor/layers/CTabPageLayer.h"
-#include "editor/pages/EditTabPageLayerBase.h"
-#include "synth/platform/MessageLoop.h"
+#include "editor/pages/kit/EditTabPageLayerBase.h"
+#include "base/MessageLoop.h"
 #include "tests/layers/LayerFixture.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CLayoutTable.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/resources/CLayoutTable.h"
 
 namespace PageTest {
 

@@ -2,7 +2,7 @@
 // indicator flashing and typed notes.
 #include <gtest/gtest.h>
 
-#include "editor/pages/PageMath.h"
+#include "editor/pages/kit/PageMath.h"
 
 namespace PageKit {
 namespace {

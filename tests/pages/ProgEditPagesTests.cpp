@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "editor/pages/ProgEditPages.h"
+#include "editor/pages/program/ProgEditPages.h"
 #include "tests/pages/BoundControlChecks.h"
 #include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"

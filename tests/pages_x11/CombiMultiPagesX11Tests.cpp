@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/pages/CombiMultiPages.h"
+#include "editor/pages/combimulti/CombiMultiPages.h"
 #include "tests/pages/InstrumentSynth.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
 #include "tests/support/x11/Later.h"

@@ -5,14 +5,14 @@
 #include <functional>
 #include <memory>
 
-#include "synth/ISection.h"
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "synth/platform/MessageBox.h"
+#include "synth/sections/ISection.h"
+#include "base/MIDIIO_Virtual.h"
+#include "base/dialogs/MessageBox.h"
 
-#include "editor/pages/GlobalArpeggioPatternLayer.h"
-#include "editor/pages/GlobalDrumKitLayer.h"
-#include "editor/pages/GlobalSettingsPages.h"
-#include "editor/pages/GlobalSoftwareSetupLayer.h"
+#include "editor/pages/global/GlobalArpeggioPatternLayer.h"
+#include "editor/pages/global/GlobalDrumKitLayer.h"
+#include "editor/pages/global/GlobalSettingsPages.h"
+#include "editor/pages/global/GlobalSoftwareSetupLayer.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
 
 namespace UfwX11Test {

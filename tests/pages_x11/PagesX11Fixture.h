@@ -13,19 +13,19 @@
 #include <memory>
 #include <string>
 
-#include "editor/UiNoticeLock.h"
+#include "editor/shell/UiNoticeLock.h"
 #include "editor/layers/CTabPageLayer.h"
-#include "synth/RemoteSynth.h"
-#include "synth/platform/MessageLoop.h"
+#include "synth/remote/RemoteSynth.h"
+#include "base/MessageLoop.h"
 #include "tests/support/OfflineSynth.h"
 #include "tests/support/x11/XServer.h"
 #include "tests/ui/EditorFixture.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CLayoutTable.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwOffscreenContext.h"
-#include "ui/CUfwUiLock.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/resources/CLayoutTable.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
+#include "ui/core/CUfwUiLock.h"
 
 namespace UfwX11Test {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "editor/pages/EffectEditLayer.h"
+#include "editor/pages/kit/EffectEditLayer.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
 
 namespace UfwX11Test {

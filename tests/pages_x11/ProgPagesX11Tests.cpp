@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "editor/pages/EffectEditLayer.h"
-#include "editor/pages/ProgEditPages.h"
-#include "editor/pages/ProgPlayPages.h"
+#include "editor/pages/kit/EffectEditLayer.h"
+#include "editor/pages/program/ProgEditPages.h"
+#include "editor/pages/program/ProgPlayPages.h"
 #include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/InstrumentSynth.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
-#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
 #include "ui/controls/CTabControl.h"
 
 namespace UfwX11Test {

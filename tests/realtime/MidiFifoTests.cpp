@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "editor/MidiFifo.h"
+#include "editor/shell/MidiFifo.h"
 
 namespace {
 

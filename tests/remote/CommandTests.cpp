@@ -3,8 +3,8 @@
 // hardware backup.
 #include <gtest/gtest.h>
 
-#include "synth/Banks.h"
-#include "synth/FactoryData.h"
+#include "synth/image/Banks.h"
+#include "synth/image/FactoryData.h"
 #include "tests/remote/RemoteFixture.h"
 #include "tests/support/TraceCapture.h"
 

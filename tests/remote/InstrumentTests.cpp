@@ -6,7 +6,7 @@
 #include <cstring>
 #include <thread>
 
-#include "synth/FactoryData.h"
+#include "synth/image/FactoryData.h"
 #include "tests/remote/RemoteFixture.h"
 
 namespace RemoteTest {

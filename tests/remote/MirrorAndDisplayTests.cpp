@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "synth/DisplayHelpers.h"
+#include "synth/params/DisplayHelpers.h"
 #include "tests/remote/RemoteFixture.h"
 
 namespace RemoteTest {

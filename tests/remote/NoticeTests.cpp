@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "synth/NoticeCoalescer.h"
+#include "synth/link/NoticeCoalescer.h"
 #include "tests/remote/RemoteFixture.h"
 #include "tests/support/TestNoticeLock.h"
 

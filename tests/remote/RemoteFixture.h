@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "synth/DataImageLayout.h"
-#include "synth/IHostProxy.h"
-#include "synth/RemoteSynth.h"
-#include "synth/SetupSection.h"
-#include "synth/platform/MessageBox.h"
-#include "synth/platform/Preferences.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/image/IHostProxy.h"
+#include "synth/remote/RemoteSynth.h"
+#include "synth/sections/SetupSection.h"
+#include "base/dialogs/MessageBox.h"
+#include "base/Preferences.h"
 #include "tests/link/LinkFixture.h"
 
 namespace RemoteTest {

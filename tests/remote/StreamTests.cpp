@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "synth/FactoryData.h"
+#include "synth/image/FactoryData.h"
 #include "synth/files/FileIO.h"
 #include "tests/remote/RemoteFixture.h"
 

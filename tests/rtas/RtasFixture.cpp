@@ -12,9 +12,9 @@
 
 #include "vst/InstanceMutex.h"
 #include "vsthost/PlugInPath.h"
-#include "synth/DataImageLayout.h"
-#include "synth/SetupSection.h"
-#include "synth/platform/Preferences.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/sections/SetupSection.h"
+#include "base/Preferences.h"
 #include "tests/support/LentMIDIPorts.h"
 
 namespace RtasTest {

@@ -10,8 +10,8 @@
 
 #include "rtas/ControlValue.h"
 #include "rtas/ModuleResources.h"
-#include "synth/DataImageLayout.h"
-#include "synth/SysExMessages.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/link/SysExMessages.h"
 #include "tests/rtas/RtasFixture.h"
 #include "vsthost/PlugInPath.h"
 #include "tests/support/CaptureFd.h"

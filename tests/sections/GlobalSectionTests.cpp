@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "synth/Banks.h"
-#include "synth/platform/Preferences.h"
+#include "synth/image/Banks.h"
+#include "base/Preferences.h"
 #include "tests/sections/SectionTestHost.h"
 
 using namespace SectionTest;

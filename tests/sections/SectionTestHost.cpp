@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "synth/platform/AsyncDispatchLinux.h"
-#include "synth/platform/MessageLoop.h"
+#include "base/AsyncDispatchLinux.h"
+#include "base/MessageLoop.h"
 
 namespace SectionTest {
 

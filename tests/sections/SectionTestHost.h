@@ -10,15 +10,15 @@
 #include <thread>
 #include <vector>
 
-#include "synth/DataImageLayout.h"
-#include "synth/IHostProxy.h"
-#include "synth/IRemoteMIDI.h"
-#include "synth/ISection.h"
-#include "synth/DataImage.h"
-#include "synth/FactoryData.h"
-#include "synth/SynthSections.h"
-#include "synth/platform/AsyncDispatch.h"
-#include "synth/platform/CriticalSection.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/image/IHostProxy.h"
+#include "synth/link/IRemoteMIDI.h"
+#include "synth/sections/ISection.h"
+#include "synth/image/DataImage.h"
+#include "synth/image/FactoryData.h"
+#include "synth/sections/SynthSections.h"
+#include "base/AsyncDispatch.h"
+#include "base/CriticalSection.h"
 
 namespace SectionTest {
 

@@ -2,10 +2,10 @@
 // the host gives back restores the instrument, before or after the connection.
 #include <sstream>
 
-#include "synth/DataImageLayout.h"
+#include "synth/image/DataImageLayout.h"
 #include "synth/files/FileIO.h"
 #include "synth/files/FileTypes.h"
-#include "synth/SysExMessages.h"
+#include "synth/link/SysExMessages.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace ShellTest {

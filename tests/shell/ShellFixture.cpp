@@ -9,10 +9,10 @@
 
 #include "vst/InstanceMutex.h"
 #include "vsthost/PlugInPath.h"
-#include "synth/DataImageLayout.h"
-#include "synth/SetupSection.h"
-#include "synth/SysExMessages.h"
-#include "synth/platform/Preferences.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/sections/SetupSection.h"
+#include "synth/link/SysExMessages.h"
+#include "base/Preferences.h"
 #include "tests/support/LentMIDIPorts.h"
 
 namespace ShellTest {

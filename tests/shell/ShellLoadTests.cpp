@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "vst/InstanceMutex.h"
-#include "synth/SysExMessages.h"
+#include "synth/link/SysExMessages.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/ElfSymbols.h"
 

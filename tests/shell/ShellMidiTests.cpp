@@ -2,8 +2,8 @@
 // and program selections read for the instrument's mode, bypass and silence.
 #include <chrono>
 
-#include "synth/DataImageLayout.h"
-#include "synth/SysExMessages.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/link/SysExMessages.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace ShellTest {

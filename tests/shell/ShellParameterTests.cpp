@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "editor/Q27VstRecords.h"
+#include "vst/Q27VstRecords.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace ShellTest {

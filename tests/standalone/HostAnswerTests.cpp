@@ -13,7 +13,7 @@
 #include "standalone/AudioTimer.h"
 #include "standalone/HostStrings.h"
 #include "standalone/MainFrame.h"
-#include "synth/platform/Clock.h"
+#include "base/Clock.h"
 #include "tests/support/x11/XServer.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "synth/RemoteSynth.h"
-#include "synth/SetupSection.h"
-#include "synth/platform/Preferences.h"
+#include "synth/remote/RemoteSynth.h"
+#include "synth/sections/SetupSection.h"
+#include "base/Preferences.h"
 #include "tests/support/SimulatedInstrument.h"
 
 namespace TestSupport {

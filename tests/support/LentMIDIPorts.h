@@ -2,9 +2,9 @@
 // Included by exactly one file of a test program that lends its virtual ports to the
 // plug-in it loads (the program exports the symbol; see synth/platform/MIDIPortHook.h):
 // the plug-in's link finds them here and meets the simulated instruments of the tests.
-#include "synth/platform/MIDIIOCommon.h"
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "synth/platform/MIDIPortHook.h"
+#include "base/MIDIIOCommon.h"
+#include "base/MIDIIO_Virtual.h"
+#include "base/MIDIPortHook.h"
 
 extern "C" __attribute__((visibility("default"), used)) const HostMIDIPorts* Q27Q0HostMIDIPorts() {
   static const HostMIDIPorts ports = {

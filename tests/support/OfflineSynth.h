@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "synth/RemoteSynth.h"
-#include "synth/platform/MIDIIO_Virtual.h"
+#include "synth/remote/RemoteSynth.h"
+#include "base/MIDIIO_Virtual.h"
 
 namespace TestSupport {
 

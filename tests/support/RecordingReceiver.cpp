@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "synth/DataImageLayout.h"
+#include "synth/image/DataImageLayout.h"
 
 namespace TestSupport {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/IRemoteMIDI.h"
+#include "synth/link/IRemoteMIDI.h"
 
 namespace TestSupport {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/IRemoteSynth.h"
+#include "synth/remote/IRemoteSynth.h"
 
 namespace TestSupport {
 

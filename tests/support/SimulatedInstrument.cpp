@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "synth/DataImageLayout.h"
-#include "synth/SysExMessages.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/link/SysExMessages.h"
 
 namespace TestSupport {
 

@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "synth/platform/MIDIIO_Virtual.h"
-#include "synth/platform/MIDIPort.h"
+#include "base/MIDIIO_Virtual.h"
+#include "base/MIDIPort.h"
 
 namespace TestSupport {
 

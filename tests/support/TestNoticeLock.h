@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "synth/NoticeLock.h"
+#include "synth/sections/NoticeLock.h"
 
 namespace TestSupport {
 

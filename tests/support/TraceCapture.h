@@ -3,7 +3,7 @@
 // collects what is written.
 #include <string>
 
-#include "synth/platform/Trace.h"
+#include "base/Trace.h"
 #include "tests/support/CaptureFd.h"
 
 namespace TestSupport {

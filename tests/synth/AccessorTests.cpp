@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "synth/Accessors.h"
+#include "synth/params/Accessors.h"
 
 namespace Q27Q0 {
 namespace {

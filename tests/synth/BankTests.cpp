@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "synth/Banks.h"
-#include "synth/DataImage.h"
-#include "synth/FactoryData.h"
-#include "synth/ImageBanks.h"
+#include "synth/image/Banks.h"
+#include "synth/image/DataImage.h"
+#include "synth/image/FactoryData.h"
+#include "synth/image/ImageBanks.h"
 
 namespace Q27Q0 {
 namespace {

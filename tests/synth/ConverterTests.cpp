@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "synth/Accessors.h"
-#include "synth/DisplayFormat.h"
-#include "synth/NameConverters.h"
-#include "synth/StringConverters.h"
+#include "synth/params/Accessors.h"
+#include "synth/params/DisplayFormat.h"
+#include "synth/params/NameConverters.h"
+#include "synth/params/StringConverters.h"
 #include "tests/support/TraceCapture.h"
 
 namespace Q27Q0 {

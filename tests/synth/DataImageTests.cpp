@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "synth/Accessors.h"
-#include "synth/DataImage.h"
-#include "synth/DataImageLayout.h"
-#include "synth/FactoryData.h"
+#include "synth/params/Accessors.h"
+#include "synth/image/DataImage.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/image/FactoryData.h"
 
 namespace Q27Q0 {
 namespace {

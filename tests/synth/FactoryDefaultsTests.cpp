@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "synth/Accessors.h"
-#include "synth/DataImageLayout.h"
-#include "synth/FactoryData.h"
-#include "synth/ParamTable.h"
+#include "synth/params/Accessors.h"
+#include "synth/image/DataImageLayout.h"
+#include "synth/image/FactoryData.h"
+#include "synth/params/ParamTable.h"
 #include "synth/tables/ParamRows.h"
 
 namespace Q27Q0 {

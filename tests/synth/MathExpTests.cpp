@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "synth/MathExp.h"
+#include "synth/params/MathExp.h"
 #include "tests/support/TraceCapture.h"
 
 namespace Q27Q0 {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "synth/NameConverters.h"
-#include "synth/ParamTable.h"
+#include "synth/params/NameConverters.h"
+#include "synth/params/ParamTable.h"
 #include "synth/tables/NameTables.h"
 #include "synth/tables/ParamRows.h"
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "synth/NumberText.h"
+#include "synth/params/NumberText.h"
 
 namespace Q27Q0 {
 namespace {

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "synth/ParamTable.h"
+#include "synth/params/ParamTable.h"
 #include "synth/tables/ParamRows.h"
 #include "synth/tables/ParamTableDirectory.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "synth/AccessorPool.h"
-#include "synth/NameConverters.h"
-#include "synth/ParamTable.h"
-#include "synth/StringConverterPool.h"
+#include "synth/params/AccessorPool.h"
+#include "synth/params/NameConverters.h"
+#include "synth/params/ParamTable.h"
+#include "synth/params/StringConverterPool.h"
 #include "tests/support/TraceCapture.h"
 
 namespace Q27Q0 {

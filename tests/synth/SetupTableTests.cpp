@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "synth/AccessorPool.h"
-#include "synth/ParamTable.h"
-#include "synth/StringConverterPool.h"
+#include "synth/params/AccessorPool.h"
+#include "synth/params/ParamTable.h"
+#include "synth/params/StringConverterPool.h"
 #include "synth/tables/ParamTableDirectory.h"
 #include "synth/tables/SetupTables.h"
 #include "tests/support/TraceCapture.h"

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwOffscreenContext.h"
-#include "ui/UfwBlend.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
+#include "ui/core/UfwBlend.h"
 
 namespace {
 

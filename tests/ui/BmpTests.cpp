@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "resources/ResourceTable.h"
-#include "ui/CUfwBmp.h"
+#include "ui/core/CUfwBmp.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "tests/ui/ControlFixture.h"
-#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
 #include "ui/platform/InputTranslation.h"
 
 namespace UfwTest {

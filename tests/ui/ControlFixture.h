@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "synth/platform/Clock.h"
+#include "base/Clock.h"
 #include "tests/ui/ControlListener.h"
 #include "tests/ui/EditorFixture.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CUfwBmp.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/core/CUfwBmp.h"
 
 namespace UfwTest {
 

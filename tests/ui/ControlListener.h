@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/CUfwControl.h"
-#include "ui/CUfwCtrlList.h"
+#include "ui/core/CUfwControl.h"
+#include "ui/controls/CUfwCtrlList.h"
 
 namespace UfwTest {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/ui/EditorFixture.h"
-#include "ui/CUfwDragData.h"
-#include "ui/CUfwOffscreenContext.h"
+#include "ui/core/CUfwDragData.h"
+#include "ui/core/CUfwOffscreenContext.h"
 #include "ui/platform/InputTranslation.h"
 
 namespace UfwTest {

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "synth/platform/MessageBox.h"
-#include "ui/BitmapFont.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwOffscreenContext.h"
-#include "ui/UfwScreenSurface.h"
+#include "base/dialogs/MessageBox.h"
+#include "ui/resources/BitmapFont.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
+#include "ui/core/UfwScreenSurface.h"
 
 namespace {
 

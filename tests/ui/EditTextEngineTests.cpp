@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/BitmapFont.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwEditTextEngine.h"
-#include "ui/CUfwOffscreenContext.h"
+#include "ui/resources/BitmapFont.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwEditTextEngine.h"
+#include "ui/core/CUfwOffscreenContext.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "synth/platform/MessageBox.h"
-#include "ui/CUfwControl.h"
-#include "ui/CUfwDragData.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/CUfwMouse.h"
-#include "ui/CUfwVstEditor.h"
-#include "ui/CUfwWindowLayer.h"
+#include "base/dialogs/MessageBox.h"
+#include "ui/core/CUfwControl.h"
+#include "ui/core/CUfwDragData.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/CUfwMouse.h"
+#include "ui/core/CUfwVstEditor.h"
+#include "ui/core/CUfwWindowLayer.h"
 #include "ui/platform/HeadlessWindowSystem.h"
 
 namespace UfwTest {

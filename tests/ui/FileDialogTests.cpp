@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "synth/platform/MessageBox.h"
-#include "ui/CUfwFileDialog.h"
+#include "base/dialogs/MessageBox.h"
+#include "ui/dialogs/CUfwFileDialog.h"
 
 namespace UfwTest {
 namespace {

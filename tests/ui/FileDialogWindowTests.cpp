@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "synth/platform/MessageBox.h"
-#include "ui/UfwFileDialogWindow.h"
+#include "base/dialogs/MessageBox.h"
+#include "ui/dialogs/UfwFileDialogWindow.h"
 #include "ui/platform/HeadlessWindowSystem.h"
 #include "ui/platform/InputTranslation.h"
 

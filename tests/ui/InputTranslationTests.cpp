@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-#include "ui/UfwListeners.h"
+#include "ui/core/UfwListeners.h"
 #include "ui/platform/InputTranslation.h"
 
 namespace {

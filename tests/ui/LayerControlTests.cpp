@@ -2,10 +2,10 @@
 // their focus frame and their step factor.
 #include <gtest/gtest.h>
 
-#include "synth/platform/Clock.h"
+#include "base/Clock.h"
 #include "tests/ui/EditorFixture.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwOffscreenContext.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
 
 namespace UfwTest {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "ui/CLayoutTable.h"
-#include "ui/LayoutControlChoice.h"
+#include "ui/resources/CLayoutTable.h"
+#include "ui/resources/LayoutControlChoice.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "resources/FontMetrics.h"
 #include "resources/SkinCatalog.h"
-#include "ui/CLayoutTable.h"
+#include "ui/resources/CLayoutTable.h"
 
 namespace {
 

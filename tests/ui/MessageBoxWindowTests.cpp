@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "tests/ui/EditorFixture.h"
-#include "ui/UfwMessageBoxWindow.h"
+#include "ui/dialogs/UfwMessageBoxWindow.h"
 #include "ui/platform/InputTranslation.h"
 
 namespace UfwTest {

@@ -15,7 +15,7 @@
 
 #include "resources/ResourceTable.h"
 #include "tests/ui/PngFixtures.h"
-#include "ui/CUfwBmp.h"
+#include "ui/core/CUfwBmp.h"
 
 namespace {
 

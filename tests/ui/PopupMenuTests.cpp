@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "tests/ui/EditorFixture.h"
-#include "ui/CUfwPopupMenu.h"
+#include "ui/dialogs/CUfwPopupMenu.h"
 #include "ui/platform/InputTranslation.h"
 
 namespace UfwTest {

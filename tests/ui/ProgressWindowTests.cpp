@@ -5,9 +5,9 @@
 #include <string>
 #include <thread>
 
-#include "synth/platform/MessageLoop.h"
+#include "base/MessageLoop.h"
 #include "tests/ui/EditorFixture.h"
-#include "ui/UfwProgressWindow.h"
+#include "ui/dialogs/UfwProgressWindow.h"
 #include "ui/platform/InputTranslation.h"
 
 namespace UfwTest {

@@ -3,10 +3,10 @@
 
 #include "resources/FontMetrics.h"
 #include "resources/ResourceTable.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CLayoutTable.h"
-#include "ui/CUfwBmp.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/resources/CLayoutTable.h"
+#include "ui/core/CUfwBmp.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "ui/CUfwRepaintPacer.h"
+#include "ui/core/CUfwRepaintPacer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "resources/FontMetrics.h"
 #include "resources/ResourceTable.h"
 #include "resources/SkinCatalog.h"
-#include "ui/CUfwBmp.h"
+#include "ui/core/CUfwBmp.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "tests/ui/EditorFixture.h"
-#include "ui/CUfwKey.h"
-#include "ui/UfwNativeFocus.h"
+#include "ui/core/CUfwKey.h"
+#include "ui/core/UfwNativeFocus.h"
 
 namespace UfwTest {
 namespace {

@@ -10,10 +10,10 @@
 #include <functional>
 #include <iostream>
 
-#include "synth/platform/MessageLoop.h"
+#include "base/MessageLoop.h"
 #include "tests/support/x11/Later.h"
 #include "tests/support/x11/XServer.h"
-#include "ui/UfwFileDialogWindow.h"
+#include "ui/dialogs/UfwFileDialogWindow.h"
 
 namespace UfwX11Test {
 namespace {

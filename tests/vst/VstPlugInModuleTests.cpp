@@ -12,7 +12,7 @@
 #include "vsthost/LibraryFile.h"
 #include "vsthost/VSTHostImpl.h"
 #include "vsthost/VstPlugInModule.h"
-#include "synth/platform/Clock.h"
+#include "base/Clock.h"
 #include "tests/vst/TestPlugins.h"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include "resources/FontMetrics.h"
 #include "resources/SkinCatalog.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwOffscreenContext.h"
-#include "ui/UfwPng.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
+#include "ui/resources/UfwPng.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/CUfwDrawContext.h"
+#include "ui/core/CUfwDrawContext.h"
 #include "ui/controls/UfwControlSupport.h"
 
 bool CRWCtrlEnvelopeGraph::Create(const RWCtrlEnvelopeGraphParams* params, int id, int userValue) {

@@ -5,7 +5,7 @@
 #include <span>
 #include <utility>
 
-#include "ui/CUfwDrawContext.h"
+#include "ui/core/CUfwDrawContext.h"
 #include "ui/controls/FilterResponse.h"
 
 bool CRWCtrlFilterGraph::Create(const RWCtrlFilterGraphParams* params, int id, int userValue) {

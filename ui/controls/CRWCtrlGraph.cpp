@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "synth/platform/Clock.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/UfwColour.h"
+#include "base/Clock.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/UfwColour.h"
 #include "ui/controls/UfwControlSupport.h"
 
 bool CRWCtrlGraph::CreateGraph(int x, int y, int width, int height, const RWCtrlGraphLook& look, int points, int id,

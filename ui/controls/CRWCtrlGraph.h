@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 struct EnvelopePoint {
   int index;

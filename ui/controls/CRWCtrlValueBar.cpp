@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "synth/platform/Clock.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
+#include "base/Clock.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
 #include "ui/controls/UfwControlSupport.h"
 
 namespace {

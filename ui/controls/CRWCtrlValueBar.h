@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/BitmapFont.h"
+#include "ui/resources/BitmapFont.h"
 #include "ui/controls/CUfwTypedEntryControl.h"
 
 // The fields both bars share, in this order.

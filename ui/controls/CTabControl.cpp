@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/CUfwWindow.h"
-#include "ui/CUfwWindowLayer.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/CUfwWindow.h"
+#include "ui/core/CUfwWindowLayer.h"
 
 bool CTabControl::Create(const TabControlParams* params, int id, int userValue) {
   if (params == nullptr) return false;

@@ -4,7 +4,7 @@
 // selected page while hiding the others. The switch itself happens at the next Redraw.
 #include <vector>
 
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 class CTabControl;
 class CUfwWindow;

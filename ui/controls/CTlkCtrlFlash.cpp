@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
 
 CTlkCtrlFlash::~CTlkCtrlFlash() {
   if (m_created) Destroy();

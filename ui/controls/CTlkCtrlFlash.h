@@ -4,7 +4,7 @@
 // levels is the disabled look.
 #include <vector>
 
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 struct TlkCtrlFlashParams {
   int x = 0, y = 0;

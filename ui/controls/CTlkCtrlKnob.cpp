@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "synth/platform/Clock.h"
+#include "base/Clock.h"
 #include "ui/controls/UfwControlSupport.h"
 
 namespace {

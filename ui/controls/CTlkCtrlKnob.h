@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/BitmapFont.h"
+#include "ui/resources/BitmapFont.h"
 #include "ui/controls/CUfwTypedEntryControl.h"
 
 class CTlkCtrlKnob : public CUfwTypedEntryControl {

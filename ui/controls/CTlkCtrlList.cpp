@@ -1,9 +1,9 @@
 #include "ui/controls/CTlkCtrlList.h"
 
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/CUfwMouse.h"
-#include "ui/CUfwWindowLayer.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/CUfwMouse.h"
+#include "ui/core/CUfwWindowLayer.h"
 
 bool CTlkCtrlList::Create(const TlkCtrlListParams* p, int id, int userValue) {
   if (p == nullptr || p->fontStrip == nullptr || p->width <= 0 || p->height <= 0) return false;

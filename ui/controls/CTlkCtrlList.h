@@ -3,7 +3,7 @@
 // its selection over the grid with the arrow keys.
 #include <cstdint>
 
-#include "ui/CUfwCtrlList.h"
+#include "ui/controls/CUfwCtrlList.h"
 
 struct BitmapFont;
 

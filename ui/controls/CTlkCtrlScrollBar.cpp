@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/CUfwMouse.h"
-#include "ui/CUfwWindowLayer.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/CUfwMouse.h"
+#include "ui/core/CUfwWindowLayer.h"
 
 CTlkCtrlScrollBar::~CTlkCtrlScrollBar() {
   if (m_created) Destroy();

@@ -4,7 +4,7 @@
 // would take; the page writes it back. Holding a button or the page area repeats.
 #include <cstdint>
 
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 class CUfwBmp;
 

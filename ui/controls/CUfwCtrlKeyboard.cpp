@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/CUfwMouse.h"
-#include "ui/CUfwOffscreenContext.h"
-#include "ui/CUfwWindowLayer.h"
-#include "ui/UfwTrace.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/CUfwMouse.h"
+#include "ui/core/CUfwOffscreenContext.h"
+#include "ui/core/CUfwWindowLayer.h"
+#include "ui/core/UfwTrace.h"
 
 CUfwCtrlKeyboard::~CUfwCtrlKeyboard() {
   if (m_created) Destroy();

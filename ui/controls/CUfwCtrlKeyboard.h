@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 // The slices a key's face covers and the state bit it lights there.
 struct UfwKeyboardNoteSlices {

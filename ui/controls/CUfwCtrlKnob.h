@@ -2,7 +2,7 @@
 // The framework's frame-strip knob with the three drag modes a plug-in host can ask for:
 // circular (the knob jumps to the pointer's angle), relative circular (turning adds to the
 // value) and linear (dragging up raises it). Alt swaps circular and linear.
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 #include "ui/controls/UfwLinearDrag.h"
 
 struct UfwCtrlKnobParams {

@@ -2,7 +2,7 @@
 // Sliders with a fixed number of positions, drawn from a strip with one frame per
 // position. The vertical one follows a drag; the horizontal one jumps on a click and its
 // leftmost position is the maximum.
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 struct UfwCtrlSlideSwitchParams {
   int x, y;

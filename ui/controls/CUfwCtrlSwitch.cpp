@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
 #include "ui/controls/UfwControlSupport.h"
 
 bool CUfwCtrlSwitch::Create(const UfwCtrlSwitchParams* params, int id, int userValue) {

@@ -4,7 +4,7 @@
 // click means; the page's echo comes back through SetValue.
 #include <cstdint>
 
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 struct UfwCtrlSwitchParams {
   int x, y;

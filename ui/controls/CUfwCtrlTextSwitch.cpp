@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "ui/BitmapFont.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/UfwColour.h"
+#include "ui/resources/BitmapFont.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/UfwColour.h"
 
 bool CUfwCtrlTextSwitch::Create(const UfwCtrlTextSwitchParams* params, int id, int userValue) {
   if (params == nullptr || params->text == nullptr) return false;

@@ -4,8 +4,8 @@
 // caret's blink, and the keys that go to the engine while typing.
 #include <string>
 
-#include "ui/CUfwControl.h"
-#include "ui/CUfwEditTextEngine.h"
+#include "ui/core/CUfwControl.h"
+#include "ui/core/CUfwEditTextEngine.h"
 
 class CUfwTypedEntryControl : public CUfwControl, public CUfwEditTextEngineListener {
  public:

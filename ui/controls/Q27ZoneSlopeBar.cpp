@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "synth/platform/Clock.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/UfwColour.h"
+#include "base/Clock.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/UfwColour.h"
 #include "ui/controls/UfwControlSupport.h"
 
 bool Q27ZoneSlopeBar::Create(const Q27ZoneSlopeBarParams* params, int id, int userValue) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 struct ZoneSlopeValue {
   enum Which { kZoneBottom = 0, kZoneTop, kSlopeBottom, kSlopeTop, kSetMarker, kResetMarker, kClearMarkers };

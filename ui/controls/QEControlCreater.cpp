@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
 #include "ui/controls/CRWCtrlEnvelopeGraph.h"
 #include "ui/controls/CRWCtrlFilterGraph.h"
 #include "ui/controls/CRWCtrlValueBar.h"
@@ -418,20 +418,6 @@ QEStaticText* QEControlCreater::CreateLabel(int x, int y, const char* text, int 
 
 // ---------------------------------------------------------------------------------
 // Selectors and lamps
-
-QEMiniProgramSelector* QEControlCreater::CreateMiniProgramSelector(int x, int y, int id) {
-  auto* control = new QEMiniProgramSelector();
-  QEMiniProgramSelectorParams params;
-  params.x = m_originX + x;
-  params.y = m_originY + y;
-  params.background = m_background;
-  params.backgroundX = x;
-  params.backgroundY = y;
-  params.font = nullptr;
-  params.textColour = kWhite;
-  if (control->Create(&params, id, 0)) control->SetFocusColour(0);
-  return control;
-}
 
 QESoundSelector* QEControlCreater::CreateSoundSelector(int x, int y, int browserKind, int size, int id) {
   auto* control = new QESoundSelector();

@@ -22,7 +22,6 @@ class CUfwBmp;
 class CUfwCtrlCharEditText;
 class QEDropdownList;
 class QEKnob;
-class QEMiniProgramSelector;
 class QESoundSelector;
 class QEStaticText;
 class CUfwCtrlHorizontalSlideSwitch;
@@ -101,7 +100,6 @@ class QEControlCreater {
   QEStaticText* CreateLabel(int x, int y, const char* text, int width, int height, bool bold, int hAlign, int vAlign,
                             int id);
 
-  QEMiniProgramSelector* CreateMiniProgramSelector(int x, int y, int id);
   // size 0: the 139-pixel LCD, 1: the 180-pixel one.
   QESoundSelector* CreateSoundSelector(int x, int y, int browserKind, int size, int id);
   // The lamp of column number (0-based); isSwitch picks the wide lamp that is also a switch.

@@ -1,8 +1,8 @@
 #include "ui/controls/QEDropdownList.h"
 
-#include "ui/BitmapFont.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/CUfwPopupMenu.h"
+#include "ui/resources/BitmapFont.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/dialogs/CUfwPopupMenu.h"
 #include "ui/controls/UfwControlSupport.h"
 
 QEDropdownList::QEDropdownList() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
 
 namespace {
 constexpr uint32_t kRed = 0xFFFF0000;

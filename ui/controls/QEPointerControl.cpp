@@ -1,6 +1,6 @@
 #include "ui/controls/QEPointerControl.h"
 
-#include "ui/CUfwDrawContext.h"
+#include "ui/core/CUfwDrawContext.h"
 #include "ui/controls/UfwControlSupport.h"
 
 bool QEPointerControl::CreatePointer(int x, int y, int width, int height, CUfwBmp* background, int backgroundX,

@@ -3,7 +3,7 @@
 // display, step slider, arpeggio length bar): a rectangle over a piece of the page
 // background that offers a press to its page first, then holds the mouse for the gesture
 // and turns each point of it into a value.
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 class QEPointerControl : public CUfwControl {
  public:

@@ -1,14 +1,13 @@
 #include "ui/controls/QESoundSelector.h"
 
-#include "synth/DisplayHelpers.h"
-#include "synth/platform/Clock.h"
-#include "ui/BitmapFont.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CFontTable.h"
-#include "ui/CUfwBmp.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/CUfwMouse.h"
-#include "ui/UfwColour.h"
+#include "base/Clock.h"
+#include "ui/resources/BitmapFont.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/CUfwMouse.h"
+#include "ui/core/UfwColour.h"
 
 const BitmapFont* QEDefaultSelectorFont() {
   const CFontTable* fonts = CFontTable::Instance();
@@ -41,42 +40,6 @@ bool QESelectorBase::OnLButtonUp(CUfwMouse* mouse, int x, int y, UfwKeyModifiers
 
 uint32_t QESelectorBase::TextColour() const {
   return m_enabled ? m_textColour : UfwScaleAlpha(m_textColour, m_disabledAlpha);
-}
-
-// ---------------------------------------------------------------------------------
-
-bool QEMiniProgramSelector::Create(const QEMiniProgramSelectorParams* p, int id, int userValue) {
-  if (p == nullptr) return false;
-  m_font = p->font != nullptr ? p->font : QEDefaultSelectorFont();
-  m_textColour = p->textColour;
-  CBitmapCache* cache = CBitmapCache::Instance();
-  m_skin = cache != nullptr ? cache->GetBitmap("MiniProgramSelector") : nullptr;
-  if (m_skin == nullptr) return false;  // its size comes from the skin
-  const bool created = CUfwControl::Create(p->x, p->y, m_skin->GetWidth(), m_skin->GetHeight(), id);
-  m_userValue = userValue;
-  m_min = 0;
-  m_max = kMaxValue;
-  Enable(false);
-  return created;
-}
-
-void QEMiniProgramSelector::Draw(CUfwDrawContext* ctx) {
-  if (ctx == nullptr || !m_visible || m_skin == nullptr) return;
-  const int left = m_rect.left, top = m_rect.top, width = m_rect.right - left;
-  ctx->DrawBitmap(left, top, m_skin->GetWidth(), m_skin->GetHeight(), m_skin, 0, 0);
-  // No program (-1) shows the empty box.
-  if (m_value >= 0) {
-    constexpr int kProgramMode = 2;
-    const int bank = Q27Q0::MapBankIndex(m_value / 128);
-    const int number = m_value - 128 * (m_value / 128);
-    const std::string line1 = Q27Q0::GetBankName(m_synth, kProgramMode, bank) + ":" +
-                              Q27Q0::FormatSoundNumber(m_synth, kProgramMode, bank, number);
-    const std::string line2 = Q27Q0::GetSoundName(m_synth, kProgramMode, bank, number);
-    const uint32_t colour = TextColour();
-    ctx->DrawText(left + 5, top + 3, line1.c_str(), width - 10, m_font, colour, false);
-    ctx->DrawText(left + 5, top + 12, line2.c_str(), width - 10, m_font, colour, false);
-  }
-  if (HasKeyFocus()) DrawFocusFrame(ctx);
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,17 +1,14 @@
 #pragma once
-// The two selectors that stand for a sound: a click on either is taken over by the page,
-// which opens the matching browser. QEMiniProgramSelector shows a timbre's or track's
-// program as bank, number and name; QESoundSelector is an LCD box with the name of the
-// current sound, pattern or effect.
+// The selectors that stand for a sound: a click on one is taken over by the page, which
+// opens the matching browser. QESoundSelector is an LCD box with the name of the current
+// sound, pattern or effect; the mini program selector, which names programs from the
+// model, is built on the same base beside the layers (editor/layers/QEMiniProgramSelector.h).
 #include <cstdint>
 #include <string>
 
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 struct BitmapFont;
-namespace Q27Q0 {
-class IRemoteSynth;
-}
 
 // The font of a selector whose record names none.
 const BitmapFont* QEDefaultSelectorFont();
@@ -32,35 +29,6 @@ class QESelectorBase : public CUfwControl {
 
   const BitmapFont* m_font = nullptr;
   uint32_t m_textColour = 0;
-};
-
-struct QEMiniProgramSelectorParams {
-  int x = 0, y = 0;
-  CUfwBmp* background = nullptr;  // not used
-  int backgroundX = 0, backgroundY = 0;
-  const BitmapFont* font = nullptr;  // null: "FontGeneva9"
-  uint32_t textColour = 0;
-};
-
-class QEMiniProgramSelector : public QESelectorBase {
- public:
-  static constexpr int kMaxValue = 896;  // 7 banks of 128 programs
-
-  // Takes its size from the skin "MiniProgramSelector"; false without record or skin.
-  bool Create(const QEMiniProgramSelectorParams* params, int id, int userValue);
-  // The synth that names banks and programs; not owned.
-  void SetRemoteSynth(Q27Q0::IRemoteSynth* synth) {
-    m_synth = synth;
-    m_needsRedraw = true;
-  }
-  void Draw(CUfwDrawContext* ctx) override;
-
- protected:
-  bool ReportsClicks() const override { return true; }
-
- private:
-  CUfwBmp* m_skin = nullptr;
-  Q27Q0::IRemoteSynth* m_synth = nullptr;
 };
 
 struct QESoundSelectorParams {

@@ -1,8 +1,8 @@
 #include "ui/controls/QEStaticText.h"
 
-#include "ui/BitmapFont.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/UfwColour.h"
+#include "ui/resources/BitmapFont.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/UfwColour.h"
 
 bool QEStaticText::Create(const QEStaticTextParams* p, int id, int userValue) {
   if (p == nullptr || p->font == nullptr) return false;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/CUfwControl.h"
+#include "ui/core/CUfwControl.h"
 
 struct BitmapFont;
 

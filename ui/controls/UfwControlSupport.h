@@ -4,11 +4,11 @@
 // control's layer, so that the whole gesture reaches the control even outside it.
 #include <algorithm>
 
-#include "ui/CUfwControl.h"
-#include "ui/CUfwDrawContext.h"
-#include "ui/CUfwKey.h"
-#include "ui/CUfwMouse.h"
-#include "ui/CUfwWindowLayer.h"
+#include "ui/core/CUfwControl.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/core/CUfwKey.h"
+#include "ui/core/CUfwMouse.h"
+#include "ui/core/CUfwWindowLayer.h"
 
 inline bool UfwHoldsCapture(const CUfwControl* control) {
   const CUfwMouse* mouse = CUfwMouse::Instance();

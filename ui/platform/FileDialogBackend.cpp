@@ -11,7 +11,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "synth/platform/MessageBox.h"
+#include "base/dialogs/MessageBox.h"
 
 namespace Ufw {
 

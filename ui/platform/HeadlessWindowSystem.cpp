@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "synth/platform/Clock.h"
+#include "base/Clock.h"
 
 namespace UfwHeadless {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "synth/platform/MessageLoop.h"
+#include "base/MessageLoop.h"
 #include "ui/platform/NativeWindow.h"
 
 namespace UfwHeadless {

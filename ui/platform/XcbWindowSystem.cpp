@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "synth/platform/MessageLoop.h"
-#include "synth/platform/Trace.h"
+#include "base/MessageLoop.h"
+#include "base/Trace.h"
 #include "ui/platform/InputTranslation.h"
 
 namespace UfwXcb {

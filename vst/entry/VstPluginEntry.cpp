@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include "vst/PluginEntry.h"
-#include "synth/platform/ModuleInstance.h"
+#include "base/ModuleInstance.h"
 
 #define Q27_VST_EXPORT extern "C" __attribute__((visibility("default"), used))
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "synth/platform/MessageLoop.h"
+#include "base/MessageLoop.h"
 
 namespace UfwX11Test {
 

@@ -9,8 +9,8 @@
 
 #include "vst/AudioEffectX.h"
 #include "vst/PluginEntry.h"
-#include "synth/platform/ModuleInstance.h"
-#include "synth/platform/Trace.h"
+#include "base/ModuleInstance.h"
+#include "base/Trace.h"
 #include "tests/vst/plugin/TestPluginQueries.h"
 
 namespace {

@@ -1,0 +1,396 @@
+#include "editor/mainwindow/BackgroundLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "editor/mainwindow/MainTabPage.h"
+#include "editor/shell/Q27Vst.h"
+#include "editor/shell/Q27VstEditor.h"
+#include "editor/layers/AboutLayer.h"
+#include "editor/layers/ModalLayer.h"
+#include "editor/layers/QEControlContainer.h"
+#include "editor/layers/VersionString.h"
+#include "editor/pages/browsers/BlueBrowser.h"
+#include "editor/pages/browsers/RedBrowser.h"
+#include "editor/pages/browsers/WriteBrowser.h"
+#include "editor/pages/program/ProgOverviewPanes.h"
+#include "synth/sections/ISection.h"
+#include "base/Clock.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwDrawContext.h"
+#include "ui/dialogs/CUfwPopupMenu.h"
+#include "ui/core/CUfwWindow.h"
+#include "ui/controls/CTabControl.h"
+#include "ui/controls/CUfwCtrlKeyboard.h"
+#include "ui/controls/KeyboardLayout.h"
+
+using namespace Q27Q0;
+
+namespace {
+// The separators of the display row.
+constexpr int kSeparatorX[4] = {125, 231, 308, 384};
+constexpr int kSeparatorTop = 43, kSeparatorBottom = 64;
+// Presses above the keyboard strip end an audition.
+constexpr int kKeyboardTop = 528;
+}  // namespace
+
+BackgroundLayer::BackgroundLayer(Q27Vst* plugIn, IRemoteSynth* synth) : QESynthLayer(synth), m_plugIn(plugIn) {}
+
+BackgroundLayer::~BackgroundLayer() {
+  if (m_created) Destroy();
+  delete m_keyboardLayout;
+  CUfwAutoLock hold(m_requestLock);
+  m_requests.clear();
+}
+
+// ---------------------------------------------------------------------------------
+// Build
+
+bool BackgroundLayer::BuildLayers() {
+  m_modalLayer = nullptr;
+  m_aboutLayer = nullptr;
+  m_refreshMainTabs = m_browserRefresh = false;
+  m_categoryJumpTime = m_bankJumpTime = m_pendingPage = -1;
+  m_editorWindow = m_window;
+  if (m_background == nullptr)
+    if (CBitmapCache* cache = CBitmapCache::Instance()) m_background = cache->GetBitmap(kBackgroundSkin);
+
+  BuildModeSwitches();
+  BuildSoundArea();
+  BuildKnobBankSwitches();
+  BuildKnobs();
+  PageKit::BuildOverviewPanes(this);
+  BuildMainTabs();
+  BuildBlueBrowserTab();
+  BuildKeyboard();
+  BuildWheels();
+  BuildLogos();
+
+  QESynthLayer::BuildLayers();
+  if (m_synth != nullptr) {
+    for (int kind : {kSectionProgPlay, kSectionProgEdit, kSectionCombiPlay, kSectionCombiEdit, kSectionMulti})
+      if (ISection* section = m_synth->GetSoundSection(kind); section != nullptr && section->AddSink(this))
+        m_sectionSinks.push_back(section);
+    if (ISection* rtc = m_synth->GetRTCSection(); rtc != nullptr && rtc->AddSink(this)) m_sectionSinks.push_back(rtc);
+    // The category names live in the global settings: a renamed category shows at once.
+    if (ISection* global = m_synth->GetGlobalSection(); global != nullptr && global->AddSink(this))
+      m_sectionSinks.push_back(global);
+  }
+  m_refreshMainTabs = true;
+  ShowTrackGroupAll(0);
+  UpdateLogoState();
+  SetDirty();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Idle
+
+// Each sound browsed in an audition goes to the instrument without an event, and so may
+// the return to the sound before it: the sound displays look for the current sound
+// themselves, so that the musician sees what is being heard.
+void BackgroundLayer::FollowCurrentSound() {
+  if (m_synth == nullptr || m_shownSound[0] == -1) return;
+  uint8_t sound[2] = {0, 0};
+  m_synth->GetCurSound(sound);
+  if (m_shownSound != std::array<int, 3>{SoundMode(), sound[0], sound[1]}) UpdateSoundDisplays();
+}
+
+void BackgroundLayer::OnIdle(int elapsedMs) {
+  QESynthLayer::OnIdle(elapsedMs);
+  BrowserRequest request{};
+  if (PopRequest(&request)) {
+    switch (request.kind) {
+      case 0: OpenAboutLayer(); break;
+      case 1: OpenRedBrowser(request.a, request.b, request.c); break;
+      case 2: OpenWriteBrowser(); break;
+      default: break;
+    }
+  }
+  if (m_refreshMainTabs) {
+    m_refreshMainTabs = false;
+    RefreshMainTabs();
+  }
+  if (m_blueData != nullptr) m_blueData->DrainEvents();
+  FollowCurrentSound();
+  if (m_browserRefresh) {
+    m_browserRefresh = false;
+    if (m_blueData != nullptr) m_blueData->RefillPages(false);
+  }
+  const int now = static_cast<int>(Ufw::TimeGetTime());
+  for (auto [time, id] : {std::pair<int*, int>{&m_categoryJumpTime, kCategoryDisplay}, {&m_bankJumpTime, kBankDisplay}}) {
+    if (*time == -1 || now - *time <= 100) continue;
+    if (CUfwControl* display = Find(id)) display->SetValue(0, true);
+    *time = -1;
+    m_browserRefresh = true;
+  }
+  if (m_aboutLayer != nullptr && m_aboutLayer->IsCloseRequested()) {
+    if (m_window != nullptr) m_window->RemoveLayer(m_aboutLayer, false);
+    m_aboutLayer->Destroy();
+    delete m_aboutLayer;
+    m_aboutLayer = nullptr;
+    SetDirty();
+  }
+  if (m_modalLayer != nullptr && m_modalLayer->IsCloseRequested()) CloseModalLayer();
+  for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->Refresh(elapsedMs);
+}
+
+// ---------------------------------------------------------------------------------
+// Requests, About box and modal layer
+
+void BackgroundLayer::PostRequest(const BrowserRequest& request) {
+  CUfwAutoLock hold(m_requestLock);
+  m_requests.push_back(request);
+}
+
+void BackgroundLayer::PostRequestArgs(int kind, int a, int b, int c) { PostRequest(BrowserRequest{kind, a, b, c}); }
+
+bool BackgroundLayer::PopRequest(BrowserRequest* out) {
+  CUfwAutoLock hold(m_requestLock);
+  if (m_requests.empty()) return false;
+  if (out != nullptr) *out = m_requests.front();
+  m_requests.pop_front();
+  return true;
+}
+
+std::string BackgroundLayer::GetProductName() { return ProductNameString; }
+
+std::string BackgroundLayer::GetVersionString() { return GetPlugInVersionString(); }
+
+void BackgroundLayer::OpenAboutLayer() {
+  if (m_aboutLayer != nullptr || m_window == nullptr) return;
+  auto* about = new AboutLayer(GetProductName(), GetVersionString());
+  if (!about->Create(0, 0, GetWidth(), GetHeight(), m_window)) {
+    about->Destroy();
+    delete about;
+    return;
+  }
+  m_aboutLayer = about;
+  about->Show(false);
+  about->SetDirty();
+}
+
+void BackgroundLayer::CloseModalLayer() {
+  if (m_dialogTab != nullptr) {
+    while (m_dialogTab->GetPageCount() > 0) {
+      ITabPage* page = m_dialogTab->GetPage(0);
+      m_dialogTab->RemovePage(page);
+      page->GetPageLayer()->Destroy();
+      delete page;
+    }
+    if (m_modalLayer != nullptr) m_modalLayer->RemoveControl(m_dialogTab);
+    m_dialogTab->Destroy();
+    delete m_dialogTab;
+    m_dialogTab = nullptr;
+  }
+  if (m_modalLayer != nullptr) {
+    if (m_window != nullptr) m_window->RemoveLayer(m_modalLayer, false);
+    m_modalLayer->Destroy();
+    delete m_modalLayer;
+    m_modalLayer = nullptr;
+  }
+  SetDirty();
+}
+
+bool BackgroundLayer::CanOpenDialog() const {
+  return m_window != nullptr && m_synth != nullptr && m_modalLayer == nullptr && m_dialogTab == nullptr &&
+         m_aboutLayer == nullptr;
+}
+
+bool BackgroundLayer::OpenDialogPage(CTabPageLayer* page, const char* tabSkin, const char* pageSkin, int height) {
+  CBitmapCache* cache = CBitmapCache::Instance();
+  CUfwBmp* tabs = cache != nullptr && tabSkin != nullptr ? cache->GetBitmap(tabSkin) : nullptr;
+  CUfwBmp* background = cache != nullptr ? cache->GetBitmap(pageSkin) : nullptr;
+  if (page == nullptr || !CanOpenDialog() || tabs == nullptr || background == nullptr) {
+    delete page;
+    return false;
+  }
+  auto* modal = new ModalLayer();
+  m_modalLayer = modal;
+  if (!modal->Create(0, 0, GetWidth(), height, m_window)) {
+    delete page;
+    CloseModalLayer();
+    return false;
+  }
+  modal->Show(false);
+  modal->SetDirty();
+  auto* tab = new CTabControl();
+  const TabControlParams p{4, 83, 0, tabs->GetHeight(), 154, 31, 2, 2, 5, tabs, m_background, 4, 83};
+  if (!tab->Create(&p, kDialogTab, 0)) {
+    delete tab;
+    delete page;
+    CloseModalLayer();
+    return false;
+  }
+  m_dialogTab = tab;
+  tab->SetListener(this);
+  tab->Enable(false);
+  modal->AddControl(tab, false);
+  tab->Show(false);
+  if (!page->CreateWithBackground(PageBackground{0, 0, background}, m_window)) {
+    page->Destroy();
+    delete page;
+    CloseModalLayer();
+    return false;
+  }
+  tab->AddPage(m_window, page);
+  page->SetDirty();
+  page->Open();
+  return true;
+}
+
+void BackgroundLayer::OpenRedBrowser(int browserType, int sectionKind, ParamId id) {
+  if (!CanOpenDialog()) return;
+  RedBrowserBase* browser = RedBrowserBase::Create(browserType, m_synth, sectionKind, id);
+  if (browser == nullptr) return;
+  // The keyboard strip below stays usable.
+  OpenDialogPage(browser, RedBrowserBase::TabSkin(browserType), "Background_RedBrowser", GetHeight() - 72);
+}
+
+void BackgroundLayer::OpenWriteBrowser() {
+  if (!CanOpenDialog()) return;
+  const char* tab = nullptr;
+  switch (m_synth->GetSoundMode()) {
+    case 0: tab = "Tab_Write_Combi"; break;
+    case 2: tab = "Tab_Write_Prog"; break;
+    case 4: tab = "Tab_Write_Multi"; break;
+    default: return;
+  }
+  auto* browser = new WriteBrowser(m_synth, 0);
+  browser->SetCaption(GetProductName());
+  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight());
+}
+
+void BackgroundLayer::OpenRenameBrowser(int kind) {
+  if (!CanOpenDialog()) return;
+  const char* tab = nullptr;
+  switch (GetGlobalPageIndex()) {
+    case 4: tab = "Tab_Rename_DrumKit"; break;
+    case 5: tab = "Tab_Rename_ArpPattern"; break;
+    default: return;
+  }
+  auto* browser = new RenameBrowser(m_synth, kind);
+  browser->SetCaption(GetProductName());
+  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight());
+}
+
+// ---------------------------------------------------------------------------------
+// Painting
+
+void BackgroundLayer::PaintBackground(CUfwDrawContext* ctx) { QESynthLayer::PaintBackground(ctx); }
+
+void BackgroundLayer::PaintDecorations(CUfwDrawContext* ctx) {
+  if (ctx == nullptr) return;
+  // One pixel wide lines, filled so that they hit exactly their column.
+  ctx->SetBrushColor(0xFFFFFFFF);
+  for (int x : kSeparatorX) ctx->FillRectI(x, kSeparatorTop, 1, kSeparatorBottom - kSeparatorTop);
+  for (int i = 0; i < GetPanelCount(); ++i) GetPanel(i)->Paint(ctx);
+}
+
+// ---------------------------------------------------------------------------------
+// Mouse
+
+bool BackgroundLayer::DispatchLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) {
+  if (y < kKeyboardTop && m_synth != nullptr && m_synth->IsAuditioning()) {
+    bool inBrowser = false;
+    if (m_blueBrowserTab != nullptr) {
+      const CUfwRect& r = m_blueBrowserTab->GetRect();
+      inBrowser = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+    }
+    if (!inBrowser) m_synth->EndAudition(false);
+  }
+  return QESynthLayer::DispatchLButtonDown(mouse, x, y, mods);
+}
+
+// ---------------------------------------------------------------------------------
+// MIDI shown on screen
+
+void BackgroundLayer::SendToReceivers(uint8_t status, uint8_t data1, uint8_t data2) {
+  for (IMIDIReceiver* receiver : m_noteReceivers) receiver->ReceiveMIDI(status, data1, data2);
+}
+
+void BackgroundLayer::ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) {
+  switch (status & 0xF0) {
+    case 0x80:
+      if (m_keyboard != nullptr) m_keyboard->SetValue(data1, true);
+      break;
+    case 0x90:
+      if (data2 > 0) {
+        if (m_keyboard != nullptr) m_keyboard->SetValue(static_cast<int>(data1 | kUfwGestureBit), true);
+        SendToReceivers(status, data1, data2);
+      } else if (m_keyboard != nullptr) {
+        m_keyboard->SetValue(data1, true);
+      }
+      break;
+    case 0xB0:
+      if (data1 == 1 && m_modWheel != nullptr) m_modWheel->SetValue(m_modWheel->GetMax() * data2 / 127, true);
+      break;
+    case 0xE0:
+      if (m_pitchWheel != nullptr) m_pitchWheel->SetValue(m_pitchWheel->GetMax() * (data1 | data2 << 7) / 0x3FFF, true);
+      break;
+    default: break;
+  }
+}
+
+void BackgroundLayer::AllSoundOff() {
+  if (m_synth != nullptr) {
+    for (uint8_t c = 0; c < 16; ++c) {
+      const uint8_t soundOff[3] = {static_cast<uint8_t>(0xB0 | c), 120, 0};
+      const uint8_t resetAll[3] = {static_cast<uint8_t>(0xB0 | c), 123, 0};
+      m_synth->SendMIDIMessage(soundOff, 3);
+      m_synth->SendMIDIMessage(resetAll, 3);
+    }
+  }
+  if (m_plugIn != nullptr)
+    for (int n = 0; n < 128; ++n) m_plugIn->QueueEditorMIDI(0x80, static_cast<uint8_t>(n), 0);
+}
+
+// ---------------------------------------------------------------------------------
+// Page menu
+
+void BackgroundLayer::ShowUtilityMenu() {
+  CUfwControl* button = Find(kPageMenuButton);
+  if (button == nullptr) return;
+  const CUfwRect& r = button->GetRect();
+  m_pageMenu.ShowUtilityMenu(GetRect().left + r.left, GetRect().top + r.bottom);
+}
+
+bool BackgroundLayer::GetUtilityMenuItems(std::vector<UtilityMenuItem>* items) {
+  const int lit = GetLitModeSwitch();
+  if (lit < 0 || m_mainTabs[lit] == nullptr) return false;
+  ITabPage* current = m_mainTabs[lit]->GetCurrentPage();
+  CUfwWindowLayer* layer = current != nullptr ? current->GetPageLayer() : nullptr;
+  if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(layer)) {
+    std::vector<int> ids;
+    edit->GetUtilityMenuIds(&ids);
+    for (int id : ids) items->push_back(UtilityMenuRecord(id));
+    return true;
+  }
+  auto* page = dynamic_cast<MainTabPage*>(layer);
+  if (page == nullptr || !page->IsEditPage()) return false;
+  page->GetUtilityMenuItems(items);
+  return true;
+}
+
+int BackgroundLayer::GetGlobalPageIndex() {
+  return m_mainTabs[kPlaceGlobal] != nullptr ? m_mainTabs[kPlaceGlobal]->GetSelected() : -1;
+}
+
+int BackgroundLayer::TrackMenu(CUfwPopupMenu* menu, int x, int y) {
+  return menu != nullptr ? menu->Track(x, y, m_window) : 0;
+}
+
+void BackgroundLayer::ShowLogoMenu(CUfwControl* logo) {
+  CUfwPopupMenu menu;
+  menu.Create();
+  menu.InsertItem(0, 100, "All Sound Off", 0);
+  const std::string about = "About " + GetProductName();
+  menu.InsertItem(1, 101, about.c_str(), 0);
+  const CUfwRect& r = logo->GetRect();
+  const int chosen = menu.Track(GetRect().left + r.left, GetRect().top + r.top, m_window);
+  menu.Destroy();
+  if (m_aboutLayer != nullptr) return;
+  if (chosen == 100) AllSoundOff();
+  if (chosen == 101) PostRequestArgs(0, 0, 0, 0);
+}

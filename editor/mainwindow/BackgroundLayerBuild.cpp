@@ -1,0 +1,400 @@
+// The main window layer's builders: every control of the main window, the tab strips
+// with their pages, and the teardown that takes them apart again.
+#include <algorithm>
+
+#include "editor/mainwindow/BackgroundLayer.h"
+#include "editor/mainwindow/MainPages.h"
+#include "editor/mainwindow/MainTabPage.h"
+#include "editor/pages/combimulti/CombiMultiLayerBase.h"
+#include "editor/layers/AboutLayer.h"
+#include "editor/layers/ModalLayer.h"
+#include "editor/pages/browsers/BlueBrowser.h"
+#include "ui/resources/BitmapFont.h"
+#include "ui/resources/CBitmapCache.h"
+#include "ui/resources/CFontTable.h"
+#include "ui/core/CUfwBmp.h"
+#include "ui/controls/CUfwCtrlCharEditText.h"
+#include "ui/core/CUfwWindow.h"
+#include "ui/controls/CTabControl.h"
+#include "ui/controls/CUfwCtrlKeyboard.h"
+#include "ui/controls/CUfwCtrlKnob.h"
+#include "ui/controls/CUfwCtrlSlideSwitch.h"
+#include "ui/controls/CUfwCtrlSwitch.h"
+#include "ui/controls/CUfwCtrlTextSwitch.h"
+#include "ui/controls/KeyboardLayout.h"
+#include "ui/controls/QEControlCreater.h"
+#include "ui/controls/QEStaticText.h"
+
+namespace {
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kBlue = 0xFF6178C2;
+
+CUfwBmp* Skin(const char* name) {
+  CBitmapCache* cache = CBitmapCache::Instance();
+  return cache != nullptr ? cache->GetBitmap(name) : nullptr;
+}
+
+const BitmapFont* Font(const char* name) {
+  const CFontTable* fonts = CFontTable::Instance();
+  return fonts != nullptr ? fonts->FindFont(name) : nullptr;
+}
+
+// The pages of a strip, as the layers they are.
+template <typename F>
+void ForEachPage(CTabControl* tab, F&& f) {
+  if (tab == nullptr) return;
+  for (int i = 0; i < tab->GetPageCount(); ++i)
+    if (auto* page = dynamic_cast<CTabPageLayer*>(tab->GetPage(i)->GetPageLayer())) f(page);
+}
+}  // namespace
+
+template <typename T>
+T* BackgroundLayer::Adopt(T* control) {
+  if (control == nullptr) return nullptr;
+  if (!control->IsCreated()) {
+    delete control;
+    return nullptr;
+  }
+  AddControl(control, false);
+  control->SetListener(this);
+  control->Show(false);
+  return control;
+}
+
+// ---------------------------------------------------------------------------------
+// Sound area, switches and knobs
+
+void BackgroundLayer::BuildModeSwitches() {
+  QEControlCreater make(m_background, 0, 0);
+  static constexpr struct {
+    const char* skin;
+    int x, y;
+  } kSwitches[4] = {{"Switch_ModeSelect_COMBI", 17, 10},
+                    {"Switch_ModeSelect_MULTI", 17, 41},
+                    {"Switch_ModeSelect_PROG", 66, 10},
+                    {"Switch_ModeSelect_GLOBAL", 66, 41}};
+  for (int u = 0; u < 4; ++u) {
+    CUfwCtrlSwitch* s = make.CreateSwitch(kSwitches[u].x, kSwitches[u].y, kSwitches[u].skin, 2, kModeSwitch);
+    s->SetUserValue(u);
+    m_modeSwitches[u] = Adopt(s);
+  }
+}
+
+CUfwCtrlCharEditText* BackgroundLayer::CreateMainEditText(int x, int y, int width, int height, int chars,
+                                                          const char* fontName, int id) {
+  const BitmapFont* font = Font(fontName);
+  auto* field = new CUfwCtrlCharEditText();
+  if (font == nullptr || font->strip == nullptr) return field;
+  UfwCtrlCharEditTextParams p;
+  p.x = x;
+  p.y = y;
+  // 0 takes the size from the font.
+  p.width = width;
+  p.height = height;
+  p.strip = font->strip;
+  // The field's skin is the main background under it.
+  p.background = m_background;
+  p.sourceX = x;
+  p.sourceY = y;
+  p.rows = 1;
+  p.columns = chars;
+  p.selectionColour = kBlue;
+  p.fillColour = 0;
+  p.caretColour = kWhite;
+  p.dragStep = 1.0;
+  p.fineDragStep = 0.1;
+  p.proportional = 1;
+  p.font = font;
+  p.textColour = kWhite;
+  field->Create(&p, id, 0);
+  return field;
+}
+
+void BackgroundLayer::BuildSoundArea() {
+  QEControlCreater make(m_background, 0, 0);
+  if (auto* number = Adopt(CreateMainEditText(124, 18, 35, 18, 3, "FontHelvB18", kSoundNumber))) {
+    number->SetMin(0, false);
+    number->SetMax(127, false);
+  }
+  if (auto* name = Adopt(CreateMainEditText(170, 18, 200, 18, 16, "FontHelvB18", kSoundName))) {
+    name->SetMin(0, false);
+    name->SetMax(127, false);
+    // The name is shown, never typed here: the write browser renames.
+    name->SetDoubleClickEdits(false);
+  }
+  Adopt(make.CreateSwitch(373, 18, "Switch_Arrow_Up", 1, kArrowUp));
+  Adopt(make.CreateSwitch(373, 28, "Switch_Arrow_Down", 1, kArrowDown));
+  int categoryWidth = 0;
+  if (CUfwControl* category = Adopt(make.CreateTextSwitch(397, 17, "Switch_CategoryDisplay", 2, kBlue,
+                                                          kCategoryDisplay, 0)))
+    categoryWidth = category->GetRect().right - category->GetRect().left;
+  Adopt(make.CreateTextSwitch(397 + categoryWidth, 17, "Switch_BankDisplay", 2, kBlue, kBankDisplay, 0));
+
+  for (int sw = 0; sw < 2; ++sw) {
+    const int y = 43 + 12 * sw;
+    const std::string label = "SW" + std::to_string(sw + 1);
+    Adopt(make.CreateStaticText(127, y, 22, 13, label.c_str(), "FontGeneva9_Shadow", kWhite, 0, 1, -1));
+    Adopt(make.CreateStaticText(150, y, 78, 13, "", "FontGeneva9_Shadow", kWhite, 0, 1, kSwitchText1 + sw));
+  }
+  // Knob 1 and 3 on the upper row, 2 and 4 below.
+  static constexpr struct {
+    int x, y, knob;
+  } kKnobTexts[4] = {{271, 44, 1}, {271, 56, 2}, {348, 44, 3}, {348, 56, 4}};
+  for (int i = 0; i < 4; ++i) {
+    const auto& t = kKnobTexts[i];
+    const std::string label = "Knob" + std::to_string(t.knob) + "B";
+    Adopt(make.CreateStaticText(t.x - 37, t.y, 36, 13, label.c_str(), "FontGeneva9_Shadow", kWhite, 0, 1, -1));
+    Adopt(make.CreateStaticText(t.x, t.y, 34, 13, "", "FontGeneva9ForControls", kWhite, 0, 1, kKnobBText + i));
+  }
+  Adopt(make.CreateStaticText(387, 44, 50, 13, "Tempo:", "FontGeneva9_Shadow", kWhite, 0, 1, -1));
+  if (auto* tempo = Adopt(CreateMainEditText(388, 55, 0, 0, 3, "FontGeneva9_Shadow", kTempo))) {
+    tempo->SetMin(40, false);
+    tempo->SetMax(240, false);
+  }
+}
+
+void BackgroundLayer::BuildKnobBankSwitches() {
+  QEControlCreater make(m_background, 0, 0);
+  static constexpr const char* kSkins[3] = {"Switch_RTKnob_Select_Filter", "Switch_RTKnob_Select_User",
+                                            "Switch_RTKnob_Select_Arp"};
+  for (int u = 0; u < 3; ++u) {
+    CUfwCtrlSwitch* s = make.CreateSwitch(516, 11 + 16 * u, kSkins[u], 2, kKnobBankSwitch);
+    s->SetUserValue(u);
+    m_knobBankSwitches[u] = Adopt(s);
+  }
+  Adopt(make.CreateSwitch(527, 58, "Switch_Oval", 2, kOvalButton));
+}
+
+void BackgroundLayer::BuildKnobs() {
+  QEControlCreater make(m_background, 0, 0);
+  for (int k = 0; k < 4; ++k)
+    Adopt(make.CreateStaticText(571 + 59 * k, 12, 53, 12, "", "FontGeneva9", kWhite, 1, 1, kKnobCaption + k));
+  static constexpr int kKnobX[4] = {577, 637, 696, 754};
+  CUfwBmp* frames = Skin("Knob_RealTimeKnob");
+  for (int k = 0; k < 4; ++k) {
+    auto* knob = new CUfwCtrlKnob();
+    if (frames != nullptr) {
+      const UfwCtrlKnobParams p{kKnobX[k], 29, 0, 0, frames, m_background, kKnobX[k], 29, 127, 0, 0, 127, 1};
+      knob->Create(&p, kRealtimeKnob + k, 0);
+    }
+    m_knobs[k] = Adopt(knob);
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Tab strips and their pages
+
+CTabControl* BackgroundLayer::BuildMainTab(int id, int place, const char* tabSkin, int width, int tabWidth, int gap,
+                                           int lastExtra) {
+  CUfwBmp* tabs = Skin(tabSkin);
+  if (tabs == nullptr) return nullptr;
+  auto* tab = new CTabControl();
+  const TabControlParams p{244, 82, width, 0, tabWidth, 32, gap, 2, lastExtra, tabs, m_background, 244, 82};
+  if (!tab->Create(&p, id, 0)) {
+    delete tab;
+    return nullptr;
+  }
+  tab->Hide(false);
+  AddControl(tab, false);
+  tab->SetListener(this);
+  const int count = static_cast<int>(MainPagesOf(place).size());
+  for (int i = 0; i < count; ++i) {
+    // The Program play page leaves room for the overview panes below it.
+    const bool small = place == kPlaceProg && i == 0;
+    CUfwBmp* skin = Skin(small ? "Background_MainTab_Small" : "Background_MainTab_Large");
+    CTabPageLayer* page = CreateMainPage(place, i, m_synth);
+    if (page == nullptr) continue;
+    if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(page)) edit->SetPageHost(this);
+    if (skin == nullptr || !page->CreateWithBackground(PageBackground{0, 0, skin}, m_window)) {
+      delete page;
+      continue;
+    }
+    page->SetDirty();
+    tab->AddPage(m_window, page);
+  }
+  return tab;
+}
+
+void BackgroundLayer::AddNoteReceiver(CUfwWindowLayer* layer) {
+  auto* receiver = dynamic_cast<IMIDIReceiver*>(layer);
+  if (receiver != nullptr && std::find(m_noteReceivers.begin(), m_noteReceivers.end(), receiver) == m_noteReceivers.end())
+    m_noteReceivers.push_back(receiver);
+}
+
+void BackgroundLayer::RegisterMIDIReceivers(CTabPageLayer* page) {
+  AddNoteReceiver(page);
+  if (CTabControl* lower = page->GetLowerTabs())
+    for (int i = 0; i < lower->GetPageCount(); ++i) AddNoteReceiver(lower->GetPage(i)->GetPageLayer());
+}
+
+CTabControl* BackgroundLayer::BuildProgTab() {
+  CTabControl* tab = BuildMainTab(kProgTab, kPlaceProg, "Tab_Prog_Main", m_mainWidth, 54, 3, 9);
+  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
+  return tab;
+}
+
+CTabControl* BackgroundLayer::BuildCombiTab() {
+  CTabControl* tab = BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", 0, 61, 2, 4);
+  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
+  return tab;
+}
+
+CTabControl* BackgroundLayer::BuildMultiTab() {
+  CTabControl* tab = BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", 0, 61, 2, 4);
+  ForEachPage(tab, [this](CTabPageLayer* page) {
+    RegisterMIDIReceivers(page);
+    if (auto* columns = dynamic_cast<CombiMultiLayerBase*>(page)) m_trackShiftPages.push_back(columns);
+  });
+  return tab;
+}
+
+CTabControl* BackgroundLayer::BuildGlobalTab() {
+  CTabControl* tab = BuildMainTab(kGlobalTab, kPlaceGlobal, "Tab_Global_Main_Q70", m_mainWidth, 61, 2, 4);
+  // Only the pages themselves; their lower strips type nothing played.
+  ForEachPage(tab, [this](CTabPageLayer* page) { AddNoteReceiver(page); });
+  return tab;
+}
+
+void BackgroundLayer::BuildMainTabs() {
+  for (const char* name : {"Tab_Combi_Main", "Tab_Global_Main_Q60", "Tab_Prog_Main"})
+    if (CUfwBmp* bitmap = Skin(name)) m_mainWidth = std::max(m_mainWidth, bitmap->GetWidth());
+  m_mainTabs[kPlaceProg] = BuildProgTab();
+  m_mainTabs[kPlaceCombi] = BuildCombiTab();
+  m_mainTabs[kPlaceMulti] = BuildMultiTab();
+  m_mainTabs[kPlaceGlobal] = BuildGlobalTab();
+  if (m_mainTabs[kPlaceCombi] != nullptr) m_mainTabs[kPlaceCombi]->Show(false);
+
+  QEControlCreater make(m_background, 0, 0);
+  if (auto* shift = make.CreateHorizontalSlideSwitch(757, 83, "Switch_Multi_TrackShift", 2, kTrackShift)) {
+    shift->SetDisabledBitmap(Skin("Switch_Multi_TrackShift_Disable"));
+    Adopt(shift);
+  }
+}
+
+void BackgroundLayer::BuildBlueBrowserTab() {
+  CUfwBmp* tabs = Skin("Tab_BlueBrowser_Browser");
+  if (tabs != nullptr) {
+    auto* tab = new CTabControl();
+    const TabControlParams p{4, 83, 0, 0, 76, 31, 2, 2, 5, tabs, m_background, 4, 83};
+    if (tab->Create(&p, kBlueBrowserTab, 0)) {
+      AddControl(tab, false);
+      tab->SetListener(this);
+      tab->Show(false);
+      if (m_blueData == nullptr) m_blueData = std::make_unique<BlueBrowserData>(m_synth);
+      m_blueData->Attach();
+      BlueBrowserBase* pages[2] = {new BigBlueBrowserLayer(m_synth, m_blueData.get()),
+                                   new SmallBlueBrowserLayer(m_synth, m_blueData.get())};
+      static constexpr const char* kSkins[2] = {"Background_BlueBrowser_Large", "Background_BlueBrowser_Small"};
+      for (int i = 0; i < 2; ++i) {
+        if (!pages[i]->CreatePage(kSkins[i], m_window)) {
+          pages[i]->Destroy();
+          delete pages[i];
+          continue;
+        }
+        m_blueData->AddPage(pages[i]);
+        tab->AddPage(m_window, pages[i]);
+      }
+      // The small browser is the start page.
+      tab->SelectTab(1);
+      tab->Redraw(0);
+      m_blueBrowserTab = tab;
+    } else {
+      delete tab;
+    }
+  }
+  QEControlCreater make(m_background, 0, 0);
+  Adopt(make.CreateSwitch(165, 83, "Switch_Utility", 1, kPageMenuButton));
+}
+
+// ---------------------------------------------------------------------------------
+// Keyboard, wheels, logos
+
+void BackgroundLayer::BuildKeyboard() {
+  CUfwBmp* keys = Skin("ControllerKeyboard");
+  auto* keyboard = new CUfwCtrlKeyboard();
+  if (keys != nullptr) {
+    delete m_keyboardLayout;
+    m_keyboardLayout = new UfwKeyboardLayout(UfwMakeKeyboardLayout(keys->GetHeight() / 8));
+    const UfwCtrlKeyboardParams p = m_keyboardLayout->Params(131, 529, keys);
+    keyboard->Create(&p, kKeyboard, 0);
+  }
+  m_keyboard = Adopt(keyboard);
+}
+
+bool BackgroundLayer::BuildWheels() {
+  CUfwBmp* frames = Skin("ControllerWheel");
+  static constexpr struct {
+    int x, start, spring;
+  } kWheels[2] = {{91, 640, 1}, {112, 0, 0}};
+  for (int u = 0; u < 2; ++u) {
+    auto* wheel = new CUfwCtrlWheel();
+    const UfwCtrlWheelParams p{kWheels[u].x, 539, 0, 0, frames, m_background, kWheels[u].x, 539, 128, 0, 1270, 10,
+                               kWheels[u].start, kWheels[u].spring};
+    if (frames == nullptr || !wheel->Create(&p, kWheel, u)) {
+      delete wheel;
+      return false;
+    }
+    wheel->SetValue(kWheels[u].start, false);
+    (u == 0 ? m_pitchWheel : m_modWheel) = Adopt(wheel);
+  }
+  return true;
+}
+
+void BackgroundLayer::BuildLogos() {
+  QEControlCreater make(m_background, 0, 0);
+  Adopt(make.CreateSwitch(28, 570, "Image_Logo_ZOLT", 2, kLogoMaker));
+  Adopt(make.CreateSwitch(8, 547, "Image_Logo_QEditor", 2, kLogoEditor));
+}
+
+// ---------------------------------------------------------------------------------
+// Teardown
+
+void BackgroundLayer::DeleteTab(CTabControl* tab) {
+  if (tab == nullptr) return;
+  while (tab->GetPageCount() > 0) {
+    ITabPage* page = tab->GetPage(0);
+    tab->RemovePage(page);
+    CUfwWindowLayer* layer = page->GetPageLayer();
+    layer->Destroy();
+    delete page;
+  }
+  RemoveControl(tab);
+  tab->Destroy();
+  delete tab;
+}
+
+bool BackgroundLayer::TearDownLayers() {
+  QESynthLayer::TearDownLayers();
+  for (Q27Q0::ISection* section : m_sectionSinks) section->RemoveSink(this);
+  m_sectionSinks.clear();
+  if (m_aboutLayer != nullptr) {
+    if (m_editorWindow != nullptr) m_editorWindow->RemoveLayer(m_aboutLayer, false);
+    m_aboutLayer->Destroy();
+    delete m_aboutLayer;
+    m_aboutLayer = nullptr;
+  }
+  if (m_modalLayer != nullptr) CloseModalLayer();
+  DeleteTab(m_blueBrowserTab);
+  m_blueBrowserTab = nullptr;
+  if (m_blueData != nullptr) m_blueData->Detach();
+  for (CTabControl*& tab : m_mainTabs) {
+    DeleteTab(tab);
+    tab = nullptr;
+  }
+  m_noteReceivers.clear();
+  m_trackShiftPages.clear();
+  while (GetControlCount() > 0) {
+    CUfwControl* control = GetControl(0);
+    RemoveControl(control);
+    control->Destroy();
+    delete control;
+  }
+  m_knobs.fill(nullptr);
+  m_modeSwitches.fill(nullptr);
+  m_knobBankSwitches.fill(nullptr);
+  m_keyboard = nullptr;
+  m_pitchWheel = m_modWheel = nullptr;
+  delete m_keyboardLayout;
+  m_keyboardLayout = nullptr;
+  return true;
+}

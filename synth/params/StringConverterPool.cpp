@@ -1,0 +1,44 @@
+#include "synth/params/StringConverterPool.h"
+
+#include <cstdio>
+
+#include "synth/params/ParamDef.h"
+#include "base/Trace.h"
+
+namespace Q27Q0 {
+
+CStringConverterPool& CStringConverterPool::Instance() {
+  static CStringConverterPool pool;
+  return pool;
+}
+
+CStringConverterPool::~CStringConverterPool() { TracePrintf("CStringConverterPool: last count=%u\n", Count()); }
+
+uint32_t CStringConverterPool::Count() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<uint32_t>(converters_.size());
+}
+
+const IStringConverter* CStringConverterPool::Get(int model, int32_t converterKind, int32_t min, int32_t max,
+                                                  std::string_view format) {
+  if (converterKind < kConvText || converterKind > kConvSwitch) return nullptr;
+  // The full 32-bit range goes into the key, so rows of different ranges never share.
+  char head[64];
+  snprintf(head, sizeof head, "%d,%d,%d,%d,", model, converterKind, min, max);
+  std::string key(head);
+  key.append(format);
+
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = converters_.find(key);
+  if (it != converters_.end()) return it->second.get();
+  std::unique_ptr<IStringConverter> made;
+  if (converterKind == kConvText)
+    made = std::make_unique<CStringConverterStr>();
+  else if (converterKind == kConvContinuous)
+    made = std::make_unique<CStringConverterCont>(min, max, format);
+  else
+    made = std::make_unique<CStringConverterEnum>(format);
+  return converters_.emplace(std::move(key), std::move(made)).first->second.get();
+}
+
+}  // namespace Q27Q0

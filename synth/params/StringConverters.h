@@ -1,0 +1,107 @@
+#pragma once
+// Converters turn a parameter value into the text the pages show, a typed text back
+// into a value, and report the value range. They never fail: unreadable texts give 0
+// or the first entry, values outside the format give an empty or plain-number text.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "synth/params/DisplayFormat.h"
+#include "synth/params/DisplayText.h"
+
+namespace Q27Q0 {
+
+class CSparseBitSet;
+
+struct ValueRange {
+  int32_t min;
+  int32_t max;
+  friend bool operator==(const ValueRange&, const ValueRange&) = default;
+};
+
+class IStringConverter {
+ public:
+  virtual ~IStringConverter() = default;
+  virtual DisplayText ToText(int32_t value) const = 0;
+  // A null text counts as empty.
+  virtual int32_t FromText(const char* text) const = 0;
+  virtual ValueRange GetRange() const = 0;
+};
+
+// The index of the best-matching candidate (MatchEnumText), the first of equal scores;
+// 0 when none scores above 0. candidate(i) gives the full text of entry i.
+template <typename Candidate>
+int32_t BestMatch(int32_t count, std::string_view typed, Candidate&& candidate) {
+  int32_t best = 0;
+  int bestScore = 0;
+  for (int32_t i = 0; i < count && bestScore < 5; ++i) {
+    const int score = MatchEnumText(candidate(i), typed);
+    if (score > bestScore) {
+      bestScore = score;
+      best = i;
+    }
+  }
+  return best;
+}
+
+// Text rows: the number as a decimal text.
+class CStringConverterStr : public IStringConverter {
+ public:
+  DisplayText ToText(int32_t value) const override;
+  int32_t FromText(const char* text) const override;
+  ValueRange GetRange() const override { return {0, 0}; }
+};
+
+// Continuous numbers, shown through the segments of the format.
+class CStringConverterCont : public IStringConverter {
+ public:
+  CStringConverterCont(int32_t min, int32_t max, std::string_view format);
+  DisplayText ToText(int32_t value) const override;
+  int32_t FromText(const char* text) const override;
+  // The row's range widened to every segment's value range.
+  ValueRange GetRange() const override { return range_; }
+
+  struct Segment {
+    int32_t lo, hi;    // value range
+    float flo, fhi;    // display range
+    std::string full;  // the label of a single-value segment
+    std::string shortText;
+    CRealFormat format;  // the printf format of a ranged segment
+    bool formatValid = true;
+    std::vector<std::string> expressions;
+  };
+  const std::vector<Segment>& Segments() const { return segments_; }
+
+ private:
+  std::vector<Segment> segments_;
+  ValueRange range_;
+};
+
+// Lists: the value is the entry index.
+class CStringConverterEnum : public IStringConverter {
+ public:
+  explicit CStringConverterEnum(std::string_view format);
+  DisplayText ToText(int32_t value) const override;
+  int32_t FromText(const char* text) const override;
+  ValueRange GetRange() const override { return {0, static_cast<int32_t>(texts_.size()) - 1}; }
+
+ private:
+  std::vector<DisplayText> texts_;
+};
+
+// Shows only the allowed values of an inner list: value n stands for the inner value of
+// the n-th set bit. The bit set belongs to the caller (see CAccessorSparseWrap).
+class CStringConverterSparseWrap : public IStringConverter {
+ public:
+  CStringConverterSparseWrap(const IStringConverter* inner, const CSparseBitSet* allowed)
+      : inner_(inner), allowed_(allowed) {}
+  DisplayText ToText(int32_t value) const override;
+  int32_t FromText(const char* text) const override;
+  ValueRange GetRange() const override;
+
+ private:
+  const IStringConverter* inner_;
+  const CSparseBitSet* allowed_;
+};
+
+}  // namespace Q27Q0

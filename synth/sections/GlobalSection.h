@@ -1,0 +1,46 @@
+#pragma once
+// The global settings, with the category names and the alias rows: fourteen rows that
+// stand for the arpeggiator and real-time controls of the current sound, chosen by the
+// instrument's mode and, for combinations and multis, by the arpeggiator select of the
+// pattern section. An alias reads and writes the sound's data and travels to the
+// instrument with the global section's code and its own id.
+#include <cstdint>
+#include <memory>
+
+#include "synth/params/NameConverters.h"
+#include "synth/image/FactoryData.h"
+#include "synth/sections/SectionImplBase.h"
+
+namespace Q27Q0 {
+
+class CRTCSectionImpl;
+class CGArraySectionImpl;
+
+class CGlobalSectionImpl final : public CSectionImplBaseT<CGlobalSectionImpl, ISection> {
+ public:
+  using Base = CSectionImplBaseT<CGlobalSectionImpl, ISection>;
+
+  static constexpr ParamId kAliasPattern = 0x7C00;
+
+  // rtc is told of the aliases it mirrors; patterns holds the arpeggiator select.
+  void BindTo(IHostProxy* owner, const FactoryBlocks& factory, const SoundSectionSet& sounds,
+              CRTCSectionImpl* rtc, CGArraySectionImpl* patterns);
+
+  bool GetParamInfo(int32_t index, ParamDef* out) const override;
+  void AfterSet(ParamId id, uint32_t flags);
+  void AfterWriteData() { ReloadAll(); }
+  // Whole-section notices after bulk changes, here and on the real-time-control page.
+  void ReloadAll();
+
+  // The section and id an alias stands for now; false for other ids and when the
+  // instrument's mode has no sound.
+  bool AliasTarget(ParamId alias, ISection** section, ParamId* id) const;
+
+ private:
+  SoundSectionSet sounds_;
+  CRTCSectionImpl* rtc_ = nullptr;
+  CGArraySectionImpl* patterns_ = nullptr;
+  std::unique_ptr<CStringConverterEnumArppat> patternNames_;
+};
+
+}  // namespace Q27Q0

@@ -1,0 +1,225 @@
+#include "ui/core/CUfwBmp.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "resources/ResourceTable.h"
+#include "ui/core/UfwTrace.h"
+
+CUfwBmp::CUfwBmp() = default;
+
+CUfwBmp::~CUfwBmp() { Release(); }
+
+bool CUfwBmp::Create(int width, int height) {
+  Release();
+  m_width = std::max(width, 0);
+  m_height = std::max(height, 0);
+  const int64_t pixels = int64_t(m_width) * m_height;
+  if (pixels > 0 && m_width <= kMaxSide && m_height <= kMaxSide && pixels <= kMaxPixels) {
+    m_pixels.reset(new (std::nothrow) uint8_t[size_t(pixels) * 4]);
+    if (m_pixels) std::memset(m_pixels.get(), 0, size_t(pixels) * 4);
+  }
+  return true;
+}
+
+void CUfwBmp::Release() {
+  m_win32Bitmap.reset();
+  m_pixels.reset();
+  m_width = m_height = 0;
+  m_lockCount = 0;
+  m_lockedPixels = nullptr;
+  m_lockedStride = 0;
+}
+
+bool CUfwBmp::Resize(int width, int height) {
+  Release();
+  return Create(width, height);
+}
+
+uint8_t* CUfwBmp::LockBits() {
+  if (m_lockCount == 0) {
+    if (!m_pixels) return nullptr;
+    m_lockedPixels = m_pixels.get();
+    m_lockedStride = m_width * 4;
+  }
+  ++m_lockCount;
+  return m_lockedPixels;
+}
+
+void CUfwBmp::UnlockBits() {
+  if (m_lockCount == 0) return;
+  if (--m_lockCount == 0) {
+    m_lockedPixels = nullptr;
+    m_lockedStride = 0;
+  }
+}
+
+int CUfwBmp::GetStride() const { return m_lockedStride; }
+
+void CUfwBmp::CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY) {
+  if (!source) return;
+  uint8_t* dst = LockBits();
+  if (!dst) return;
+  uint8_t* src = source->LockBits();
+  if (!src) {
+    UnlockBits();
+    return;
+  }
+  const int dstStride = GetStride(), srcStride = source->GetStride();
+  const uint32_t tb = colour & 0xFF, tg = (colour >> 8) & 0xFF, tr = (colour >> 16) & 0xFF,
+                 ta = colour >> 24;
+  for (int y = 0; y < m_height; ++y) {
+    uint8_t* d = dst + y * dstStride;
+    const int sy = srcY + y;
+    for (int x = 0; x < m_width; ++x, d += 4) {
+      const int sx = srcX + x;
+      if (sy < 0 || sy >= source->m_height || sx < 0 || sx >= source->m_width) {
+        d[0] = d[1] = d[2] = d[3] = 0;
+        continue;
+      }
+      const uint8_t* s = src + sy * srcStride + sx * 4;
+      d[0] = uint8_t((s[0] * tb) >> 8);
+      d[1] = uint8_t((s[1] * tg) >> 8);
+      d[2] = uint8_t((s[2] * tr) >> 8);
+      d[3] = uint8_t((s[3] * ta) >> 8);
+    }
+  }
+  source->UnlockBits();
+  UnlockBits();
+}
+
+UfwDibSection* CUfwBmp::Win32GetHandle(int x, int y, int width, int height) {
+  if (m_win32Bitmap || width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels)
+    return nullptr;
+  auto dib = std::make_unique<UfwDibSection>();
+  dib->width = width;
+  dib->height = height;
+  dib->pixels.reset(new (std::nothrow) uint8_t[size_t(width) * height * 4]());
+  if (!dib->pixels) return nullptr;
+  if (m_pixels) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + width, m_width), y1 = std::min(y + height, m_height);
+    for (int row = y0; row < y1 && x0 < x1; ++row)
+      std::memcpy(dib->pixels.get() + (size_t(row - y) * width + (x0 - x)) * 4,
+                  m_pixels.get() + (size_t(row) * m_width + x0) * 4, size_t(x1 - x0) * 4);
+  }
+  m_win32Bitmap = std::move(dib);
+  return m_win32Bitmap.get();
+}
+
+bool CUfwBmp::Win32ReleaseHandle() {
+  if (!m_win32Bitmap) {
+    UfwTraceHook("m_hWin32Bitmap is invalid.");
+    return false;
+  }
+  m_win32Bitmap.reset();
+  return true;
+}
+
+bool CUfwBmp::LoadPngResource(const char* name) {
+  Release();
+  const Ufw::ResourceEntry* res = Ufw::FindModuleResource("PNG", name);
+  return res && DecodePng(res->data, res->size);
+}
+
+bool CUfwBmp::LoadBitmapResource(const char* name) {
+  Release();
+  const Ufw::ResourceEntry* res = Ufw::FindModuleResource("BITMAP", name);
+  return res && DecodeDib(res->data, res->size);
+}
+
+// An integer id names the resource "#id", as module resource tables spell it.
+bool CUfwBmp::LoadPngResourceId(int id) { return LoadPngResource(("#" + std::to_string(id)).c_str()); }
+bool CUfwBmp::LoadBitmapResourceId(int id) { return LoadBitmapResource(("#" + std::to_string(id)).c_str()); }
+
+namespace {
+
+uint32_t ReadLe32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+uint16_t ReadLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+
+}  // namespace
+
+// A 40-byte info header, then for 8 bits a palette of 4-byte entries, then the rows
+// bottom-up, each padded to four bytes. Every read is checked against the size.
+bool CUfwBmp::DecodeDib(const uint8_t* data, size_t size) {
+  if (size < 40 || ReadLe32(data) < 40) return false;
+  const int32_t width = int32_t(ReadLe32(data + 4));
+  const int32_t height = int32_t(ReadLe32(data + 8));
+  const int bits = ReadLe16(data + 14);
+  const uint32_t colours = ReadLe32(data + 32);
+  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+  Create(width, height);
+  uint8_t* dst = LockBits();
+  if (!dst) return false;
+  bool ok = true;
+  const uint8_t* palette = data + ReadLe32(data);
+  size_t paletteEntries = 0;
+  if (bits == 8) {
+    paletteEntries = colours == 0 ? 256 : colours;
+    if (paletteEntries > 256) ok = false;
+  } else if (colours != 0 || (bits != 24 && bits != 32)) {
+    // Depths we do not read leave the bitmap transparent.
+    UnlockBits();
+    return true;
+  }
+  const size_t headerEnd = ReadLe32(data) + paletteEntries * 4;
+  const size_t rowBytes = ((size_t(width) * bits + 31) / 32) * 4;
+  if (!ok || headerEnd > size || rowBytes * height > size - headerEnd) {
+    UnlockBits();
+    Release();
+    return false;
+  }
+  const uint8_t* rows = data + headerEnd;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* s = rows + rowBytes * (height - 1 - y);
+    uint8_t* d = dst + size_t(y) * GetStride();
+    for (int x = 0; x < width; ++x, d += 4) {
+      if (bits == 8) {
+        const uint8_t index = s[x];
+        if (index >= paletteEntries) {
+          d[0] = d[1] = d[2] = 0;
+        } else {
+          std::memcpy(d, palette + index * 4, 3);
+        }
+        d[3] = 255;
+      } else if (bits == 24) {
+        std::memcpy(d, s + x * 3, 3);
+        d[3] = 255;
+      } else {
+        std::memcpy(d, s + x * 4, 4);
+      }
+    }
+  }
+  UnlockBits();
+  return true;
+}
+
+bool CUfwBmp::LoadPngFile(const char* path, void* buffer, size_t bufferSize) {
+  Release();
+  if (!path) return false;
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const size_t size = size_t(st.st_size);
+  std::vector<uint8_t> own;
+  uint8_t* data = static_cast<uint8_t*>(buffer);
+  if (!data || size > bufferSize) {
+    try {
+      own.resize(size);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    data = own.data();
+  }
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  const size_t got = size ? std::fread(data, 1, size, f) : 0;
+  std::fclose(f);
+  if (got != size) return false;
+  return DecodePng(data, size);
+}
