@@ -62,9 +62,9 @@ BENCHMARK(ComposeThreeLayers)->Unit(benchmark::kMillisecond);
 void DecodeAllSkins(benchmark::State& state) {
   size_t pixels = 0;
   for (auto _ : state) {
-    for (const auto& spec : Q27Skins::kSkins) {
+    for (const auto& plan : Q27Skins::kSkins) {
       CUfwBmp bmp;
-      if (!bmp.LoadPngResource(spec.name)) state.SkipWithError("a skin failed to decode");
+      if (!bmp.LoadPngResource(plan.name)) state.SkipWithError("a skin failed to decode");
       pixels += size_t(bmp.GetWidth()) * bmp.GetHeight();
     }
   }

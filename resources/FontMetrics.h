@@ -55,7 +55,7 @@ constexpr GlyphTable MakeTextW4H9() {
 
 // One bitmap font: its strip (a vertical column of 128 cells, code c at row c x cellHeight)
 // and its static tables.
-struct FontSpec {
+struct FontRow {
   const char* name;
   int stripWidth;
   int cellHeight;
@@ -69,7 +69,7 @@ struct FontSpec {
 
 // The shadow faces and the control face share the tables of their plain face; their codes
 // 0-31 and 127 move the pen as the plain face's do.
-inline constexpr FontSpec kFonts[] = {
+inline constexpr FontRow kFonts[] = {
     {"TextW4H9", 5, 10, 10, 7, false, MakeTextW4H9(), MakeTextW4H9()},
     {"FontGeneva9", 9, 10, 8, 7, false, MakeAdvances(kAdvanceG9, 10, 9),
      MakeAdvances(kAdvanceG9, 10, 9)},

@@ -35,7 +35,7 @@ enum class Family {
   Image,
 };
 
-struct SkinSpec {
+struct SkinRow {
   const char* name;
   Family family;
   int width;
@@ -44,7 +44,7 @@ struct SkinSpec {
   constexpr int Height() const { return frameHeight * frames; }
 };
 
-inline constexpr SkinSpec kSkins[] = {
+inline constexpr SkinRow kSkins[] = {
     // Glyph strips.
     {"TextW4H9", Family::Font, 5, 1280, 1},
     {"FontGeneva9", Family::Font, 9, 1280, 1},
@@ -262,7 +262,7 @@ inline constexpr std::size_t kSkinCount = sizeof(kSkins) / sizeof(kSkins[0]);
 // Geometry of the tab strips as the tab controls are given it: tab j starts at
 // j x (tabWidth + gap) + (j > 0 ? firstExtra : 0); the first tab is firstExtra wider and
 // the last is followed by lastExtra.
-struct TabStripSpec {
+struct TabStripPlan {
   const char* name;
   int tabWidth;
   int gap;
@@ -272,7 +272,7 @@ struct TabStripSpec {
   constexpr int Width() const { return firstExtra + tabs * tabWidth + (tabs - 1) * gap + lastExtra; }
 };
 
-inline constexpr TabStripSpec kTabStrips[] = {
+inline constexpr TabStripPlan kTabStrips[] = {
     {"Tab_BlueBrowser_Browser", 76, 2, 2, 5, 2},
     {"Tab_Combi_Main", 61, 2, 2, 4, 8},
     {"Tab_Multi_Main", 61, 2, 2, 4, 8},
@@ -300,8 +300,8 @@ inline constexpr TabStripSpec kTabStrips[] = {
     {"Tab_Rename_ArpPattern", 154, 2, 2, 5, 1},
 };
 
-constexpr const SkinSpec* FindSkin(const char* name) {
-  for (const SkinSpec& s : kSkins) {
+constexpr const SkinRow* FindSkin(const char* name) {
+  for (const SkinRow& s : kSkins) {
     const char* a = s.name;
     const char* b = name;
     while (*a && *a == *b) ++a, ++b;

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Transcribes the page-layout records of the editor's reference document into committed C++
-data (ui/LayoutTableData.cpp), laying out the records whose positions the document leaves open.
+data (ui/resources/LayoutTableData.cpp), laying out the records whose positions the document leaves open.
 
     transcribe_layouts.py DOCUMENT [--out FILE]
         Reads the two layout tables of DOCUMENT (the record given in full, with the columns
         kind | text | fontName | code | paramId | x | y | w | h, and the list of every record,
         with the columns code | titles | controls), lays out every record but the one given in
-        full on the page grid and writes FILE (default: ui/LayoutTableData.cpp of this
+        full on the page grid and writes FILE (default: ui/resources/LayoutTableData.cpp of this
         repository). Run once; the generated file is the source from then on.
 
     transcribe_layouts.py DOCUMENT --check DUMPER
@@ -304,15 +304,15 @@ class Column:
 
 
 def split_groups(record):
-    spec = GROUPS.get(record['code'])
-    if spec is None:
+    plan = GROUPS.get(record['code'])
+    if plan is None:
         sys.exit('transcribe_layouts: no grouping for record 0x%04X' % record['code'])
     controls = list(record['controls'])
     titles = list(record['titles'])
     columns = []
-    for column_spec in spec.split('|'):
+    for column_plan in plan.split('|'):
         groups = []
-        for size in column_spec.split('+'):
+        for size in column_plan.split('+'):
             n = int(size)
             groups.append((titles.pop(0) if titles else None, controls[:n]))
             controls = controls[n:]
@@ -382,7 +382,7 @@ def write_cpp(path, records, children_of):
     out = []
     out.append('// Transcribed once by tools/transcribe_layouts.py; this file is now the source of')
     out.append('// the page layouts. Edit it directly and keep the tests in tests/ui green.')
-    out.append('#include "ui/CLayoutTable.h"')
+    out.append('#include "ui/resources/CLayoutTable.h"')
     out.append('')
     out.append('namespace {')
     out.append('')

@@ -436,7 +436,7 @@ def generate(doc, outdir):
     h = '#pragma once\n' + BANNER
     h += ('// The constant rows of the sound, global and array tables (0-13) and of the 90 effect\n'
           '// types, by table number. Tables 14 and 15 are written by hand elsewhere.\n')
-    h += '#include "synth/ParamDef.h"\n\nnamespace Q27Q0 {\n\n'
+    h += '#include "synth/params/ParamDef.h"\n\nnamespace Q27Q0 {\n\n'
     for n in range(14):
         h += 'extern const ParamDef %s[%d];  // table %d\n' % (TABLE_NAMES[n], len(tables[n]), n)
     h += '\n// Effect type t is table 16 + t.\n'

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "editor/mainwindow/MainTabPage.h"
 #include "editor/shell/Q27Vst.h"
 #include "editor/shell/Q27VstEditor.h"
 #include "editor/layers/AboutLayer.h"
@@ -367,10 +366,7 @@ bool BackgroundLayer::GetUtilityMenuItems(std::vector<UtilityMenuItem>* items) {
     for (int id : ids) items->push_back(UtilityMenuRecord(id));
     return true;
   }
-  auto* page = dynamic_cast<MainTabPage*>(layer);
-  if (page == nullptr || !page->IsEditPage()) return false;
-  page->GetUtilityMenuItems(items);
-  return true;
+  return false;
 }
 
 int BackgroundLayer::GetGlobalPageIndex() {

@@ -37,7 +37,6 @@ class CUfwCtrlKnob;
 class CUfwCtrlSwitch;
 class CUfwCtrlTextSwitch;
 class CUfwCtrlWheel;
-class MainTabPage;
 class ModalLayer;
 class Q27Vst;
 struct UfwKeyboardLayout;

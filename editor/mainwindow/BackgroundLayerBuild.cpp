@@ -4,7 +4,6 @@
 
 #include "editor/mainwindow/BackgroundLayer.h"
 #include "editor/mainwindow/MainPages.h"
-#include "editor/mainwindow/MainTabPage.h"
 #include "editor/pages/combimulti/CombiMultiLayerBase.h"
 #include "editor/layers/AboutLayer.h"
 #include "editor/layers/ModalLayer.h"

@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "editor/mainwindow/BackgroundLayer.h"
-#include "editor/mainwindow/MainTabPage.h"
 #include "editor/pages/browsers/BlueBrowser.h"
 #include "editor/pages/combimulti/CombiMultiLayerBase.h"
 #include "editor/shell/Q27Vst.h"

@@ -23,50 +23,48 @@ CTabPageLayer* MakeFilter(IRemoteSynth* synth) {
   return new ProgFilterLayer(synth, Oscillator);
 }
 
-constexpr MainTabPage::Family kC = MainTabPage::kCombination, kM = MainTabPage::kMulti, kP = MainTabPage::kProgram;
-
 constexpr MainPageRow kCombi[] = {
-    {"Play", kC, Make<CombiPlayLayer>},
-    {"Tone Adjust", kC, Make<CombiToneAdjustLayer>},
-    {"Timbre Param", kC, Make<CombiTimbreParamLayer>},
-    {"MIDI Filter", kC, Make<CombiMIDIFilterLayer>},
-    {"Key/Vel Zone", kC, Make<CombiKeyVelZoneLayer>},
-    {"Arp Controls", kC, Make<CombiArpControlsLayer>},
-    {"Insert FX", kC, Make<CombiInsertFXLayer>},
-    {"Master FX", kC, Make<CombiMasterFXLayer>},
+    {"Play", Make<CombiPlayLayer>},
+    {"Tone Adjust", Make<CombiToneAdjustLayer>},
+    {"Timbre Param", Make<CombiTimbreParamLayer>},
+    {"MIDI Filter", Make<CombiMIDIFilterLayer>},
+    {"Key/Vel Zone", Make<CombiKeyVelZoneLayer>},
+    {"Arp Controls", Make<CombiArpControlsLayer>},
+    {"Insert FX", Make<CombiInsertFXLayer>},
+    {"Master FX", Make<CombiMasterFXLayer>},
 };
 
 constexpr MainPageRow kMulti[] = {
-    {"Play", kM, Make<MultiPlayLayer>},
-    {"Tone Adjust", kM, Make<MultiToneAdjustLayer>},
-    {"Track Param", kM, Make<MultiTrackParamLayer>},
-    {"MIDI Filter", kM, Make<MultiMIDIFilterLayer>},
-    {"Key/Vel Zone", kM, Make<MultiKeyVelZoneLayer>},
-    {"Arp Controls", kM, Make<MultiArpControlsLayer>},
-    {"Insert FX", kM, Make<MultiInsertFXLayer>},
-    {"Master FX", kM, Make<MultiMasterFXLayer>},
+    {"Play", Make<MultiPlayLayer>},
+    {"Tone Adjust", Make<MultiToneAdjustLayer>},
+    {"Track Param", Make<MultiTrackParamLayer>},
+    {"MIDI Filter", Make<MultiMIDIFilterLayer>},
+    {"Key/Vel Zone", Make<MultiKeyVelZoneLayer>},
+    {"Arp Controls", Make<MultiArpControlsLayer>},
+    {"Insert FX", Make<MultiInsertFXLayer>},
+    {"Master FX", Make<MultiMasterFXLayer>},
 };
 
 constexpr MainPageRow kProg[] = {
-    {"Play", kP, Make<ProgPlayLayer>},
-    {"Basic", kP, Make<ProgBasicLayer>},
-    {"Pitch", kP, Make<ProgPitchLayer>},
-    {"LFOs", kP, Make<ProgLFOsLayer>},
-    {"Filter1", kP, MakeFilter<0>},
-    {"Filter2", kP, MakeFilter<1>},
-    {"Amp", kP, Make<ProgAmpLayer>},
-    {"Arp Controls", kP, Make<ProgArpControlsLayer>},
-    {"Insert FX", kP, Make<ProgInsertFXLayer>},
-    {"Master FX", kP, Make<ProgMasterFXLayer>},
+    {"Play", Make<ProgPlayLayer>},
+    {"Basic", Make<ProgBasicLayer>},
+    {"Pitch", Make<ProgPitchLayer>},
+    {"LFOs", Make<ProgLFOsLayer>},
+    {"Filter1", MakeFilter<0>},
+    {"Filter2", MakeFilter<1>},
+    {"Amp", Make<ProgAmpLayer>},
+    {"Arp Controls", Make<ProgArpControlsLayer>},
+    {"Insert FX", Make<ProgInsertFXLayer>},
+    {"Master FX", Make<ProgMasterFXLayer>},
 };
 
 constexpr MainPageRow kGlobal[] = {
-    {"Software Setup", MainTabPage::kGlobalSoftwareSetup, Make<GlobalSoftwareSetupLayer>},
-    {"System/MIDI", MainTabPage::kGlobalSystem, Make<GlobalSystemMIDILayer>},
-    {"User Scale", MainTabPage::kGlobalUserScale, Make<GlobalUserScaleLayer>},
-    {"Category Name", MainTabPage::kGlobalSystem, Make<GlobalCategoryNameLayer>},
-    {"Drum Kit", MainTabPage::kGlobalDrumKit, Make<GlobalDrumKitLayer>},
-    {"Arpeggio Pattern", MainTabPage::kGlobalArpPattern, Make<GlobalArpeggioPatternLayer>},
+    {"Software Setup", Make<GlobalSoftwareSetupLayer>},
+    {"System/MIDI", Make<GlobalSystemMIDILayer>},
+    {"User Scale", Make<GlobalUserScaleLayer>},
+    {"Category Name", Make<GlobalCategoryNameLayer>},
+    {"Drum Kit", Make<GlobalDrumKitLayer>},
+    {"Arpeggio Pattern", Make<GlobalArpeggioPatternLayer>},
 };
 
 }  // namespace
@@ -84,7 +82,5 @@ std::span<const MainPageRow> MainPagesOf(int place) {
 CTabPageLayer* CreateMainPage(int place, int index, IRemoteSynth* synth) {
   const std::span<const MainPageRow> rows = MainPagesOf(place);
   if (index < 0 || static_cast<size_t>(index) >= rows.size()) return nullptr;
-  const MainPageRow& row = rows[static_cast<size_t>(index)];
-  if (row.make != nullptr) return row.make(synth);
-  return new MainTabPage(synth, row.name, row.family);
+  return rows[static_cast<size_t>(index)].make(synth);
 }

@@ -1,10 +1,9 @@
 #pragma once
-// The pages of the four main tab strips, in strip order: the class each page is made of,
-// or, until that class is built, the placeholder page with its family's page menu. A page
-// class joins its strip by naming its maker in the row of its place.
+// The pages of the four main tab strips, in strip order: the class each page is made of. A
+// page class joins its strip by naming its maker in the row of its place.
 #include <span>
 
-#include "editor/mainwindow/MainTabPage.h"
+#include "editor/layers/CTabPageLayer.h"
 
 namespace Q27Q0 {
 class IRemoteSynth;
@@ -12,9 +11,7 @@ class IRemoteSynth;
 
 struct MainPageRow {
   const char* name;
-  // The records the placeholder offers the page menu.
-  MainTabPage::Family family;
-  // The page, not yet created on a window; null: the placeholder.
+  // The page, not yet created on a window.
   CTabPageLayer* (*make)(Q27Q0::IRemoteSynth* synth);
 };
 

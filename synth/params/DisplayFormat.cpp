@@ -103,7 +103,7 @@ bool CRealFormat::Parse(std::string_view format) {
       conversions_ = 0;
       return false;
     }
-    piece.spec.assign(format.substr(i, j + 1 - i));
+    piece.plan.assign(format.substr(i, j + 1 - i));
     pieces_.push_back(std::move(piece));
     piece = Piece();
     ++conversions_;
@@ -119,11 +119,11 @@ std::string CRealFormat::Format(const double* args, size_t count) const {
   size_t arg = 0;
   for (const Piece& p : pieces_) {
     out += p.literal;
-    if (!p.spec.empty()) {
+    if (!p.plan.empty()) {
       char buf[kMaxFormattedLength + 1];
       const double value = arg < count ? args[arg] : 0.0;
       ++arg;
-      const int n = snprintf(buf, sizeof buf, p.spec.c_str(), value);
+      const int n = snprintf(buf, sizeof buf, p.plan.c_str(), value);
       if (n > 0) out.append(buf, std::min(static_cast<size_t>(n), kMaxFormattedLength));
     }
     if (out.size() >= kMaxFormattedLength) break;

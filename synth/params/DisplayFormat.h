@@ -49,7 +49,7 @@ class CRealFormat {
  private:
   struct Piece {
     std::string literal;  // printed as it stands
-    std::string spec;     // one conversion, or empty
+    std::string plan;     // one conversion, or empty
   };
   std::vector<Piece> pieces_;
   int conversions_ = 0;

@@ -213,17 +213,17 @@ TEST(DropdownFactory, EveryStyleTakesItsSkinFontAndLayout) {
   auto page = MakeStrip(400, 300, 1);
   QEControlCreater factory(page.get(), 100, 50);
   for (int style = 0; style < QEControlCreater::kDropdownStyles; ++style) {
-    const DropdownStyleSpec* spec = QEControlCreater::DropdownStyle(style);
+    const DropdownStyleRow* plan = QEControlCreater::DropdownStyle(style);
     std::unique_ptr<QEDropdownList> list(factory.CreateDropdownList(10, 20, style, 9));
     ASSERT_TRUE(list->IsCreated()) << style;
-    CUfwBmp* skin = CBitmapCache::Instance()->GetBitmap(spec->skin);
+    CUfwBmp* skin = CBitmapCache::Instance()->GetBitmap(plan->skin);
     ASSERT_NE(skin, nullptr);
     EXPECT_EQ(list->GetRect().left, 110);
     EXPECT_EQ(list->GetRect().top, 70);
     EXPECT_EQ(list->GetRect().right - list->GetRect().left, skin->GetWidth());
-    EXPECT_EQ(list->GetRect().bottom - list->GetRect().top, skin->GetHeight() / (spec->halfHeight ? 2 : 1)) << style;
-    EXPECT_EQ(list->GetFont(), CFontTable::Instance()->FindFont(spec->font));
-    EXPECT_EQ(list->GetTextInset(), spec->textInset);
+    EXPECT_EQ(list->GetRect().bottom - list->GetRect().top, skin->GetHeight() / (plan->halfHeight ? 2 : 1)) << style;
+    EXPECT_EQ(list->GetFont(), CFontTable::Instance()->FindFont(plan->font));
+    EXPECT_EQ(list->GetTextInset(), plan->textInset);
     EXPECT_EQ(list->GetFocusColour(), 0u);
     EXPECT_EQ(list->GetId(), 9);
     EXPECT_STREQ(static_cast<const char*>(list->GetText()), "");

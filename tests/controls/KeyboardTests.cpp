@@ -44,7 +44,7 @@ TEST(KeyboardLayout, SlicesKeysAndHitMapFollowThePicture) {
         EXPECT_EQ(Q27Skins::KeyPressedInFrame(21 + key, frame), (frame & n.bits) != 0);
     }
   }
-  const Q27Skins::SkinSpec* skin = Q27Skins::FindSkin("ControllerKeyboard");
+  const Q27Skins::SkinRow* skin = Q27Skins::FindSkin("ControllerKeyboard");
   ASSERT_NE(skin, nullptr);
   EXPECT_EQ(skin->width, layout.width);
 }

@@ -71,11 +71,10 @@ TEST_F(MainTabsTest, EveryPlaceHoldsItsPagesInOrderWithTheirBackgrounds) {
       const bool small = p.place == BackgroundLayer::kPlaceProg && i == 0;
       EXPECT_EQ(page->GetHeight(), small ? 170 : 415) << i;
       EXPECT_EQ(page->GetWidth(), 577) << i;
-      // Built pages answer to the main window's requests; placeholders keep their menu.
-      if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(page))
-        EXPECT_EQ(edit->GetPageHost(), static_cast<IPageHost*>(main.get())) << i;
-      else
-        EXPECT_TRUE(dynamic_cast<MainTabPage*>(page)->IsEditPage()) << i;
+      // Every page answers to the main window's requests.
+      auto* edit = dynamic_cast<EditTabPageLayerBase*>(page);
+      ASSERT_NE(edit, nullptr) << i;
+      EXPECT_EQ(edit->GetPageHost(), static_cast<IPageHost*>(main.get())) << i;
     }
   }
 }
@@ -138,6 +137,17 @@ TEST_F(MainTabsTest, TheGlobalStripHoldsTheSixGlobalPagesWhoseMenusLeaveOutTheHi
   EXPECT_NE(dynamic_cast<GlobalCategoryNameLayer*>(PageAt(place, 3)), nullptr);
   EXPECT_NE(dynamic_cast<GlobalDrumKitLayer*>(PageAt(place, 4)), nullptr);
   EXPECT_NE(dynamic_cast<GlobalArpeggioPatternLayer*>(PageAt(place, 5)), nullptr);
+  // Each page's records in menu order (-1: a separator).
+  constexpr int S = kCmdSeparator;
+  const std::vector<int> system = {1039, S, 1003, 1004, S, 1005, 1006, S, 1007, 1008, 1029, 1030};
+  const std::vector<int> families[] = {
+      {1037, 1038, S, 1003, 1004, S, 1005, 1006, S, 1007, 1008},
+      system,
+      {1039, 1040, S, 1003, 1004, S, 1005, 1006, S, 1007, 1008, 1029, 1030},
+      system,
+      {1041, 1042, 1043, 1044, S, 1003, 1004, S, 1005, 1006, S, 1007, 1008, 1031, 1032},
+      {1045, 1046, 1047, 1048, 1049, 1050, S, 1003, 1004, S, 1005, 1006, S, 1007, 1008, 1033, 1034},
+  };
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     auto* page = dynamic_cast<EditTabPageLayerBase*>(PageAt(place, i));
@@ -147,10 +157,7 @@ TEST_F(MainTabsTest, TheGlobalStripHoldsTheSixGlobalPagesWhoseMenusLeaveOutTheHi
     std::vector<UtilityMenuItem> offered;
     for (int id : ids) offered.push_back(UtilityMenuRecord(id));
     // What the page offers is its family's list; the menu shows none of the hidden records.
-    std::vector<int> family;
-    for (const UtilityMenuItem& item : UtilityMenuItemsOf(MainPagesOf(place)[static_cast<size_t>(i)].family))
-      family.push_back(item.id);
-    EXPECT_EQ(ids, family);
+    EXPECT_EQ(ids, families[i]);
     for (const UtilityMenuItem& item : ComposeUtilityMenu(offered, false)) {
       EXPECT_FALSE(IsHiddenUtilityMenuItem(item.id)) << item.id;
       for (int hidden : {1040, 1043, 1044, 1047, 1048, 1049, 1050}) EXPECT_NE(item.id, hidden);

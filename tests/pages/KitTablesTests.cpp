@@ -1,5 +1,5 @@
-// The kit's tables as data: every bound spec names an existing row of its section for
-// every column it is placed in, and the builder turns specs into controls with the ids,
+// The kit's tables as data: every bound plan names an existing row of its section for
+// every column it is placed in, and the builder turns plans into controls with the ids,
 // places, bindings and panel memberships the tables give.
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ class KitTest : public LayerFixture {
 
 struct TableCase {
   const char* name;
-  std::span<const CtlSpec> specs;
+  std::span<const CtlPlan> plans;
   int kind;
   std::vector<int> bases;
 };
@@ -54,7 +54,7 @@ std::vector<int> Bases(int count, int first, int step) {
   return out;
 }
 
-TEST_F(KitTest, EveryBoundSpecNamesARowOfItsSectionInEveryColumn) {
+TEST_F(KitTest, EveryBoundPlanNamesARowOfItsSectionInEveryColumn) {
   const TableCase cases[] = {
       {"combination play column", CombiPlayColumn(), 0, Bases(8, 0, 0x100)},
       {"multi play column", MultiPlayColumn(), 4, Bases(16, 0x100, 0x100)},
@@ -65,8 +65,8 @@ TEST_F(KitTest, EveryBoundSpecNamesARowOfItsSectionInEveryColumn) {
   };
   for (const TableCase& c : cases) {
     for (int base : c.bases) {
-      for (const CtlSpec& spec : c.specs) {
-        const int id = SpecParam(spec, base);
+      for (const CtlPlan& plan : c.plans) {
+        const int id = PlanParam(plan, base);
         if (id == kUnbound) continue;
         EXPECT_NE(RowSection(c.kind, id), nullptr) << c.name << ": 0x" << std::hex << id;
       }
@@ -107,7 +107,7 @@ TEST_F(KitTest, FamilyIdTablesNameRowsOfTheirSections) {
 TEST_F(KitTest, ColumnsGetTheirIdsPlacesBindingsAndPanels) {
   struct FamilyCase {
     int kind, columns, firstBase, panelHeight;
-    std::span<const CtlSpec> specs;
+    std::span<const CtlPlan> plans;
     const char* skin;
   };
   for (const FamilyCase& f : {FamilyCase{0, 8, 0, 253, CombiPlayColumn(), "Container_CombiPlay_Timbre"},
@@ -123,26 +123,26 @@ TEST_F(KitTest, ColumnsGetTheirIdsPlacesBindingsAndPanels) {
       const PageBuilder inside = builder.Inside(panel);
       const int base = f.firstBase + 0x100 * c;
       // Only the indicator enters the panel.
-      inside.Add(f.specs[0], base, c, panel);
-      for (size_t i = 1; i < f.specs.size(); ++i) inside.Add(f.specs[i], base, c);
+      inside.Add(f.plans[0], base, c, panel);
+      for (size_t i = 1; i < f.plans.size(); ++i) inside.Add(f.plans[i], base, c);
     }
     for (int c = 0; c < f.columns; ++c) {
       const QEControlContainer* panel = panels[static_cast<size_t>(c)];
       EXPECT_EQ(panel->GetHeight(), f.panelHeight);
       EXPECT_EQ(panel->GetX(), 4 + 71 * (c % 8));
       ASSERT_EQ(panel->GetControls().size(), 1u);
-      EXPECT_EQ(panel->GetControls()[0]->GetRect().left, panel->GetX() + f.specs[0].x);
+      EXPECT_EQ(panel->GetControls()[0]->GetRect().left, panel->GetX() + f.plans[0].x);
       const int base = f.firstBase + 0x100 * c;
-      for (const CtlSpec& spec : f.specs) {
-        const int id = SpecControlId(spec, base, c);
-        if (id == -1 || spec.kind == CtlKind::Label) continue;
+      for (const CtlPlan& plan : f.plans) {
+        const int id = PlanControlId(plan, base, c);
+        if (id == -1 || plan.kind == CtlKind::Label) continue;
         CUfwControl* control = page->FindControl(id, 0);
         ASSERT_NE(control, nullptr) << "column " << c << " id 0x" << std::hex << id;
         // An edit field sits 2 pixels inside its skin.
-        const int inset = spec.kind == CtlKind::EditText ? 2 : 0;
-        EXPECT_EQ(control->GetRect().left, panel->GetX() + spec.x + inset) << std::hex << id;
-        EXPECT_EQ(control->GetRect().top, panel->GetY() + spec.y + inset) << std::hex << id;
-        EXPECT_EQ(page->FindBinding(control).id, SpecParam(spec, base)) << std::hex << id;
+        const int inset = plan.kind == CtlKind::EditText ? 2 : 0;
+        EXPECT_EQ(control->GetRect().left, panel->GetX() + plan.x + inset) << std::hex << id;
+        EXPECT_EQ(control->GetRect().top, panel->GetY() + plan.y + inset) << std::hex << id;
+        EXPECT_EQ(page->FindBinding(control).id, PlanParam(plan, base)) << std::hex << id;
       }
     }
   }
@@ -174,11 +174,11 @@ TEST_F(KitTest, SharedBlocksLandWhereTheirPageWantsThem) {
   }
   // Lists to the right of their labels, rows 22 apart.
   for (size_t i = 0; i < ArpSettingsBlock().size(); ++i) {
-    const CtlSpec& spec = ArpSettingsBlock()[i];
-    if (spec.kind == CtlKind::Dropdown) {
-      EXPECT_EQ(spec.x, 52);
-      EXPECT_EQ(spec.y % 22, 0);
-      EXPECT_EQ(spec.style, spec.y == 0 ? 1 : 2);
+    const CtlPlan& plan = ArpSettingsBlock()[i];
+    if (plan.kind == CtlKind::Dropdown) {
+      EXPECT_EQ(plan.x, 52);
+      EXPECT_EQ(plan.y % 22, 0);
+      EXPECT_EQ(plan.style, plan.y == 0 ? 1 : 2);
     }
   }
 

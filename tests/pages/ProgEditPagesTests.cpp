@@ -96,9 +96,9 @@ TEST_F(ProgPagesTest, EveryControlIsBoundToItsRowOfTheProgramTable) {
     SCOPED_TRACE(e.name);
     ProgEditLayer* page = Open(e.make(synth.get()));
     // The tables themselves: every parameter is a row of the program-edit section.
-    for (const SpecBlock& block : page->GetPageSpec().upper)
-      for (const CtlSpec& spec : block.specs) {
-        const int param = SpecParam(spec, block.idBase + page->GetParamOffset());
+    for (const PlanBlock& block : page->GetPagePlan().upper)
+      for (const CtlPlan& plan : block.plans) {
+        const int param = PlanParam(plan, block.idBase + page->GetParamOffset());
         if (param == kUnbound) continue;
         ISection* section = page->ResolveSection(3, param);
         ParamDef row{};
@@ -122,8 +122,8 @@ TEST_F(ProgPagesTest, EveryControlIsBoundToItsRowOfTheProgramTable) {
       bound.insert(binding.id);
     }
     for (int id : expected) EXPECT_TRUE(bound.count(id)) << "nothing shows " << std::hex << id;
-    EXPECT_EQ(page->GetPageSpec().subPages.size(), e.subPages.size());
-    EXPECT_TRUE(std::equal(e.subPages.begin(), e.subPages.end(), page->GetPageSpec().subPages.begin()));
+    EXPECT_EQ(page->GetPagePlan().subPages.size(), e.subPages.size());
+    EXPECT_TRUE(std::equal(e.subPages.begin(), e.subPages.end(), page->GetPagePlan().subPages.begin()));
     ASSERT_NE(page->GetLowerTabs(), nullptr);
     EXPECT_EQ(page->GetLowerTabs()->GetPageCount(), static_cast<int>(e.subPages.size()));
     std::vector<int> menu;

@@ -80,9 +80,9 @@ TEST_F(ProgPlayPagesTest, EveryControlIsBoundToItsRowOfTheProgramTables) {
     ProgEditLayer* page = Open(e.make(synth.get()), kBackground);
     EXPECT_EQ(page->GetSectionKind(), e.kind);
     // The tables themselves: every parameter is a row of the page's section.
-    for (const SpecBlock& block : page->GetPageSpec().upper)
-      for (const CtlSpec& spec : block.specs) {
-        const int param = SpecParam(spec, block.idBase);
+    for (const PlanBlock& block : page->GetPagePlan().upper)
+      for (const CtlPlan& plan : block.plans) {
+        const int param = PlanParam(plan, block.idBase);
         if (param == kUnbound) continue;
         ISection* section = page->ResolveSection(e.kind, param);
         ParamDef row{};

@@ -67,8 +67,11 @@ TEST(IncludeRules, EveryIncludeOfTheProductReachesOnlyDown) {
       std::ifstream in(entry.path());
       std::string line;
       std::smatch m;
-      while (std::getline(in, line))
-        if (std::regex_search(line, m, include)) EXPECT_EQ(Rooms::Violation(file, m[1].str()), "");
+      while (std::getline(in, line)) {
+        if (std::regex_search(line, m, include)) {
+          EXPECT_EQ(Rooms::Violation(file, m[1].str()), "");
+        }
+      }
       ++files;
     }
   }

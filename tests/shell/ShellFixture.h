@@ -3,7 +3,7 @@
 // library found below the build tree's common files folder, the user's configuration in
 // a temporary folder, a lock scope of the test's own (tests run side by side), and, when
 // a test asks for one, a simulated instrument on a virtual port pair that this program
-// lends to the plug-in (see synth/platform/MIDIPortHook.h).
+// lends to the plug-in (see base/MIDIPortHook.h).
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #pragma once
 // Included by exactly one file of a test program that lends its virtual ports to the
-// plug-in it loads (the program exports the symbol; see synth/platform/MIDIPortHook.h):
+// plug-in it loads (the program exports the symbol; see base/MIDIPortHook.h):
 // the plug-in's link finds them here and meets the simulated instruments of the tests.
 #include "base/MIDIIOCommon.h"
 #include "base/MIDIIO_Virtual.h"

@@ -218,7 +218,7 @@ TEST(LayoutTable, EveryElementStandsOnTheGridWithAGridWidth) {
 }
 
 TEST(LayoutTable, ArpeggiatorAndControllerPagesFitTheShortBackground) {
-  const Q27Skins::SkinSpec* shortBackground = Q27Skins::FindSkin("Background_SubTab_Small");
+  const Q27Skins::SkinRow* shortBackground = Q27Skins::FindSkin("Background_SubTab_Small");
   ASSERT_NE(shortBackground, nullptr);
   ASSERT_TRUE(CLayoutTable::Acquire());
   for (int code : {0x042B, 0x042C, 0x042D, 0x042F, 0x0433, 0x0434, 0x0435, 0x0437}) {

@@ -20,7 +20,7 @@
 namespace {
 
 using UiTest::MakePng;
-using UiTest::PngSpec;
+using UiTest::PngRow;
 
 struct Bgra {
   uint8_t b, g, r, a;
@@ -34,7 +34,7 @@ Bgra At(const CUfwBmp& bmp, int x, int y) {
 
 struct DecodeCase {
   const char* what;
-  PngSpec spec;
+  PngRow plan;
   Bgra first, last;  // the first and the last pixel after decoding
 };
 
@@ -57,22 +57,22 @@ TEST(DecodePng, EveryColourTypeBecomesBgra) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto png = MakePng(c.spec);
+    const auto png = MakePng(c.plan);
     CUfwBmp bmp;
     ASSERT_TRUE(bmp.DecodePng(png.data(), png.size()));
-    ASSERT_EQ(bmp.GetWidth(), c.spec.width);
-    ASSERT_EQ(bmp.GetHeight(), c.spec.height);
+    ASSERT_EQ(bmp.GetWidth(), c.plan.width);
+    ASSERT_EQ(bmp.GetHeight(), c.plan.height);
     EXPECT_EQ(At(bmp, 0, 0), c.first);
     EXPECT_EQ(At(bmp, bmp.GetWidth() - 1, bmp.GetHeight() - 1), c.last);
   }
 }
 
 TEST(DecodePng, InterlacedImagesDecodeLikePlainOnes) {
-  PngSpec spec{9, 7, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
-  for (int i = 0; i < 9 * 7 * 4; ++i) spec.samples.push_back(uint16_t((i * 37) & 0xFF));
-  const auto plain = MakePng(spec);
-  spec.interlaced = true;
-  const auto interlaced = MakePng(spec);
+  PngRow plan{9, 7, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
+  for (int i = 0; i < 9 * 7 * 4; ++i) plan.samples.push_back(uint16_t((i * 37) & 0xFF));
+  const auto plain = MakePng(plan);
+  plan.interlaced = true;
+  const auto interlaced = MakePng(plan);
   CUfwBmp a, b;
   ASSERT_TRUE(a.DecodePng(plain.data(), plain.size()));
   ASSERT_TRUE(b.DecodePng(interlaced.data(), interlaced.size()));
@@ -80,9 +80,9 @@ TEST(DecodePng, InterlacedImagesDecodeLikePlainOnes) {
 }
 
 std::vector<uint8_t> SmallImage() {
-  PngSpec spec{5, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
-  for (int i = 0; i < 5 * 4 * 4; ++i) spec.samples.push_back(uint16_t(i));
-  return MakePng(spec);
+  PngRow plan{5, 4, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
+  for (int i = 0; i < 5 * 4 * 4; ++i) plan.samples.push_back(uint16_t(i));
+  return MakePng(plan);
 }
 
 // Every shortened copy sits in a buffer of exactly its own size, so a read past its end is

@@ -25,24 +25,24 @@ int Channels(int colourType) {
 
 }  // namespace
 
-std::vector<uint8_t> MakePng(const PngSpec& spec) {
+std::vector<uint8_t> MakePng(const PngRow& plan) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) throw std::runtime_error("fixture");
   png_set_write_fn(png, &out, Append, nullptr);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, plan.width, plan.height, plan.bitDepth, plan.colourType,
+               plan.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
+  if (plan.colourType == PNG_COLOR_TYPE_PALETTE) {
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.paletteRgb.size(); i += 3)
-      palette.push_back({spec.paletteRgb[i], spec.paletteRgb[i + 1], spec.paletteRgb[i + 2]});
+    for (size_t i = 0; i + 2 < plan.paletteRgb.size(); i += 3)
+      palette.push_back({plan.paletteRgb[i], plan.paletteRgb[i + 1], plan.paletteRgb[i + 2]});
     png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (!spec.trnsAlpha.empty())
-      png_set_tRNS(png, info, spec.trnsAlpha.data(), int(spec.trnsAlpha.size()), nullptr);
+    if (!plan.trnsAlpha.empty())
+      png_set_tRNS(png, info, plan.trnsAlpha.data(), int(plan.trnsAlpha.size()), nullptr);
   }
-  if (spec.trnsGrey) {
+  if (plan.trnsGrey) {
     png_color_16 grey{};
     grey.gray = 0;
     png_set_tRNS(png, info, nullptr, 0, &grey);
@@ -50,21 +50,21 @@ std::vector<uint8_t> MakePng(const PngSpec& spec) {
   png_write_info(png, info);
 
   // Pack each row by hand so every depth is written exactly as given.
-  const int channels = Channels(spec.colourType);
-  const size_t perRow = size_t(spec.width) * channels;
-  const size_t rowBytes = (perRow * spec.bitDepth + 7) / 8;
-  std::vector<std::vector<uint8_t>> rows(spec.height, std::vector<uint8_t>(rowBytes, 0));
-  for (int y = 0; y < spec.height; ++y) {
+  const int channels = Channels(plan.colourType);
+  const size_t perRow = size_t(plan.width) * channels;
+  const size_t rowBytes = (perRow * plan.bitDepth + 7) / 8;
+  std::vector<std::vector<uint8_t>> rows(plan.height, std::vector<uint8_t>(rowBytes, 0));
+  for (int y = 0; y < plan.height; ++y) {
     for (size_t i = 0; i < perRow; ++i) {
-      const uint16_t v = spec.samples[y * perRow + i];
-      if (spec.bitDepth == 16) {
+      const uint16_t v = plan.samples[y * perRow + i];
+      if (plan.bitDepth == 16) {
         rows[y][i * 2] = uint8_t(v >> 8);
         rows[y][i * 2 + 1] = uint8_t(v);
-      } else if (spec.bitDepth == 8) {
+      } else if (plan.bitDepth == 8) {
         rows[y][i] = uint8_t(v);
       } else {
-        const size_t bit = i * spec.bitDepth;
-        rows[y][bit / 8] |= uint8_t(v << (8 - spec.bitDepth - bit % 8));
+        const size_t bit = i * plan.bitDepth;
+        rows[y][bit / 8] |= uint8_t(v << (8 - plan.bitDepth - bit % 8));
       }
     }
   }

@@ -5,7 +5,7 @@
 
 namespace UiTest {
 
-struct PngSpec {
+struct PngRow {
   int width;
   int height;
   int colourType;  // libpng PNG_COLOR_TYPE_*
@@ -19,6 +19,6 @@ struct PngSpec {
   bool trnsGrey = false;            // grey images: level 0 is transparent
 };
 
-std::vector<uint8_t> MakePng(const PngSpec& spec);
+std::vector<uint8_t> MakePng(const PngRow& plan);
 
 }  // namespace UiTest

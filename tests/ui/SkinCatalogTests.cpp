@@ -18,13 +18,13 @@ using Q27Skins::kSkins;
 
 TEST(SkinCatalog, EveryEntryDecodesAtItsSizeAndFrameCount) {
   std::set<std::string> names;
-  for (const auto& spec : kSkins) {
-    SCOPED_TRACE(spec.name);
-    EXPECT_TRUE(names.insert(spec.name).second) << "listed twice";
+  for (const auto& plan : kSkins) {
+    SCOPED_TRACE(plan.name);
+    EXPECT_TRUE(names.insert(plan.name).second) << "listed twice";
     CUfwBmp bmp;
-    ASSERT_TRUE(bmp.LoadPngResource(spec.name));
-    EXPECT_EQ(bmp.GetWidth(), spec.width);
-    EXPECT_EQ(bmp.GetHeight(), spec.frameHeight * spec.frames);
+    ASSERT_TRUE(bmp.LoadPngResource(plan.name));
+    EXPECT_EQ(bmp.GetWidth(), plan.width);
+    EXPECT_EQ(bmp.GetHeight(), plan.frameHeight * plan.frames);
   }
   EXPECT_EQ(Ufw::ModuleResources().size(), Q27Skins::kSkinCount);
 }
@@ -34,11 +34,11 @@ TEST(SkinCatalog, EveryEntryDecodesAtItsSizeAndFrameCount) {
 TEST(SkinCatalog, ArtDrawnOverAnErasedRectangleIsOpaque) {
   using Q27Skins::Family;
   int checked = 0;
-  for (const auto& spec : kSkins) {
-    if (spec.family != Family::EditText && spec.family != Family::ValueBarBack) continue;
-    SCOPED_TRACE(spec.name);
+  for (const auto& plan : kSkins) {
+    if (plan.family != Family::EditText && plan.family != Family::ValueBarBack) continue;
+    SCOPED_TRACE(plan.name);
     CUfwBmp bmp;
-    ASSERT_TRUE(bmp.LoadPngResource(spec.name));
+    ASSERT_TRUE(bmp.LoadPngResource(plan.name));
     int holes = 0;
     for (int i = 0; i < bmp.GetWidth() * bmp.GetHeight(); ++i) holes += bmp.Pixels()[i * 4 + 3] != 255 ? 1 : 0;
     EXPECT_EQ(holes, 0);
@@ -49,12 +49,12 @@ TEST(SkinCatalog, ArtDrawnOverAnErasedRectangleIsOpaque) {
 
 TEST(SkinCatalog, SizesWrittenInNamesAndFixedByTheLayoutHold) {
   const std::regex sized(".*_(\\d+)[Xx](\\d+)(_.*)?");
-  for (const auto& spec : kSkins) {
+  for (const auto& plan : kSkins) {
     std::cmatch m;
-    if (!std::regex_match(spec.name, m, sized)) continue;
-    SCOPED_TRACE(spec.name);
-    EXPECT_EQ(spec.width, std::atoi(m[1].str().c_str()));
-    EXPECT_EQ(spec.frameHeight, std::atoi(m[2].str().c_str()));
+    if (!std::regex_match(plan.name, m, sized)) continue;
+    SCOPED_TRACE(plan.name);
+    EXPECT_EQ(plan.width, std::atoi(m[1].str().c_str()));
+    EXPECT_EQ(plan.frameHeight, std::atoi(m[2].str().c_str()));
   }
   struct Fixed {
     const char* name;
@@ -74,11 +74,11 @@ TEST(SkinCatalog, SizesWrittenInNamesAndFixedByTheLayoutHold) {
   };
   for (const auto& f : fixed) {
     SCOPED_TRACE(f.name);
-    const auto* spec = Q27Skins::FindSkin(f.name);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->width, f.width);
-    EXPECT_EQ(spec->frameHeight, f.frameHeight);
-    EXPECT_EQ(spec->frames, f.frames);
+    const auto* plan = Q27Skins::FindSkin(f.name);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->width, f.width);
+    EXPECT_EQ(plan->frameHeight, f.frameHeight);
+    EXPECT_EQ(plan->frames, f.frames);
   }
   // Pictures swapped for one another or laid over one another share their size.
   const char* sameSize[][2] = {{"Switch_CheckBox_Small", "Switch_Arp_FrameCircle"},
@@ -96,9 +96,9 @@ TEST(SkinCatalog, SizesWrittenInNamesAndFixedByTheLayoutHold) {
 TEST(SkinCatalog, TabStripsAreAsWideAsTheirTabs) {
   for (const auto& tabs : Q27Skins::kTabStrips) {
     SCOPED_TRACE(tabs.name);
-    const auto* spec = Q27Skins::FindSkin(tabs.name);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->width, tabs.Width());
+    const auto* plan = Q27Skins::FindSkin(tabs.name);
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(plan->width, tabs.Width());
   }
   // The program strip ends at the right edge of the window.
   EXPECT_EQ(244 + Q27Skins::FindSkin("Tab_Prog_Main")->width, 822);

@@ -24,17 +24,17 @@ constexpr int kLabelHeight = 14;
 constexpr int kMaxFramesShown = 8;
 
 struct Item {
-  const Q27Skins::SkinSpec* spec;
+  const Q27Skins::SkinRow* plan;
   CUfwBmp* bmp;
   int shownFrames;
   int x, y, w, h;  // the box, label included
 };
 
 // The frames shown side by side: all of a short strip, an even sample of a long one.
-std::vector<int> FramesShown(const Q27Skins::SkinSpec& spec) {
+std::vector<int> FramesShown(const Q27Skins::SkinRow& plan) {
   std::vector<int> frames;
-  const int n = std::min(spec.frames, kMaxFramesShown);
-  for (int i = 0; i < n; ++i) frames.push_back(n == 1 ? 0 : i * (spec.frames - 1) / (n - 1));
+  const int n = std::min(plan.frames, kMaxFramesShown);
+  for (int i = 0; i < n; ++i) frames.push_back(n == 1 ? 0 : i * (plan.frames - 1) / (n - 1));
   return frames;
 }
 
@@ -51,8 +51,8 @@ void Checker(CUfwDrawContext& ctx, int x, int y, int w, int h) {
 void DrawMainWindow(CUfwOffscreenContext& sheet, int left, int top, CBitmapCache* cache, CFontTable* fonts) {
   auto skin = [&](const char* name, int x, int y, int frame = 0) {
     CUfwBmp* bmp = cache->GetBitmap(name);
-    const auto* spec = Q27Skins::FindSkin(name);
-    if (bmp && spec) sheet.DrawBitmap(left + x, top + y, spec->width, spec->frameHeight, bmp, 0, frame * spec->frameHeight);
+    const auto* plan = Q27Skins::FindSkin(name);
+    if (bmp && plan) sheet.DrawBitmap(left + x, top + y, plan->width, plan->frameHeight, bmp, 0, frame * plan->frameHeight);
   };
   auto text = [&](const char* font, int x, int y, const char* s, uint32_t colour, int maxWidth = 400) {
     sheet.DrawText(left + x, top + y, s, maxWidth, fonts->FindFont(font), colour, false);
@@ -148,22 +148,22 @@ int main(int argc, char** argv) {
   std::vector<Item> items;
   const int mockTop = kMargin + 30;
   int x = kMargin, y = mockTop + 600 + 40, shelf = 0;
-  for (const auto& spec : Q27Skins::kSkins) {
-    if (spec.family == Q27Skins::Family::Font || spec.family == Q27Skins::Family::FixedFont) continue;
-    CUfwBmp* bmp = cache->GetBitmap(spec.name);
+  for (const auto& plan : Q27Skins::kSkins) {
+    if (plan.family == Q27Skins::Family::Font || plan.family == Q27Skins::Family::FixedFont) continue;
+    CUfwBmp* bmp = cache->GetBitmap(plan.name);
     if (!bmp) {
-      std::fprintf(stderr, "q27_contact_sheet: %s is missing\n", spec.name);
+      std::fprintf(stderr, "q27_contact_sheet: %s is missing\n", plan.name);
       return 1;
     }
-    const int frames = int(FramesShown(spec).size());
-    const int w = std::max(frames * (spec.width + 4) - 4, UfwTextWidth(label, spec.name));
-    const int h = spec.frameHeight + kLabelHeight + 4;
+    const int frames = int(FramesShown(plan).size());
+    const int w = std::max(frames * (plan.width + 4) - 4, UfwTextWidth(label, plan.name));
+    const int h = plan.frameHeight + kLabelHeight + 4;
     if (x + w > kSheetWidth - kMargin) {
       x = kMargin;
       y += shelf + 10;
       shelf = 0;
     }
-    items.push_back({&spec, bmp, frames, x, y, w, h});
+    items.push_back({&plan, bmp, frames, x, y, w, h});
     x += w + 14;
     shelf = std::max(shelf, h);
   }
@@ -178,14 +178,14 @@ int main(int argc, char** argv) {
   DrawMainWindow(sheet, kMargin, mockTop, cache, CFontTable::Instance());
   sheet.DrawText(kMargin, mockTop + 600 + 14, "Skins", 400, heading, 0xFFFFFFFF, false);
   for (const Item& item : items) {
-    const auto& spec = *item.spec;
+    const auto& plan = *item.plan;
     int fx = item.x;
-    for (int f : FramesShown(spec)) {
-      Checker(sheet, fx, item.y, spec.width, spec.frameHeight);
-      sheet.DrawBitmap(fx, item.y, spec.width, spec.frameHeight, item.bmp, 0, f * spec.frameHeight);
-      fx += spec.width + 4;
+    for (int f : FramesShown(plan)) {
+      Checker(sheet, fx, item.y, plan.width, plan.frameHeight);
+      sheet.DrawBitmap(fx, item.y, plan.width, plan.frameHeight, item.bmp, 0, f * plan.frameHeight);
+      fx += plan.width + 4;
     }
-    sheet.DrawText(item.x, item.y + spec.frameHeight + 3, spec.name, item.w + 40, label, 0xFFB0B0B0, false);
+    sheet.DrawText(item.x, item.y + plan.frameHeight + 3, plan.name, item.w + 40, label, 0xFFB0B0B0, false);
   }
 
   // Every font, in the colours the editor writes with.
@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
   sheet.DrawText(kMargin, fontsTop, "Fonts", 400, title, 0xFFFFFFFF, false);
   const char* sample = "The quick brown fox jumps over the lazy dog 0123456789 +-.,:;!?%&()[]/\\@#*<=>";
   int fy = fontsTop + 30;
-  for (const auto& spec : Q27Skins::kFonts) {
-    const BitmapFont* font = CFontTable::Instance()->FindFont(spec.name);
-    sheet.DrawText(kMargin, fy + 4, spec.name, 200, label, 0xFFB0B0B0, false);
+  for (const auto& plan : Q27Skins::kFonts) {
+    const BitmapFont* font = CFontTable::Instance()->FindFont(plan.name);
+    sheet.DrawText(kMargin, fy + 4, plan.name, 200, label, 0xFFB0B0B0, false);
     sheet.DrawText(kMargin + 190, fy, sample, 900, font, 0xFFFFFFFF, false);
     sheet.SetBrushColor(0xFFB8BEC6);
     sheet.FillRectI(kMargin + 1110, fy - 2, 560, font->cellHeight + 4);

@@ -132,7 +132,7 @@ class StripRenderer {
 
 }  // namespace
 
-Image RenderFontStrip(const Q27Skins::FontSpec& font) {
+Image RenderFontStrip(const Q27Skins::FontRow& font) {
   StripRenderer r(font.stripWidth, font.cellHeight, StyleFor(font.name));
   for (int c = 33; c < 127; ++c) {
     // The letter gap is the advance's last column; a shadow takes that column instead.

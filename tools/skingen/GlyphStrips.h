@@ -6,7 +6,7 @@
 
 namespace SkinGen {
 
-Image RenderFontStrip(const Q27Skins::FontSpec& font);
+Image RenderFontStrip(const Q27Skins::FontRow& font);
 Image RenderFixedStrip();
 
 }  // namespace SkinGen

@@ -9,16 +9,16 @@ namespace SkinGen {
 
 using Q27Skins::Family;
 
-Image PaintSkin(const Q27Skins::SkinSpec& spec) {
-  if (spec.family == Family::Font) {
+Image PaintSkin(const Q27Skins::SkinRow& plan) {
+  if (plan.family == Family::Font) {
     for (const auto& font : Q27Skins::kFonts)
-      if (std::string(font.name) == spec.name) return RenderFontStrip(font);
-    throw std::runtime_error(std::string("no metrics for font ") + spec.name);
+      if (std::string(font.name) == plan.name) return RenderFontStrip(font);
+    throw std::runtime_error(std::string("no metrics for font ") + plan.name);
   }
-  if (spec.family == Family::FixedFont) return RenderFixedStrip();
+  if (plan.family == Family::FixedFont) return RenderFixedStrip();
 
-  void (*paint)(Canvas&, const Q27Skins::SkinSpec&, int) = nullptr;
-  switch (spec.family) {
+  void (*paint)(Canvas&, const Q27Skins::SkinRow&, int) = nullptr;
+  switch (plan.family) {
     case Family::Background: paint = PaintBackground; break;
     case Family::Tabs: paint = PaintTabs; break;
     case Family::Button: paint = PaintButton; break;
@@ -46,19 +46,19 @@ Image PaintSkin(const Q27Skins::SkinSpec& spec) {
     case Family::Font:
     case Family::FixedFont: break;
   }
-  Canvas canvas(spec.width, spec.Height());
-  for (int f = 0; f < spec.frames; ++f) {
+  Canvas canvas(plan.width, plan.Height());
+  for (int f = 0; f < plan.frames; ++f) {
     cairo_save(canvas.cr());
-    cairo_translate(canvas.cr(), 0, f * spec.frameHeight);
-    cairo_rectangle(canvas.cr(), 0, 0, spec.width, spec.frameHeight);
+    cairo_translate(canvas.cr(), 0, f * plan.frameHeight);
+    cairo_rectangle(canvas.cr(), 0, 0, plan.width, plan.frameHeight);
     cairo_clip(canvas.cr());
-    paint(canvas, spec, f);
+    paint(canvas, plan, f);
     cairo_restore(canvas.cr());
   }
   // Edit fields and value bars erase their rectangle before drawing this art over it, and
   // nothing of the page lies beneath: soft edges would show through to whatever layer is
   // below the page. They sit on the panels, so the panel's shade fills in behind.
-  if (spec.family == Family::EditText || spec.family == Family::ValueBarBack) {
+  if (plan.family == Family::EditText || plan.family == Family::ValueBarBack) {
     cairo_save(canvas.cr());
     cairo_set_operator(canvas.cr(), CAIRO_OPERATOR_DEST_OVER);
     canvas.Colour(Palette::kPanelBottom);

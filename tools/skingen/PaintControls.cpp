@@ -59,7 +59,7 @@ const std::map<std::string, std::vector<std::string>>& TabLabels() {
   return labels;
 }
 
-const Q27Skins::TabStripSpec& TabGeometry(const std::string& name) {
+const Q27Skins::TabStripPlan& TabGeometry(const std::string& name) {
   for (const auto& t : Q27Skins::kTabStrips)
     if (name == t.name) return t;
   throw std::runtime_error("no tab geometry for " + name);
@@ -67,11 +67,11 @@ const Q27Skins::TabStripSpec& TabGeometry(const std::string& name) {
 
 }  // namespace
 
-void PaintTabs(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const std::string name = spec.name;
+void PaintTabs(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const std::string name = plan.name;
   const auto& geo = TabGeometry(name);
   const auto& labels = TabLabels().at(name);
-  if (int(labels.size()) != geo.tabs || geo.Width() != spec.width)
+  if (int(labels.size()) != geo.tabs || geo.Width() != plan.width)
     throw std::runtime_error("tab strip does not match its geometry: " + name);
   const bool selected = frame == 0;
   const Scheme scheme = SchemeOf(name);
@@ -79,7 +79,7 @@ void PaintTabs(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   const Rgb tint = StartsWith(name, "Tab_Write") || StartsWith(name, "Tab_Rename") || scheme == Scheme::Red
                        ? Palette::kRed
                        : scheme == Scheme::Blue ? Palette::kBlue : Palette::kAccent;
-  const double h = spec.frameHeight;
+  const double h = plan.frameHeight;
   for (int j = 0; j < geo.tabs; ++j) {
     // The first tab's extra width is left as a margin, so every tab body has one width.
     const double x = geo.firstExtra + j * (geo.tabWidth + geo.gap);
@@ -149,10 +149,10 @@ ButtonLook LookOf(const std::string& name) {
 
 }  // namespace
 
-void PaintButton(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const std::string name = spec.name;
+void PaintButton(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const std::string name = plan.name;
   const ButtonLook look = LookOf(name);
-  const double w = spec.width, h = spec.frameHeight;
+  const double w = plan.width, h = plan.frameHeight;
   const bool on = frame == 1;
   const Scheme scheme = SchemeOf(name);
   switch (look.kind) {
@@ -214,10 +214,10 @@ void PaintButton(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   }
 }
 
-void PaintTextSwitch(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const double w = spec.width, h = spec.frameHeight;
+void PaintTextSwitch(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const double w = plan.width, h = plan.frameHeight;
   const bool on = frame == 1;
-  if (SchemeOf(spec.name) == Scheme::Blue) {
+  if (SchemeOf(plan.name) == Scheme::Blue) {
     // Light faces for black text.
     const Rgb top = on ? Rgb{0.80, 0.86, 0.98} : Rgb{0.62, 0.69, 0.86};
     const Rgb bottom = on ? Rgb{0.66, 0.74, 0.94} : Rgb{0.48, 0.55, 0.74};
@@ -228,8 +228,8 @@ void PaintTextSwitch(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   c.Recess(0, 0, w, h, 3, on ? Rgb{0.10, 0.12, 0.19} : Rgb{0.055, 0.06, 0.085});
 }
 
-void PaintCheckBox(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const double s = spec.width;
+void PaintCheckBox(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const double s = plan.width;
   const bool on = frame == 1;
   if (s < 10) {
     c.RoundRect(0.5, 0.5, s - 1.5, s - 1.5, 1);
@@ -254,12 +254,12 @@ void PaintCheckBox(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   }
 }
 
-void PaintArpShape(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const std::string name = spec.name;
+void PaintArpShape(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const std::string name = plan.name;
   const bool on = frame == 1;
   const bool solid = Contains(name, "Solid");
   const bool circle = Contains(name, "Circle");
-  const double s = spec.width - 1;  // a gap column and row keeps the grid readable
+  const double s = plan.width - 1;  // a gap column and row keeps the grid readable
   cairo_t* cr = c.cr();
   if (circle)
     cairo_arc(cr, s / 2, s / 2, s / 2 - 0.5, 0, 2 * kPi);
@@ -275,9 +275,9 @@ void PaintArpShape(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   }
 }
 
-void PaintSlideSwitch(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const std::string name = spec.name;
-  const double w = spec.width, h = spec.frameHeight;
+void PaintSlideSwitch(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const std::string name = plan.name;
+  const double w = plan.width, h = plan.frameHeight;
   const bool disabled = Contains(name, "_Disable");
   if (name == "Switch_OscillatorMode") {
     // Vertical: frame 2 has the thumb at the top (Single), frame 0 at the bottom (Drums).
@@ -312,16 +312,16 @@ void PaintSlideSwitch(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   }
 }
 
-void PaintArrow(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  const double w = spec.width, h = spec.frameHeight;
-  const bool up = std::string(spec.name) == "Switch_Arrow_Up";
+void PaintArrow(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  const double w = plan.width, h = plan.frameHeight;
+  const bool up = std::string(plan.name) == "Switch_Arrow_Up";
   c.Plate(0.5, 0.5, w - 1, h - 1, 2, {0.30, 0.31, 0.33}, {0.19, 0.195, 0.205});
   c.Triangle(w / 2, h / 2, 8, up ? 0 : 1, Palette::kCaption);
 }
 
-void PaintLogo(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const std::string name = spec.name;
-  const double w = spec.width, h = spec.frameHeight;
+void PaintLogo(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const std::string name = plan.name;
+  const double w = plan.width, h = plan.frameHeight;
   const double a = frame == 1 ? 0.35 : 1.0;  // frame 1: no instrument connected
   if (name == "Image_Logo_ZOLT") {
     c.Text("ZOLT", Face::SansBold, 19, 0, 0, w, h, {0.90, 0.91, 0.93}, Align::Centre, a);
@@ -333,9 +333,9 @@ void PaintLogo(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   if (frame == 1) c.Lamp(w - 4, 4, 2, true, Palette::kRed);
 }
 
-void PaintDropdown(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const std::string name = spec.name;
-  const double w = spec.width, h = spec.frameHeight;
+void PaintDropdown(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const std::string name = plan.name;
+  const double w = plan.width, h = plan.frameHeight;
   const Scheme scheme = SchemeOf(name);
   const bool lcd = Contains(name, "LCD");
   const double arrowW = lcd ? std::min(14.0, h) : std::min(10.0, h);
@@ -354,13 +354,13 @@ void PaintDropdown(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   c.Triangle(w - arrowW / 2 - 0.5, h / 2, std::min(7.0, arrowW - 3), 1, tint);
 }
 
-void PaintEditText(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  c.Recess(0, 0, spec.width, spec.frameHeight, 2, {0.05, 0.055, 0.065});
+void PaintEditText(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  c.Recess(0, 0, plan.width, plan.frameHeight, 2, {0.05, 0.055, 0.065});
 }
 
-void PaintValueBarBack(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  const std::string name = spec.name;
-  const double w = spec.width, h = spec.frameHeight;
+void PaintValueBarBack(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  const std::string name = plan.name;
+  const double w = plan.width, h = plan.frameHeight;
   if (StartsWith(name, "HorizontalValueBarBack_")) {
     // Trough at (2, 2), 63 wide; the value text from x 71.
     c.Recess(0, 0, 68, h, 2);
@@ -387,8 +387,8 @@ void PaintValueBarBack(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
   for (double y = 2 + (h - 4) / 4; y < h - 3; y += (h - 4) / 4) c.Line(2, std::round(y) + 0.5, w - 2, std::round(y) + 0.5, {1, 1, 1}, 1.0, 0.06);
 }
 
-void PaintValueBar(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  const double w = spec.width, h = spec.frameHeight;
+void PaintValueBar(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  const double w = plan.width, h = plan.frameHeight;
   // Horizontal bars are drawn from the value's own column, vertical ones always from the
   // top: so the shading runs across the bar, never along it.
   const bool horizontal = h < w;
@@ -402,17 +402,17 @@ void PaintValueBar(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
   cairo_pattern_destroy(p);
 }
 
-void PaintZoneBar(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  const double w = spec.width, h = spec.frameHeight;
-  const bool slope = std::string(spec.name) == "SlopeBar";
+void PaintZoneBar(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  const double w = plan.width, h = plan.frameHeight;
+  const bool slope = std::string(plan.name) == "SlopeBar";
   const Rgb top = slope ? Rgb{0.95, 0.96, 0.98} : Rgb{0.55, 0.70, 0.92};
   const Rgb bottom = slope ? Rgb{0.70, 0.72, 0.76} : Rgb{0.30, 0.45, 0.72};
   c.VerticalGradient(0, 0, w, h, top, bottom);
 }
 
-void PaintMidiIndicator(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const std::string name = spec.name;
-  const double w = spec.width, h = spec.frameHeight;
+void PaintMidiIndicator(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const std::string name = plan.name;
+  const double w = plan.width, h = plan.frameHeight;
   const std::string number = std::to_string(std::stoi(name.substr(16, 2)));
   const bool wide = Contains(name, "Sw");
   const double glow = frame >= 1 && frame <= 4 ? frame / 4.0 : 0.0;
@@ -434,22 +434,22 @@ void PaintMidiIndicator(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   }
 }
 
-void PaintSelector(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  c.Lcd(0, 0, spec.width, spec.frameHeight, 3);
+void PaintSelector(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  c.Lcd(0, 0, plan.width, plan.frameHeight, 3);
 }
 
-void PaintScrollBar(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const std::string name = spec.name;
-  const double s = spec.width;
+void PaintScrollBar(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const std::string name = plan.name;
+  const double s = plan.width;
   const bool horizontal = Contains(name, "Horizontal");
   const bool pressed = frame % 2 == 1;
   const bool increment = frame >= 2;
   const Rgb tint = SchemeOf(name) == Scheme::Red ? Palette::kRed : Palette::kBlue;
   Rgb top = Mix(tint, {0, 0, 0}, 0.45), bottom = Mix(tint, {0, 0, 0}, 0.75);
   if (pressed) std::swap(top, bottom);
-  c.Plate(0.5, 0.5, s - 1, spec.frameHeight - 1, 2, top, bottom);
+  c.Plate(0.5, 0.5, s - 1, plan.frameHeight - 1, 2, top, bottom);
   const int direction = horizontal ? (increment ? 3 : 2) : (increment ? 1 : 0);
-  c.Triangle(s / 2, spec.frameHeight / 2.0 + (pressed ? 0.5 : 0), 8, direction, {0.92, 0.93, 0.95});
+  c.Triangle(s / 2, plan.frameHeight / 2.0 + (pressed ? 0.5 : 0), 8, direction, {0.92, 0.93, 0.95});
 }
 
 }  // namespace SkinGen

@@ -53,10 +53,10 @@ void KnobCap(Canvas& c, double cx, double cy, double r) {
 
 }  // namespace
 
-void PaintKnob(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const std::string name = spec.name;
+void PaintKnob(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const std::string name = plan.name;
   if (name == "Knob_RealTimeKnob") {
-    const double cx = spec.width / 2.0, cy = spec.frameHeight / 2.0;
+    const double cx = plan.width / 2.0, cy = plan.frameHeight / 2.0;
     const double start = 4.29351, range = 5.445427;
     const double angle = start - range * frame / 126.0;
     Ring(c, cx, cy, 18, 3, start, start - range, {0.05, 0.05, 0.055});
@@ -79,8 +79,8 @@ void PaintKnob(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   KnobCap(c, cx, cy, 12);
 }
 
-void PaintWheel(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
-  const double w = spec.width, h = spec.frameHeight;
+void PaintWheel(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
+  const double w = plan.width, h = plan.frameHeight;
   c.Recess(0, 0, w, h, 3);
   cairo_t* cr = c.cr();
   // The wheel's face: a cylinder lit from the front.
@@ -108,11 +108,11 @@ void PaintWheel(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
   }
 }
 
-void PaintKeyboard(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
+void PaintKeyboard(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
   using namespace Q27Skins;
-  const double h = spec.frameHeight;
+  const double h = plan.frameHeight;
   cairo_t* cr = c.cr();
-  cairo_rectangle(cr, 0, 0, spec.width, h);
+  cairo_rectangle(cr, 0, 0, plan.width, h);
   c.Colour({0.05, 0.05, 0.055});
   cairo_fill(cr);
   for (int pass = 0; pass < 2; ++pass) {
@@ -142,18 +142,18 @@ void PaintKeyboard(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
     }
   }
   // The felt strip along the top.
-  cairo_rectangle(cr, 0, 0, spec.width, 2);
+  cairo_rectangle(cr, 0, 0, plan.width, 2);
   c.Colour({0.35, 0.08, 0.06});
   cairo_fill(cr);
 }
 
-void PaintPointName(Canvas& c, const Q27Skins::SkinSpec& spec, int frame) {
+void PaintPointName(Canvas& c, const Q27Skins::SkinRow& plan, int frame) {
   // 3 x 5 pixel figures: the envelope's points 1 to 6, the filter's A and B.
   static const char* const kDigits[6][5] = {
       {".#.", "##.", ".#.", ".#.", "###"}, {"##.", "..#", ".#.", "#..", "###"}, {"##.", "..#", ".#.", "..#", "##."},
       {"#.#", "#.#", "###", "..#", "..#"}, {"###", "#..", "##.", "..#", "##."}, {".##", "#..", "###", "#.#", "###"}};
   static const char* const kLetters[2][5] = {{".#.", "#.#", "###", "#.#", "#.#"}, {"##.", "#.#", "##.", "#.#", "##."}};
-  const bool filter = std::string(spec.name) == "PointNameFilter";
+  const bool filter = std::string(plan.name) == "PointNameFilter";
   const char* const* rows = filter ? kLetters[frame % 2] : kDigits[frame % 6];
   cairo_t* cr = c.cr();
   for (int y = 0; y < 5; ++y)
@@ -244,9 +244,9 @@ void PaintAbout(Canvas& c, double w, double h) {
 
 }  // namespace
 
-void PaintImage(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  const std::string name = spec.name;
-  const double w = spec.width, h = spec.frameHeight;
+void PaintImage(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  const std::string name = plan.name;
+  const double w = plan.width, h = plan.frameHeight;
   if (name == "Image_About") return PaintAbout(c, w, h);
   if (name == "Image_Keyboard") return PaintMiniKeyboard(c, w, h);
   if (name == "Image_VelocityScale") return PaintVelocityScale(c, w, h);

@@ -70,9 +70,9 @@ void PaintPage(Canvas& c, double w, double h, const Rgb& top, const Rgb& bottom,
 
 }  // namespace
 
-void PaintBackground(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  const std::string name = spec.name;
-  const double w = spec.width, h = spec.frameHeight;
+void PaintBackground(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  const std::string name = plan.name;
+  const double w = plan.width, h = plan.frameHeight;
   if (name == "Background_Base") return PaintMainBackground(c, w, h);
   if (StartsWith(name, "Background_MainTab")) return PaintPage(c, w, h, {0.145, 0.15, 0.16}, {0.105, 0.11, 0.115}, Palette::kEdgeDark);
   if (StartsWith(name, "Background_BlueBrowser")) {
@@ -150,9 +150,9 @@ void PaintOctavePanel(Canvas& c, double w, double h, int whiteKeys) {
 
 }  // namespace
 
-void PaintContainer(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  const std::string name = spec.name;
-  const double w = spec.width, h = spec.frameHeight;
+void PaintContainer(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  const std::string name = plan.name;
+  const double w = plan.width, h = plan.frameHeight;
   if (StartsWith(name, "Container_ProgPlay_Overview")) return PaintOverview(c, w, h);
   if (name == "Container_CombiPlay_Timbre" || name == "Container_MultiPlay_Track" ||
       name == "Container_ToneAdj_Timbre" || name == "Container_ArpControls" || name == "Container_CombiInsertFX")
@@ -180,9 +180,9 @@ void PaintContainer(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
   throw std::runtime_error("no panel for " + name);
 }
 
-void PaintGraph(Canvas& c, const Q27Skins::SkinSpec& spec, int) {
-  const std::string name = spec.name;
-  const double w = spec.width, h = spec.frameHeight;
+void PaintGraph(Canvas& c, const Q27Skins::SkinRow& plan, int) {
+  const std::string name = plan.name;
+  const double w = plan.width, h = plan.frameHeight;
   const double px = 2, py = 2, pw = w - 6, ph = h - 6;  // plot area; the frame takes 2 left/top, 4 right/bottom
   c.RoundRect(0, 0, w, h, 3);
   c.Colour(Palette::kEdgeDark);

@@ -64,17 +64,17 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> blob;
   std::vector<Entry> entries;
   try {
-    for (const auto& spec : Q27Skins::kSkins) {
-      const SkinGen::Image image = SkinGen::PaintSkin(spec);
-      if (image.width != spec.width || image.height != spec.Height()) {
-        std::cerr << "q27_skingen: " << spec.name << " came out " << image.width << "x" << image.height << "\n";
+    for (const auto& plan : Q27Skins::kSkins) {
+      const SkinGen::Image image = SkinGen::PaintSkin(plan);
+      if (image.width != plan.width || image.height != plan.Height()) {
+        std::cerr << "q27_skingen: " << plan.name << " came out " << image.width << "x" << image.height << "\n";
         return 1;
       }
       const std::vector<uint8_t> png = SkinGen::EncodePng(image);
       while (blob.size() % 16) blob.push_back(0);
-      entries.push_back({Upper(spec.name), blob.size(), png.size()});
+      entries.push_back({Upper(plan.name), blob.size(), png.size()});
       blob.insert(blob.end(), png.begin(), png.end());
-      if (!pngDir.empty()) WriteFile(pngDir + "/" + spec.name + ".png", png.data(), png.size());
+      if (!pngDir.empty()) WriteFile(pngDir + "/" + plan.name + ".png", png.data(), png.size());
     }
   } catch (const std::exception& e) {
     std::cerr << "q27_skingen: " << e.what() << "\n";

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr DropdownStyleSpec kDropdownStyleTable[QEControlCreater::kDropdownStyles] = {
+constexpr DropdownStyleRow kDropdownStyleTable[QEControlCreater::kDropdownStyles] = {
     {"DropdownList_154X13", "FontGeneva9", 0xFFFFFFFF, 10, 0, 3, false},
     {"DropdownList_129X13", "FontGeneva9", 0xFFFFFFFF, 10, 0, 3, false},
     {"DropdownList_96X13", "FontGeneva9", 0xFFFFFFFF, 10, 0, 3, false},
@@ -80,7 +80,7 @@ int HeightOf(const CUfwBmp* skin, int divisor) { return skin != nullptr && divis
 QEControlCreater::QEControlCreater(CUfwBmp* background, int originX, int originY)
     : m_background(background), m_originX(originX), m_originY(originY) {}
 
-const DropdownStyleSpec* QEControlCreater::DropdownStyle(int style) {
+const DropdownStyleRow* QEControlCreater::DropdownStyle(int style) {
   return style >= 0 && style < kDropdownStyles ? &kDropdownStyleTable[style] : nullptr;
 }
 
@@ -138,19 +138,19 @@ CUfwCtrlTextSwitch* QEControlCreater::CreateTextSwitch(int x, int y, const char*
 
 QEDropdownList* QEControlCreater::CreateDropdownList(int x, int y, int style, int id) {
   auto* control = new QEDropdownList();
-  const DropdownStyleSpec* spec = DropdownStyle(style);
-  CUfwBmp* skin = spec != nullptr ? Skin(spec->skin) : nullptr;
+  const DropdownStyleRow* plan = DropdownStyle(style);
+  CUfwBmp* skin = plan != nullptr ? Skin(plan->skin) : nullptr;
   QEDropdownListParams params{};
   static_cast<UfwCtrlSwitchParams&>(params) = UfwCtrlSwitchParams{
-      m_originX + x, m_originY + y, 0, HeightOf(skin, spec != nullptr && spec->halfHeight ? 2 : 1), skin,
+      m_originX + x, m_originY + y, 0, HeightOf(skin, plan != nullptr && plan->halfHeight ? 2 : 1), skin,
       m_background, x, y, 1, true, false};
   params.text = "";
-  if (spec != nullptr) {
-    params.font = Font(spec->font);
-    params.textColour = spec->textColour;
-    params.hAlign = spec->hAlign;
-    params.hMargin = spec->hMargin;
-    params.textInset = spec->textInset;
+  if (plan != nullptr) {
+    params.font = Font(plan->font);
+    params.textColour = plan->textColour;
+    params.hAlign = plan->hAlign;
+    params.hMargin = plan->hMargin;
+    params.textInset = plan->textInset;
   }
   params.vAlign = 1;
   params.vMargin = 0;

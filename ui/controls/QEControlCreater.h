@@ -34,7 +34,7 @@ class Q27ZoneSlopeBar;
 struct BitmapFont;
 
 // Skin, font and text layout of a drop-down list style.
-struct DropdownStyleSpec {
+struct DropdownStyleRow {
   const char* skin;
   const char* font;
   uint32_t textColour;
@@ -69,7 +69,7 @@ class QEControlCreater {
   virtual ~QEControlCreater() = default;
 
   // The style's row, or null above the last style.
-  static const DropdownStyleSpec* DropdownStyle(int style);
+  static const DropdownStyleRow* DropdownStyle(int style);
 
   CUfwCtrlSwitch* CreateSwitch(int x, int y, const char* skinName, int stateCount, int id);
   CUfwCtrlSwitch* CreateCheckBox(int x, int y, int id);

@@ -8,15 +8,15 @@
 
 namespace {
 
-constexpr BitmapFont MakeFont(const Q27Skins::FontSpec& spec) {
+constexpr BitmapFont MakeFont(const Q27Skins::FontRow& plan) {
   BitmapFont font{};
   font.strip = nullptr;
   for (int c = 0; c < 128; ++c) {
-    font.drawWidth[c] = spec.drawWidth[c];
-    font.advance[c] = spec.advance[c];
+    font.drawWidth[c] = plan.drawWidth[c];
+    font.advance[c] = plan.advance[c];
   }
-  font.cellHeight = spec.cellHeight;
-  font.textHeight = spec.textHeight;
+  font.cellHeight = plan.cellHeight;
+  font.textHeight = plan.textHeight;
   return font;
 }
 

@@ -13,7 +13,7 @@ using namespace PageKit::TableNames;
 namespace {
 
 // Inside a column panel; the parameters are offsets from the column's base.
-constexpr CtlSpec kArpColumn[] = {
+constexpr CtlPlan kArpColumn[] = {
     {.kind = K::MiniSelector, .x = 1, .y = 22, .param = 0},
     {.kind = K::Label, .x = 3, .y = 52, .w = 64, .h = 13, .text = "Assign", .align = 1},
     {.kind = K::Dropdown, .x = 3, .y = 67, .style = 3, .param = 0x27},
@@ -27,14 +27,14 @@ struct ArpSwitch {
 constexpr ArpSwitch kArpSwitches[] = {{99, "A", 1, 3}, {337, "B", 2, 4}};
 
 // Each labelled row is 13 high; the fields' ids are their parameters.
-constexpr CtlSpec kInsertColumnLabels[] = {
+constexpr CtlPlan kInsertColumnLabels[] = {
     {.kind = K::Label, .x = 3, .y = 22, .w = 29, .h = 13, .text = "BUS"},
     {.kind = K::Label, .x = 3, .y = 39, .w = 35, .h = 13, .text = "DK-IFX"},
     {.kind = K::Label, .x = 3, .y = 56, .w = 29, .h = 13, .text = "Send1"},
     {.kind = K::Label, .x = 3, .y = 73, .w = 29, .h = 13, .text = "Send2"},
 };
 // The controls of the insert table's per-column indexes 3 to 6.
-constexpr CtlSpec kInsertColumnControls[] = {
+constexpr CtlPlan kInsertColumnControls[] = {
     {.kind = K::Dropdown, .x = 31, .y = 22, .style = 5},
     {.kind = K::Dropdown, .x = 37, .y = 39, .style = 6},
     {.kind = K::EditText, .x = 31, .y = 56, .w = 37, .h = 13},
@@ -107,9 +107,9 @@ bool CombiMultiInsertFXLayerBase::BuildLayers() {
     const PageBuilder inside = builder.Inside(panel);
     inside.AddAll(kInsertColumnLabels, 0, c, panel);
     for (int k = 0; k < 4; ++k) {
-      CtlSpec spec = kInsertColumnControls[k];
-      spec.param = GetColumnParamId(PageKit::kInsertPerColumnFrom + k, c);
-      inside.Add(spec, 0, c, panel);
+      CtlPlan plan = kInsertColumnControls[k];
+      plan.param = GetColumnParamId(PageKit::kInsertPerColumnFrom + k, c);
+      inside.Add(plan, 0, c, panel);
     }
   }
   builder.Add({.kind = K::Label, .x = 25, .y = 121, .w = 85, .h = 13, .text = "Insert FX", .bold = true});

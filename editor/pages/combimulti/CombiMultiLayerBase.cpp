@@ -45,9 +45,9 @@ QEControlContainer* CombiMultiLayerBase::AddMixerColumn(PageKit::PageBuilder& bu
   return AddColumnPanel(builder, skin, PageKit::ColumnX(kMixerLeft, kMixerPitch, column), y, column);
 }
 
-CTlkCtrlFlash* CombiMultiLayerBase::AddIndicator(const PageKit::PageBuilder& builder, const PageKit::CtlSpec& spec,
+CTlkCtrlFlash* CombiMultiLayerBase::AddIndicator(const PageKit::PageBuilder& builder, const PageKit::CtlPlan& plan,
                                                  int column, QEControlContainer* panel) {
-  auto* indicator = dynamic_cast<CTlkCtrlFlash*>(builder.Create(spec, 0, column));
+  auto* indicator = dynamic_cast<CTlkCtrlFlash*>(builder.Create(plan, 0, column));
   builder.Place(indicator, panel);
   if (indicator != nullptr) m_indicators.push_back(indicator);
   return indicator;

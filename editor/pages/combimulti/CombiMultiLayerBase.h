@@ -33,8 +33,8 @@ class CombiMultiLayerBase : public EditTabPageLayerBase, public IMIDIReceiver {
   // The mixer-like columns stand side by side from x 4, one panel's width apart.
   static constexpr int kMixerLeft = 4, kMixerPitch = 71;
   QEControlContainer* AddMixerColumn(PageKit::PageBuilder& builder, const char* skin, int column, int y);
-  // The column's indicator from a spec, placed in the panel (when given) and listed.
-  CTlkCtrlFlash* AddIndicator(const PageKit::PageBuilder& builder, const PageKit::CtlSpec& spec, int column,
+  // The column's indicator from a plan, placed in the panel (when given) and listed.
+  CTlkCtrlFlash* AddIndicator(const PageKit::PageBuilder& builder, const PageKit::CtlPlan& plan, int column,
                               QEControlContainer* panel);
   // The list of per-column controls outside the panels that the track shift shows and hides.
   std::vector<CUfwControl*>* GroupControls(int column) { return &m_groupControls[column / 8 % 2]; }

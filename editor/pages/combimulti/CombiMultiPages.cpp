@@ -15,7 +15,7 @@ namespace {
 constexpr int kMultiPlayRowPitch = 203;
 
 // Combination timbres count from 0 in the play section, Multi tracks from 1.
-void AddPlayColumns(CombiMultiLayerBase* page, PageBuilder& builder, std::span<const CtlSpec> column,
+void AddPlayColumns(CombiMultiLayerBase* page, PageBuilder& builder, std::span<const CtlPlan> column,
                     const char* skin, int count, int firstBase) {
   for (int t = 0; t < count; ++t) {
     QEControlContainer* panel = page->AddMixerColumn(builder, skin, t, 4 + kMultiPlayRowPitch * (t / 8));
@@ -26,7 +26,7 @@ void AddPlayColumns(CombiMultiLayerBase* page, PageBuilder& builder, std::span<c
   }
 }
 
-constexpr CtlSpec kCombiArpSwitches[] = {
+constexpr CtlPlan kCombiArpSwitches[] = {
     {.kind = K::Switch, .x = 17, .y = 265, .skin = "Switch_SmallON", .style = 2, .param = 0x0801},
     {.kind = K::Label, .x = 47, .y = 267, .w = 100, .h = 13, .text = "Arpeggiator", .bold = true},
     {.kind = K::Label, .x = 17, .y = 289, .w = 80, .h = 13, .text = "Arpeggiator Run"},
@@ -52,16 +52,16 @@ constexpr int kRowControlX = 116, kRowCheckX = 131;
 constexpr int kIndicatorHeight = 14;
 
 // A per-column control of a row bar, from the bar's corner for column 0.
-constexpr CtlSpec RowDropdown(int n) { return {.kind = K::Dropdown, .x = kRowControlX, .y = 4, .style = 4, .param = n}; }
-constexpr CtlSpec RowField(int n) {
+constexpr CtlPlan RowDropdown(int n) { return {.kind = K::Dropdown, .x = kRowControlX, .y = 4, .style = 4, .param = n}; }
+constexpr CtlPlan RowField(int n) {
   return {.kind = K::EditText, .x = kRowControlX, .y = 4, .w = 40, .h = 13, .param = n};
 }
-constexpr CtlSpec RowCheck(int n) { return {.kind = K::CheckBox, .x = kRowCheckX, .y = 4, .param = n}; }
+constexpr CtlPlan RowCheck(int n) { return {.kind = K::CheckBox, .x = kRowCheckX, .y = 4, .param = n}; }
 
 struct Row {
   int y;
   const char* caption;
-  CtlSpec control;
+  CtlPlan control;
 };
 
 // ---- Tone adjust --------------------------------------------------------------------
@@ -131,7 +131,7 @@ bool MultiPlayLayer::BuildLayers() {
 // ---- Family base --------------------------------------------------------------------
 
 void CombiMultiFamilyLayer::AddHeaderRow(PageBuilder& builder) {
-  const CtlSpec indicator = PageKit::ColumnIndicator(m_family, kHeaderWidth,
+  const CtlPlan indicator = PageKit::ColumnIndicator(m_family, kHeaderWidth,
                                                      (kHeaderHeight - kIndicatorHeight) / 2 - 1, 0x10000);
   for (int c = 0; c < m_family.columnCount; ++c) {
     QEControlContainer* panel =
@@ -149,9 +149,9 @@ PageBuilder CombiMultiFamilyLayer::AddRowBar(PageBuilder& builder, int y, const 
   return inside;
 }
 
-void CombiMultiFamilyLayer::AddRowControls(const PageBuilder& bar, const CtlSpec& spec) {
+void CombiMultiFamilyLayer::AddRowControls(const PageBuilder& bar, const CtlPlan& plan) {
   for (int c = 0; c < m_family.columnCount; ++c)
-    bar.Shifted(PageKit::ColumnX(0, kRowPitch, c), 0).Add(spec, PageKit::ColumnBase(c), c, nullptr, GroupControls(c));
+    bar.Shifted(PageKit::ColumnX(0, kRowPitch, c), 0).Add(plan, PageKit::ColumnBase(c), c, nullptr, GroupControls(c));
 }
 
 bool CombiMultiFamilyLayer::BuildLayers() {
@@ -167,7 +167,7 @@ int CombiMultiToneAdjustLayer::GetColumnParamId(int column, int row) {
 
 bool CombiMultiToneAdjustLayer::BuildLayers() {
   PageBuilder builder(this, m_background);
-  const std::span<const CtlSpec> column = PageKit::ToneAdjustColumn(m_family);
+  const std::span<const CtlPlan> column = PageKit::ToneAdjustColumn(m_family);
   for (int c = 0; c < m_family.columnCount; ++c) {
     QEControlContainer* panel = AddMixerColumn(builder, "Container_ToneAdj_Timbre", c, 4);
     const PageBuilder inside = builder.Inside(panel);

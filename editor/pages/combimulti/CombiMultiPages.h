@@ -45,9 +45,9 @@ class CombiMultiFamilyLayer : public CombiMultiLayerBase {
   // A horizontal bar at (5, y) with its caption; returns the builder for its inside.
   PageKit::PageBuilder AddRowBar(PageKit::PageBuilder& builder, int y, const char* caption, int captionX,
                                  int captionWidth);
-  // One control per column inside a row bar, bound to column base + spec.param and
+  // One control per column inside a row bar, bound to column base + plan.param and
   // shown with its track group.
-  void AddRowControls(const PageKit::PageBuilder& bar, const PageKit::CtlSpec& spec);
+  void AddRowControls(const PageKit::PageBuilder& bar, const PageKit::CtlPlan& plan);
   // The shown track group again, once everything is built.
   bool BuildLayers() override;
 

@@ -36,7 +36,7 @@ constexpr ZoneRow kVelocityRows[] = {
 };
 constexpr int kKeyBarY = 119, kVelocityBarY = 313, kBarPitch = 9, kBarX = 28;
 
-CtlSpec ZoneControl(const ZoneRow& row) {
+CtlPlan ZoneControl(const ZoneRow& row) {
   const int n = PageKit::ZoneParamNumber(row.velocity, row.field);
   if (row.field == ZoneField::Top || row.field == ZoneField::Bottom)
     return {.kind = K::EditText, .x = 116, .y = 4, .w = 40, .h = 13, .param = n};
@@ -78,7 +78,7 @@ bool CombiMultiKeyVelZoneLayer::BuildLayers() {
                       std::array<Q27ZoneSlopeBar*, 16>& bars) {
     for (const ZoneRow& row : rows) AddRowControls(AddRowBar(builder, row.y, row.caption, 10, 115), ZoneControl(row));
     for (int c = 0; c < m_family.columnCount; ++c) {
-      const CtlSpec bar = {.kind = K::ZoneBar, .x = kBarX, .y = barY + kBarPitch * (c % 8), .id = barId,
+      const CtlPlan bar = {.kind = K::ZoneBar, .x = kBarX, .y = barY + kBarPitch * (c % 8), .id = barId,
                            .min = min, .max = 127, .perColumnId = true};
       bars[static_cast<size_t>(c)] = dynamic_cast<Q27ZoneSlopeBar*>(builder.Add(bar, 0, c, nullptr, GroupControls(c)));
     }

@@ -44,7 +44,7 @@ constexpr GlobalRow kStepRows[] = {
     {kSectionArpPattern, 8, G::kRowText, "Velocity"},
     {kSectionArpPattern, 9, G::kRowValueBar, "Flam"},
 };
-constexpr CtlSpec kLabels[] = {
+constexpr CtlPlan kLabels[] = {
     {.kind = K::Label, .x = 19, .y = 69, .w = 50, .h = 13, .text = "Setup", .bold = true},
     {.kind = K::Label, .x = 206, .y = 69, .w = 50, .h = 13, .text = "Edit", .bold = true},
     {.kind = K::Label, .x = 22, .y = 314, .w = 40, .h = 13, .text = "Tone No."},

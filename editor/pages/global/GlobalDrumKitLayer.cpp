@@ -48,7 +48,7 @@ constexpr GlobalRow kSampleRows[] = {
 };
 constexpr int kHighSampleBase = 2, kLowSampleBase = 13;
 
-constexpr CtlSpec kTitles[] = {
+constexpr CtlPlan kTitles[] = {
     {.kind = K::Label, .x = 16, .y = 104, .w = 70, .h = 13, .text = "Voice", .bold = true},
     {.kind = K::Label, .x = 202, .y = 104, .w = 70, .h = 13, .text = "High Sample", .bold = true},
     {.kind = K::Label, .x = 388, .y = 104, .w = 70, .h = 13, .text = "Low Sample", .bold = true},

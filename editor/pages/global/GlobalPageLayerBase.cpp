@@ -7,7 +7,7 @@
 #include "ui/core/CUfwControl.h"
 
 using PageKit::CtlKind;
-using PageKit::CtlSpec;
+using PageKit::CtlPlan;
 
 namespace {
 constexpr uint32_t kPressBit = 0x80000000u;
@@ -45,8 +45,8 @@ std::vector<CUfwControl*> GlobalPageLayerBase::BuildRows(const GlobalRow* rows, 
     const GlobalRow& row = rows[i];
     const int rowY = y + kRowPitch * static_cast<int>(i);
     const int id = RowControlId(row.kind, row.id);
-    CtlSpec label{.kind = CtlKind::Label, .x = x, .y = rowY, .w = 50, .h = 13, .text = row.label};
-    CtlSpec control{.kind = CtlKind::CheckBox, .x = x, .y = rowY, .id = id};
+    CtlPlan label{.kind = CtlKind::Label, .x = x, .y = rowY, .w = 50, .h = 13, .text = row.label};
+    CtlPlan control{.kind = CtlKind::CheckBox, .x = x, .y = rowY, .id = id};
     switch (row.type) {
       case kRowCheckBox:
         label.x = x + 19;

@@ -13,15 +13,15 @@ using namespace Q27Q0;
 using namespace PageKit::TableNames;
 using PageKit::CaptionedRows;
 using PageKit::Check;
-using PageKit::Specs;
+using PageKit::Plans;
 using PageKit::Title;
 
 namespace {
 
-constexpr CtlSpec Bar(int x, int y, int param) {
+constexpr CtlPlan Bar(int x, int y, int param) {
   return {.kind = K::HorizontalBar, .x = x, .y = y, .w = 96, .param = param, .min = 0, .max = 99};
 }
-constexpr CtlSpec Dropdown(int x, int y, int param) { return PageKit::Dropdown(x, y, 2, param); }
+constexpr CtlPlan Dropdown(int x, int y, int param) { return PageKit::Dropdown(x, y, 2, param); }
 constexpr int kCaptionWidth = 90;
 
 CUfwBmp* Skin(const char* name) {
@@ -31,9 +31,9 @@ CUfwBmp* Skin(const char* name) {
 
 // ---- System and MIDI ------------------------------------------------------------------
 
-constexpr auto kSystemMIDI = Specs(
+constexpr auto kSystemMIDI = Plans(
     Title(23, 19, "Basic"),
-    CtlSpec{.kind = K::Label, .x = 26, .y = 48, .w = 120, .h = 13, .id = GlobalSystemMIDILayer::kMasterTuneLabel,
+    CtlPlan{.kind = K::Label, .x = 26, .y = 48, .w = 120, .h = 13, .id = GlobalSystemMIDILayer::kMasterTuneLabel,
             .text = "Master Tune[440.00 Hz]"},
     Bar(126, 68, 0x8100),
     CaptionedRows(26, 90, kCaptionWidth,

@@ -9,13 +9,13 @@ using PageKit::Check;
 
 namespace {
 
-constexpr CtlSpec Label(int x, int y, int w, const char* text, bool bold = false) {
+constexpr CtlPlan Label(int x, int y, int w, const char* text, bool bold = false) {
   return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text, .bold = bold};
 }
 constexpr int RowY(int i) { return 31 + 22 * i; }
 
 // From the block's corner (15, 8): the kinds of data the song keeps.
-constexpr CtlSpec kTotalRecall[] = {
+constexpr CtlPlan kTotalRecall[] = {
     Label(16, 6, 150, "Total Recall Data Setting", true),
     Check(15, RowY(0), 0x8100), Label(33, RowY(0), 60, "All"),
     Check(38, RowY(1), 0x8200), Label(56, RowY(1), 60, "Prog"),
@@ -27,7 +27,7 @@ constexpr CtlSpec kTotalRecall[] = {
     {.kind = K::Dropdown, .x = 125, .y = 53, .style = 2, .param = 0x8300},
     {.kind = K::Dropdown, .x = 125, .y = 75, .style = 2, .param = 0x8600},
 };
-constexpr CtlSpec kOthers[] = {
+constexpr CtlPlan kOthers[] = {
     Check(349, 62, GlobalSoftwareSetupLayer::kAutoLocalControl),
     Label(368, 62, 100, "Auto Local Control"),
     Label(33, 204, 100, "MIDI Input:"),

@@ -20,7 +20,7 @@ using K = CtlKind;
 
 // Rows 22 apart; the check boxes in a 2 x 2 grid under the lists, each label 18 to the
 // right of its box.
-constexpr CtlSpec kArpSettings[] = {
+constexpr CtlPlan kArpSettings[] = {
     {.kind = K::Label, .x = 0, .y = 0, .w = 52, .h = 13, .text = "Pattern"},
     {.kind = K::Dropdown, .x = 52, .y = 0, .style = 1, .param = 0},
     {.kind = K::Label, .x = 0, .y = 22, .w = 52, .h = 13, .text = "Resolution"},
@@ -40,7 +40,7 @@ constexpr CtlSpec kArpSettings[] = {
 
 constexpr size_t kArpCheckBoxesFrom = 6;
 
-constexpr CtlSpec kCombiPlayColumn[] = {
+constexpr CtlPlan kCombiPlayColumn[] = {
     {.kind = K::Indicator, .x = (71 - 13) / 2, .y = 3, .id = 0x20000, .perColumnId = true},
     {.kind = K::MiniSelector, .x = 1, .y = 22, .param = 0},
     {.kind = K::Label, .x = 18, .y = 55, .w = 36, .h = 13, .text = "Pan", .align = 1},
@@ -50,7 +50,7 @@ constexpr CtlSpec kCombiPlayColumn[] = {
     {.kind = K::EditText, .x = 24, .y = 233, .w = 23, .h = 13, .param = 2, .idOr = 0x10000, .chars = 3},
 };
 
-constexpr CtlSpec kMultiPlayColumn[] = {
+constexpr CtlPlan kMultiPlayColumn[] = {
     {.kind = K::Indicator, .x = (71 - 26) / 2, .y = 3, .style = 1, .id = -1},
     {.kind = K::MiniSelector, .x = 1, .y = 22, .param = 0},
     {.kind = K::Label, .x = 18, .y = 55, .w = 36, .h = 13, .text = "Pan", .align = 1},
@@ -63,7 +63,7 @@ constexpr CtlSpec kMultiPlayColumn[] = {
 
 // The indicator first; its place depends on the family.
 template <int IndicatorWidth, bool Switch>
-constexpr CtlSpec kToneAdjustColumn[] = {
+constexpr CtlPlan kToneAdjustColumn[] = {
     {.kind = K::Indicator, .x = (71 - IndicatorWidth) / 2, .y = 3, .style = Switch, .id = 0x10000,
      .perColumnId = true},
     {.kind = K::MiniSelector, .x = 1, .y = 22, .param = 0},
@@ -75,8 +75,8 @@ constexpr CtlSpec kToneAdjustColumn[] = {
 
 }  // namespace
 
-std::span<const CtlSpec> ArpSettingsBlock() { return kArpSettings; }
-std::span<const CtlSpec> ArpCheckBoxes() { return std::span<const CtlSpec>(kArpSettings).subspan(kArpCheckBoxesFrom); }
+std::span<const CtlPlan> ArpSettingsBlock() { return kArpSettings; }
+std::span<const CtlPlan> ArpCheckBoxes() { return std::span<const CtlPlan>(kArpSettings).subspan(kArpCheckBoxesFrom); }
 
 std::vector<CUfwControl*> AddArpSettingsBlock(const PageBuilder& page, int x, int y, int base) {
   return page.Shifted(x, y).AddAll(kArpSettings, base);
@@ -108,7 +108,7 @@ EffectEditLayer* AddEffectEditor(EditTabPageLayerBase* page, int effectIndex) {
 namespace {
 
 // The routing panel's switches, not bound: each shows a lower tab.
-constexpr CtlSpec kRoutingSwitches[] = {
+constexpr CtlPlan kRoutingSwitches[] = {
     {.kind = K::Switch, .x = 90, .y = 67, .skin = "Switch_Return", .style = 2, .id = MasterFXBlock::kFirstRoutingSwitch},
     {.kind = K::Switch, .x = 64, .y = 11, .skin = "Switch_MFX1", .style = 2, .id = MasterFXBlock::kFirstRoutingSwitch + 1},
     {.kind = K::Switch, .x = 64, .y = 38, .skin = "Switch_MFX2", .style = 2, .id = MasterFXBlock::kFirstRoutingSwitch + 2},
@@ -188,15 +188,15 @@ EffectEditLayer* MasterFXBlock::GetEditor(int index) const {
   return index >= 0 && index < 2 ? m_editors[static_cast<size_t>(index)] : nullptr;
 }
 
-std::span<const CtlSpec> CombiPlayColumn() { return kCombiPlayColumn; }
-std::span<const CtlSpec> MultiPlayColumn() { return kMultiPlayColumn; }
+std::span<const CtlPlan> CombiPlayColumn() { return kCombiPlayColumn; }
+std::span<const CtlPlan> MultiPlayColumn() { return kMultiPlayColumn; }
 
-std::span<const CtlSpec> ToneAdjustColumn(const FamilyTraits& family) {
+std::span<const CtlPlan> ToneAdjustColumn(const FamilyTraits& family) {
   if (family.indicatorIsSwitch) return kToneAdjustColumn<26, true>;
   return kToneAdjustColumn<13, false>;
 }
 
-CtlSpec ColumnIndicator(const FamilyTraits& family, int panelWidth, int y, int firstId) {
+CtlPlan ColumnIndicator(const FamilyTraits& family, int panelWidth, int y, int firstId) {
   return {.kind = K::Indicator, .x = (panelWidth - family.indicatorWidth) / 2, .y = y,
           .style = family.indicatorIsSwitch ? 1 : 0, .id = firstId, .perColumnId = true};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces that several pages share, as spec tables written from their own corner, and the
+// Pieces that several pages share, as plan tables written from their own corner, and the
 // small builders that place them: the arpeggiator settings block, the effect row (on/off
 // switch and effect selector in a plane), the effect editors of a lower strip, the
 // master-effect block, the column templates of the Combination and Multi pages, and the
@@ -11,7 +11,7 @@
 #include "editor/pages/kit/FamilyTraits.h"
 #include "editor/pages/kit/PageBuilder.h"
 #include "editor/pages/kit/PageMath.h"
-#include "editor/pages/kit/PageSpec.h"
+#include "editor/pages/kit/PagePlan.h"
 
 class CUfwCtrlSwitch;
 class CUfwDrawContext;
@@ -23,9 +23,9 @@ namespace PageKit {
 
 // PATTERN NO. b, RESOLUTION b + 1, OCTAVE b + 2, SORT b + 6, LATCH b + 7, KEY SYNC. b + 8,
 // KEYBOARD b + 9, from the corner of its first label.
-std::span<const CtlSpec> ArpSettingsBlock();
+std::span<const CtlPlan> ArpSettingsBlock();
 // The block's 2 x 2 grid of check boxes alone, in the block's coordinates.
-std::span<const CtlSpec> ArpCheckBoxes();
+std::span<const CtlPlan> ArpCheckBoxes();
 // Placed at (x, y) of the page for the arpeggiator whose first id is base.
 std::vector<CUfwControl*> AddArpSettingsBlock(const PageBuilder& page, int x, int y, int base);
 
@@ -82,14 +82,14 @@ class MasterFXBlock {
 };
 
 // One column of the play pages, inside the column panel; offsets from the column base.
-std::span<const CtlSpec> CombiPlayColumn();
-std::span<const CtlSpec> MultiPlayColumn();
+std::span<const CtlPlan> CombiPlayColumn();
+std::span<const CtlPlan> MultiPlayColumn();
 // One column of the tone-adjust pages without its six slots (the slots' ids come from
 // ToneAdjustParamId).
-std::span<const CtlSpec> ToneAdjustColumn(const FamilyTraits& family);
+std::span<const CtlPlan> ToneAdjustColumn(const FamilyTraits& family);
 
 // The indicator of a column, centred in a panel of the given width at y.
-CtlSpec ColumnIndicator(const FamilyTraits& family, int panelWidth, int y, int firstId);
+CtlPlan ColumnIndicator(const FamilyTraits& family, int panelWidth, int y, int firstId);
 
 // A played note typed into the first field of the page that is being edited, when that
 // field's parameter takes notes or velocities: the parameter's text for the value is put

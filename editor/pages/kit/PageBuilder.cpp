@@ -51,11 +51,11 @@ QEControlContainer* PageBuilder::AddPanel(const char* skin, int x, int y, int wi
   return panel;
 }
 
-CUfwControl* PageBuilder::Create(const CtlSpec& spec, int idBase, int column) const {
-  CtlSpec s = spec;
+CUfwControl* PageBuilder::Create(const CtlPlan& plan, int idBase, int column) const {
+  CtlPlan s = plan;
   s.x += m_dx;
   s.y += m_dy;
-  const int id = SpecControlId(s, idBase, column);
+  const int id = PlanControlId(s, idBase, column);
   QEControlCreater& f = m_creater;
   switch (s.kind) {
     case CtlKind::Label:
@@ -111,19 +111,19 @@ void PageBuilder::Bind(CUfwControl* control, int paramId) const {
   m_page->RefreshControl(control, true);
 }
 
-CUfwControl* PageBuilder::Add(const CtlSpec& spec, int idBase, int column, QEControlContainer* panel,
+CUfwControl* PageBuilder::Add(const CtlPlan& plan, int idBase, int column, QEControlContainer* panel,
                               std::vector<CUfwControl*>* group) const {
-  CUfwControl* control = Create(spec, idBase, column);
+  CUfwControl* control = Create(plan, idBase, column);
   Place(control, panel, group);
-  Bind(control, SpecParam(spec, idBase));
+  Bind(control, PlanParam(plan, idBase));
   return control;
 }
 
-std::vector<CUfwControl*> PageBuilder::AddAll(const CtlSpec* specs, size_t count, int idBase, int column,
+std::vector<CUfwControl*> PageBuilder::AddAll(const CtlPlan* plans, size_t count, int idBase, int column,
                                               QEControlContainer* panel, std::vector<CUfwControl*>* group) const {
   std::vector<CUfwControl*> out;
   out.reserve(count);
-  for (size_t i = 0; i < count; ++i) out.push_back(Add(specs[i], idBase, column, panel, group));
+  for (size_t i = 0; i < count; ++i) out.push_back(Add(plans[i], idBase, column, panel, group));
   return out;
 }
 

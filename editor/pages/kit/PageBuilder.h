@@ -1,12 +1,12 @@
 #pragma once
-// Turns control specs into the controls of a page: created by the control factory at the
+// Turns control plans into the controls of a page: created by the control factory at the
 // builder's origin, added to the page with the page as listener, shown, entered in a
 // panel or a track group when asked, and bound in the page's section kind with a refresh
 // of value and enabled state. The page owns what is built; DestroyPageControls undoes it.
 #include <cstddef>
 #include <vector>
 
-#include "editor/pages/kit/PageSpec.h"
+#include "editor/pages/kit/PagePlan.h"
 #include "ui/controls/QEControlCreater.h"
 
 class CUfwBmp;
@@ -23,16 +23,16 @@ class PageBuilder {
 
   // A builder for the inside of a panel: its skin is the background, its corner the origin.
   PageBuilder Inside(const QEControlContainer* panel) const;
-  // The same page and background with every spec moved by (dx, dy): a block of specs
+  // The same page and background with every plan moved by (dx, dy): a block of plans
   // written from its own corner.
   PageBuilder Shifted(int dx, int dy) const;
 
   // A new panel of the page (the page owns it); a width or height of 0 takes the skin's.
   QEControlContainer* AddPanel(const char* skin, int x, int y, int width, int height, bool selectable);
 
-  // The control of a spec for a column (idBase = the column's base id); null for a kind
+  // The control of a plan for a column (idBase = the column's base id); null for a kind
   // this builder cannot make.
-  CUfwControl* Create(const CtlSpec& spec, int idBase = 0, int column = 0) const;
+  CUfwControl* Create(const CtlPlan& plan, int idBase = 0, int column = 0) const;
   // Added to the page with the page as listener and shown; also entered in the panel and
   // the group list when given.
   void Place(CUfwControl* control, QEControlContainer* panel = nullptr,
@@ -41,16 +41,16 @@ class PageBuilder {
   void Bind(CUfwControl* control, int paramId) const;
 
   // Create, place and, with a parameter, bind.
-  CUfwControl* Add(const CtlSpec& spec, int idBase = 0, int column = 0, QEControlContainer* panel = nullptr,
+  CUfwControl* Add(const CtlPlan& plan, int idBase = 0, int column = 0, QEControlContainer* panel = nullptr,
                    std::vector<CUfwControl*>* group = nullptr) const;
-  std::vector<CUfwControl*> AddAll(const CtlSpec* specs, size_t count, int idBase = 0, int column = 0,
+  std::vector<CUfwControl*> AddAll(const CtlPlan* plans, size_t count, int idBase = 0, int column = 0,
                                    QEControlContainer* panel = nullptr,
                                    std::vector<CUfwControl*>* group = nullptr) const;
   template <size_t N>
-  std::vector<CUfwControl*> AddAll(const CtlSpec (&specs)[N], int idBase = 0, int column = 0,
+  std::vector<CUfwControl*> AddAll(const CtlPlan (&plans)[N], int idBase = 0, int column = 0,
                                    QEControlContainer* panel = nullptr,
                                    std::vector<CUfwControl*>* group = nullptr) const {
-    return AddAll(specs, N, idBase, column, panel, group);
+    return AddAll(plans, N, idBase, column, panel, group);
   }
 
   QESynthLayer* GetPage() const { return m_page; }
@@ -85,7 +85,7 @@ T* Adopt(QESynthLayer* page, T* control) {
 // The names a file of page tables writes with (`using namespace PageKit::TableNames;`).
 namespace PageKit::TableNames {
 using PageKit::CtlKind;
-using PageKit::CtlSpec;
+using PageKit::CtlPlan;
 using PageKit::PageBuilder;
 using K = PageKit::CtlKind;
 }  // namespace PageKit::TableNames

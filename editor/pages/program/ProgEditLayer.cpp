@@ -26,34 +26,34 @@ void ProgEditLayer::GetUtilityMenuIds(std::vector<int>* ids) {
 }
 
 bool ProgEditLayer::BuildLayers() {
-  const ProgPageSpec spec = GetPageSpec();
+  const ProgPagePlan plan = GetPagePlan();
   const int offset = GetParamOffset();
   PageKit::PageBuilder builder(this, m_background);
-  for (const SpecBlock& block : spec.upper) {
+  for (const PlanBlock& block : plan.upper) {
     QEControlContainer* panel = nullptr;
     PageKit::PageBuilder place = builder.Shifted(block.dx, block.dy);
     if (block.panel != nullptr) {
       panel = builder.AddPanel(block.panel, block.dx, block.dy, block.panelWidth, block.panelHeight, false);
       place = builder.Inside(panel);
     }
-    for (CUfwControl* control : place.AddAll(block.specs.data(), block.specs.size(), block.idBase + offset, 0, panel))
+    for (CUfwControl* control : place.AddAll(block.plans.data(), block.plans.size(), block.idBase + offset, 0, panel))
       m_upper.push_back(control);
   }
-  for (const EnvelopeSpec& envelope : spec.envelopes) {
+  for (const EnvelopeLayout& envelope : plan.envelopes) {
     auto* graph = dynamic_cast<CRWCtrlEnvelopeGraph*>(FindUpperControl(envelope.controlId));
     // Without its skin the graph is not there and neither are its parameters' proxies.
     if (graph == nullptr) continue;
     AddEnvelopeBinding(new EnvelopeGraphBinding(this, graph, Offset(envelope.ids.level, offset),
                                                 Offset(envelope.ids.time, offset)));
   }
-  if (spec.lowerTabs != nullptr) CreateLowerTabs(spec.lowerTabs, kLowerTabsY);
-  for (int layer : spec.subPages) {
-    auto* typing = dynamic_cast<CTabPageLayerEx*>(AddLayoutSubPage(layer, layer == spec.typingPage));
+  if (plan.lowerTabs != nullptr) CreateLowerTabs(plan.lowerTabs, kLowerTabsY);
+  for (int layer : plan.subPages) {
+    auto* typing = dynamic_cast<CTabPageLayerEx*>(AddLayoutSubPage(layer, layer == plan.typingPage));
     if (typing != nullptr)
-      for (ParamId id : spec.velocityIds) typing->AddVelocityParam(id);
+      for (ParamId id : plan.velocityIds) typing->AddVelocityParam(id);
   }
   UpdateEnabledControls();
-  if (spec.refreshAfterStrip) RefreshAllControls(true);
+  if (plan.refreshAfterStrip) RefreshAllControls(true);
   return EditTabPageLayerBase::BuildLayers();
 }
 

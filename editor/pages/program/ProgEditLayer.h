@@ -1,5 +1,5 @@
 #pragma once
-// The pages of the Program tab: each an upper area of control specs over the program-edit
+// The pages of the Program tab: each an upper area of control plans over the program-edit
 // section (the play page: the program-play section), mostly a lower strip of layout pages,
 // and on the edit pages the controls of the second oscillator following the OSCILLATOR MODE.
 #include <array>
@@ -18,15 +18,15 @@ struct EnvelopeIds {
   EnvelopeGraphBinding::PointIds level, time;
 };
 // A graph of the upper area (by control id) and the parameters of its points.
-struct EnvelopeSpec {
+struct EnvelopeLayout {
   int controlId;
   EnvelopeIds ids;  // relative to the page's offset
 };
 
-// Specs placed at (dx, dy) of the page with their parameters relative to idBase (plus the
+// Plans placed at (dx, dy) of the page with their parameters relative to idBase (plus the
 // page's offset); with a panel skin, inside a panel of that skin at (dx, dy).
-struct SpecBlock {
-  std::span<const PageKit::CtlSpec> specs;
+struct PlanBlock {
+  std::span<const PageKit::CtlPlan> plans;
   int dx = 0, dy = 0;
   int idBase = 0;
   const char* panel = nullptr;
@@ -34,9 +34,9 @@ struct SpecBlock {
 };
 
 // What a program edit page is made of, apart from its own behaviour.
-struct ProgPageSpec {
-  std::span<const SpecBlock> upper = {};
-  std::span<const EnvelopeSpec> envelopes = {};
+struct ProgPagePlan {
+  std::span<const PlanBlock> upper = {};
+  std::span<const EnvelopeLayout> envelopes = {};
   const char* lowerTabs = nullptr;          // the skin of the lower strip; none without
   std::span<const int> subPages = {};       // layout layers of the lower strip
   bool refreshAfterStrip = false;           // every control refreshed with its enabled state
@@ -68,7 +68,7 @@ class ProgEditLayer : public EditTabPageLayerBase {
   // The control of the upper area with this id; null when there is none.
   CUfwControl* FindUpperControl(int id) const;
   // The page's table, for the pages and for the checks of its bindings.
-  virtual ProgPageSpec GetPageSpec() const = 0;
+  virtual ProgPagePlan GetPagePlan() const = 0;
   // The base added to every parameter of the table: 0, or the second oscillator's offset.
   virtual int GetParamOffset() const { return 0; }
 

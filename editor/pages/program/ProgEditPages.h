@@ -15,7 +15,7 @@ class ProgBasicLayer : public ProgEditLayer {
   static constexpr int kOsc1High = 0x0201;
 
   explicit ProgBasicLayer(Q27Q0::IRemoteSynth* synth) : ProgEditLayer(synth) {}
-  ProgPageSpec GetPageSpec() const override;
+  ProgPagePlan GetPagePlan() const override;
   // In "Drums" the first oscillator's High selector opens the drum-kit browser.
   void UpdateEnabledControls() override;
   int GetHighSelectorBrowserKind() const { return m_highBrowserKind; }
@@ -30,13 +30,13 @@ class ProgBasicLayer : public ProgEditLayer {
 class ProgPitchLayer : public ProgEditLayer {
  public:
   explicit ProgPitchLayer(Q27Q0::IRemoteSynth* synth) : ProgEditLayer(synth) {}
-  ProgPageSpec GetPageSpec() const override;
+  ProgPagePlan GetPagePlan() const override;
 };
 
 class ProgLFOsLayer : public ProgEditLayer {
  public:
   explicit ProgLFOsLayer(Q27Q0::IRemoteSynth* synth) : ProgEditLayer(synth) {}
-  ProgPageSpec GetPageSpec() const override;
+  ProgPagePlan GetPagePlan() const override;
 };
 
 class ProgAmpLayer : public ProgEditLayer {
@@ -44,7 +44,7 @@ class ProgAmpLayer : public ProgEditLayer {
   static constexpr int kAmp2Graph = 0x10001;
 
   explicit ProgAmpLayer(Q27Q0::IRemoteSynth* synth) : ProgEditLayer(synth) {}
-  ProgPageSpec GetPageSpec() const override;
+  ProgPagePlan GetPagePlan() const override;
   // The Amp2 EG only in "Double".
   void UpdateEnabledControls() override;
 };
@@ -60,7 +60,7 @@ class ProgFilterLayer : public ProgEditLayer {
                                   kFrequencyB = 0x0800;
 
   ProgFilterLayer(Q27Q0::IRemoteSynth* synth, int oscillatorIndex);
-  ProgPageSpec GetPageSpec() const override;
+  ProgPagePlan GetPagePlan() const override;
   int GetParamOffset() const override { return m_offset; }
   int GetOscillatorIndex() const { return m_index; }
   CRWCtrlFilterGraph* GetFilterGraph() const { return m_graph; }

@@ -3,7 +3,7 @@
 #include "ui/controls/CRWCtrlFilterGraph.h"
 
 using namespace Q27Q0;
-using PageKit::CtlSpec;
+using PageKit::CtlPlan;
 
 namespace {
 
@@ -12,7 +12,7 @@ constexpr int kKnobY = 70, kLabelY = 50;
 constexpr int kColumnX[2] = {253, 296};
 
 // Parameters relative to the oscillator's offset.
-constexpr CtlSpec kFilterTop[] = {
+constexpr CtlPlan kFilterTop[] = {
     {.kind = K::Label, .x = 18, .y = 13, .w = 100, .h = 13, .text = "Filter", .bold = true},
     {.kind = K::Label, .x = 353, .y = 13, .w = 100, .h = 13, .text = "Filter EG", .bold = true},
     {.kind = K::FilterGraph, .x = 18, .y = 28, .id = ProgFilterLayer::kFilterGraph},
@@ -32,11 +32,11 @@ constexpr CtlSpec kFilterTop[] = {
      .chars = 3},
     {.kind = K::EnvelopeGraph, .x = 353, .y = 28, .style = 1, .id = ProgFilterLayer::kFilterEGGraph},
 };
-constexpr SpecBlock kFilterBlocks[] = {{kFilterTop}};
+constexpr PlanBlock kFilterBlocks[] = {{kFilterTop}};
 // START LEVEL b, ATTACK TIME b+1, ATTACK LEVEL b+2, DECAY TIME b+3, BREAK POINT LEVEL b+4,
 // SLOPE TIME b+5, SUSTAIN LEVEL b+6, RELEASE TIME b+7, RELEASE LEVEL b+8.
 constexpr ParamId kEG = 0x0900;
-constexpr EnvelopeSpec kFilterEnvelopes[] = {
+constexpr EnvelopeLayout kFilterEnvelopes[] = {
     {ProgFilterLayer::kFilterEGGraph,
      {{kEG, kEG + 2, kEG + 4, kEG + 6, -1, kEG + 8}, {-1, kEG + 1, kEG + 3, kEG + 5, -1, kEG + 7}}},
 };
@@ -55,7 +55,7 @@ void ShowIf(CUfwControl* control, bool shown) {
 ProgFilterLayer::ProgFilterLayer(IRemoteSynth* synth, int oscillatorIndex)
     : ProgEditLayer(synth), m_index(oscillatorIndex == 1 ? 1 : 0), m_offset(m_index * kOsc2Offset) {}
 
-ProgPageSpec ProgFilterLayer::GetPageSpec() const {
+ProgPagePlan ProgFilterLayer::GetPagePlan() const {
   return {kFilterBlocks, kFilterEnvelopes, "Tab_Low_Prog_Filter", kFilterPages[m_index], true};
 }
 

@@ -13,7 +13,7 @@ using PageKit::CaptionedRows;
 using PageKit::Dropdown;
 using PageKit::Field;
 using PageKit::MasterFXBlock;
-using PageKit::Specs;
+using PageKit::Plans;
 using PageKit::Title;
 
 namespace {
@@ -33,21 +33,21 @@ constexpr PlayColumn kPlayColumns[ProgPlayLayer::kColumnCount] = {
     {"IFX", "Balance", -10, 10},     {"MFX", "Balance", -10, 10},
 };
 
-constexpr size_t PlaySpecCount() {
+constexpr size_t PlayPlanCount() {
   size_t count = 0;
   for (const PlayColumn& c : kPlayColumns) count += c.secondLine != nullptr ? 4 : 3;
   return count;
 }
 
 // Caption (one label at y 20, or two at y 14 and 26), value bar and edit field per column.
-constexpr auto kPlaySpecs = [] {
-  std::array<CtlSpec, PlaySpecCount()> out{};
+constexpr auto kPlayPlans = [] {
+  std::array<CtlPlan, PlayPlanCount()> out{};
   size_t i = 0;
   for (int n = 0; n < ProgPlayLayer::kColumnCount; ++n) {
     const PlayColumn& c = kPlayColumns[n];
     const int x = 18 + 45 * n;
     const auto caption = [x](const char* text, int y) {
-      return CtlSpec{.kind = K::Label, .x = x - 8, .y = y, .w = 40, .h = 12, .text = text, .align = 1};
+      return CtlPlan{.kind = K::Label, .x = x - 8, .y = y, .w = 40, .h = 12, .text = text, .align = 1};
     };
     if (c.secondLine != nullptr) {
       out[i++] = caption(c.caption, 14);
@@ -63,14 +63,14 @@ constexpr auto kPlaySpecs = [] {
   return out;
 }();
 
-constexpr CtlSpec kPlayArpSwitch[] = {
+constexpr CtlPlan kPlayArpSwitch[] = {
     {.kind = K::Switch, .x = 375, .y = 20, .skin = "Switch_SmallON", .style = 2, .param = 0x0101},
     Title(407, 22, "Arpeggiator"),
 };
 
 // PATTERN NO. 0x0200 onwards, from the first row's label.
-const SpecBlock kPlayBlocks[] = {
-    {kPlaySpecs},
+const PlanBlock kPlayBlocks[] = {
+    {kPlayPlans},
     {kPlayArpSwitch},
     {PageKit::ArpSettingsBlock(), 379, 43, 0x0200},
 };
@@ -84,15 +84,15 @@ constexpr int KnobRow(int k) { return 54 + 22 * k; }
 // A switch's assignment (SW1 0, SW2 1): its on/off box with the caption right of it, then
 // its assign and mode rows.
 constexpr auto SwitchAssign(int sw, int y, const char* onOff, const char* assign, const char* mode) {
-  return Specs(PageKit::Check(292, y, 0x000E + sw), Caption(312, y + 2, 80, onOff),
+  return Plans(PageKit::Check(292, y, 0x000E + sw), Caption(312, y + 2, 80, onOff),
                CaptionedRows(292, y + 22, 57, {{assign, Dropdown(349, 0, 2, 0x000C + sw)},
                                                {mode, Dropdown(349, 0, 2, 0x0010 + sw)}}));
 }
 
-constexpr auto kArpSetup = Specs(
+constexpr auto kArpSetup = Plans(
     Title(24, 15, "Arpeggiator Setup", 140),
-    CtlSpec{.kind = K::Switch, .x = 16, .y = 28, .skin = "Switch_ON", .style = 2, .param = 0x1C01},
-    CtlSpec{.kind = K::SoundSelector, .x = 54, .y = 28, .style = 0, .param = 0x1D00, .size = 1},
+    CtlPlan{.kind = K::Switch, .x = 16, .y = 28, .skin = "Switch_ON", .style = 2, .param = 0x1C01},
+    CtlPlan{.kind = K::SoundSelector, .x = 54, .y = 28, .style = 0, .param = 0x1D00, .size = 1},
     CaptionedRows(31, ArpRow(0), 55,
                   {{"Octave", Dropdown(86, 0, 2, 0x1D02)},
                    {"Resolution", Dropdown(86, 0, 2, 0x1D01)},
@@ -119,7 +119,7 @@ constexpr auto kArpSetup = Specs(
     SwitchAssign(1, 243, "SW2 On/Off", "SW2 Assign", "SW2 Mode "));
 
 // SORT 0x1D06 .. KEYBOARD 0x1D09 in the settings block's grid, its first box at (32, 182).
-const SpecBlock kArpBlocks[] = {
+const PlanBlock kArpBlocks[] = {
     {kArpSetup},
     {PageKit::ArpCheckBoxes(), 31, 109, 0x1D00},
 };
@@ -127,16 +127,16 @@ const SpecBlock kArpBlocks[] = {
 // ---- Insert effect ------------------------------------------------------------------
 
 constexpr int SendX(int k) { return 300 + 71 * k; }
-constexpr CtlSpec SendKnob(int k, int param) {
+constexpr CtlPlan SendKnob(int k, int param) {
   return {.kind = K::Knob, .x = SendX(k), .y = 87, .param = param, .min = 0, .max = 127, .chars = 2};
 }
 // From the left, as wide as the gap to the next label leaves: the texts are wider than a
 // label centred over the knob could be.
-constexpr CtlSpec SendLabel(int k, const char* text) {
+constexpr CtlPlan SendLabel(int k, const char* text) {
   return {.kind = K::Label, .x = SendX(k) - 12, .y = 70, .w = 68, .h = 13, .text = text};
 }
 
-constexpr CtlSpec kInsertUpper[] = {
+constexpr CtlPlan kInsertUpper[] = {
     Title(27, 15, "IFX"),
     Title(296, 14, "BUS"),
     Dropdown(296, 45, 2, 0x0007),
@@ -151,19 +151,19 @@ constexpr CtlSpec kInsertUpper[] = {
     SendLabel(3, "OSC 2 Send 2"),
     SendKnob(3, 0x1B04),
 };
-const SpecBlock kInsertBlocks[] = {{kInsertUpper}};
+const PlanBlock kInsertBlocks[] = {{kInsertUpper}};
 constexpr int kInsertPages[] = {1064};
 
 // ---- Master effects -----------------------------------------------------------------
 
-constexpr CtlSpec kMasterUpper[] = {Title(268, 14, "MFX Routing")};
-const SpecBlock kMasterBlocks[] = {{kMasterUpper}};
+constexpr CtlPlan kMasterUpper[] = {Title(268, 14, "MFX Routing")};
+const PlanBlock kMasterBlocks[] = {{kMasterUpper}};
 
 }  // namespace
 
 // ---- Play ---------------------------------------------------------------------------
 
-ProgPageSpec ProgPlayLayer::GetPageSpec() const { return {kPlayBlocks}; }
+ProgPagePlan ProgPlayLayer::GetPagePlan() const { return {kPlayBlocks}; }
 
 // ---- Arpeggiator --------------------------------------------------------------------
 
@@ -174,11 +174,11 @@ ProgArpControlsLayer::ProgArpControlsLayer(IRemoteSynth* synth) : NoteTypingPage
   AddVelocityParam(kBottomVelocity);
 }
 
-ProgPageSpec ProgArpControlsLayer::GetPageSpec() const { return {kArpBlocks}; }
+ProgPagePlan ProgArpControlsLayer::GetPagePlan() const { return {kArpBlocks}; }
 
 // ---- Insert effect ------------------------------------------------------------------
 
-ProgPageSpec ProgInsertFXLayer::GetPageSpec() const {
+ProgPagePlan ProgInsertFXLayer::GetPagePlan() const {
   return {kInsertBlocks, {}, "Tab_Low_InsertFX", kInsertPages};
 }
 
@@ -212,7 +212,7 @@ void ProgInsertFXLayer::OnCurSoundChanged(IRemoteSynth* synth, const uint8_t sou
 
 // ---- Master effects -----------------------------------------------------------------
 
-ProgPageSpec ProgMasterFXLayer::GetPageSpec() const { return {kMasterBlocks}; }
+ProgPagePlan ProgMasterFXLayer::GetPagePlan() const { return {kMasterBlocks}; }
 
 bool ProgMasterFXLayer::BuildLayers() {
   m_master.Build(this, m_background, kIds, kSubPages);

@@ -17,7 +17,7 @@ class ProgPlayLayer : public ProgEditLayer {
   static constexpr int kFieldId = 0x10000;
 
   explicit ProgPlayLayer(Q27Q0::IRemoteSynth* synth) : ProgEditLayer(synth, kSectionProgPlay) {}
-  ProgPageSpec GetPageSpec() const override;
+  ProgPagePlan GetPagePlan() const override;
 };
 
 // A played note goes into the scan-zone field being edited: its number into a key field,
@@ -29,7 +29,7 @@ class ProgArpControlsLayer : public NoteTypingPage<ProgEditLayer> {
                                   kBottomVelocity = 0x1D0D;
 
   explicit ProgArpControlsLayer(Q27Q0::IRemoteSynth* synth);
-  ProgPageSpec GetPageSpec() const override;
+  ProgPagePlan GetPagePlan() const override;
 };
 
 // The insert effect's row, its bus and sends, and its editor as the strip's second page.
@@ -38,7 +38,7 @@ class ProgInsertFXLayer : public ProgEditLayer {
   static constexpr Q27Q0::ParamId kEffectType = 0x1E00, kOnOff = 0x1E01;
 
   explicit ProgInsertFXLayer(Q27Q0::IRemoteSynth* synth) : ProgEditLayer(synth) {}
-  ProgPageSpec GetPageSpec() const override;
+  ProgPagePlan GetPagePlan() const override;
   EffectEditLayer* GetEffectEditor() const { return m_editor; }
 
   bool BuildLayers() override;
@@ -58,7 +58,7 @@ class ProgMasterFXLayer : public ProgEditLayer {
   static constexpr std::array<int, 2> kSubPages = {1065, 1066};
 
   explicit ProgMasterFXLayer(Q27Q0::IRemoteSynth* synth) : ProgEditLayer(synth) {}
-  ProgPageSpec GetPageSpec() const override;
+  ProgPagePlan GetPagePlan() const override;
   EffectEditLayer* GetEffectEditor(int index) const { return m_master.GetEditor(index); }
   const PageKit::MasterFXBlock& GetMasterBlock() const { return m_master; }
 

@@ -33,7 +33,7 @@ constexpr int kUnbound = -1;
 // The control's id is its parameter id (with idOr added).
 constexpr int kIdOfParam = INT32_MIN;
 
-struct CtlSpec {
+struct CtlPlan {
   CtlKind kind;
   int x = 0, y = 0;
   int w = 0, h = 0;
@@ -53,48 +53,48 @@ struct CtlSpec {
 };
 
 template <size_t N>
-constexpr size_t Count(const CtlSpec (&)[N]) {
+constexpr size_t Count(const CtlPlan (&)[N]) {
   return N;
 }
 
-// The parameter a spec binds for a column whose base is idBase; kUnbound when unbound.
-constexpr int SpecParam(const CtlSpec& spec, int idBase) {
-  return spec.param == kUnbound ? kUnbound : idBase + spec.param;
+// The parameter a plan binds for a column whose base is idBase; kUnbound when unbound.
+constexpr int PlanParam(const CtlPlan& plan, int idBase) {
+  return plan.param == kUnbound ? kUnbound : idBase + plan.param;
 }
-// The control id of a spec for a column.
-constexpr int SpecControlId(const CtlSpec& spec, int idBase, int column) {
-  if (spec.id != kIdOfParam) return spec.perColumnId ? spec.id + column : spec.id;
-  const int param = SpecParam(spec, idBase);
-  return param == kUnbound ? -1 : (param | spec.idOr);
+// The control id of a plan for a column.
+constexpr int PlanControlId(const CtlPlan& plan, int idBase, int column) {
+  if (plan.id != kIdOfParam) return plan.perColumnId ? plan.id + column : plan.id;
+  const int param = PlanParam(plan, idBase);
+  return param == kUnbound ? -1 : (param | plan.idOr);
 }
 
 // ---- Shorthands for the pages' tables ----------------------------------------------
 
 // A bold title and a plain caption, 13 high.
-constexpr CtlSpec Title(int x, int y, const char* text, int w = 100) {
+constexpr CtlPlan Title(int x, int y, const char* text, int w = 100) {
   return {.kind = CtlKind::Label, .x = x, .y = y, .w = w, .h = 13, .text = text, .bold = true};
 }
-constexpr CtlSpec Caption(int x, int y, int w, const char* text) {
+constexpr CtlPlan Caption(int x, int y, int w, const char* text) {
   return {.kind = CtlKind::Label, .x = x, .y = y, .w = w, .h = 13, .text = text};
 }
-constexpr CtlSpec Check(int x, int y, int param) { return {.kind = CtlKind::CheckBox, .x = x, .y = y, .param = param}; }
-constexpr CtlSpec Dropdown(int x, int y, int style, int param) {
+constexpr CtlPlan Check(int x, int y, int param) { return {.kind = CtlKind::CheckBox, .x = x, .y = y, .param = param}; }
+constexpr CtlPlan Dropdown(int x, int y, int style, int param) {
   return {.kind = CtlKind::Dropdown, .x = x, .y = y, .style = style, .param = param};
 }
-constexpr CtlSpec Field(int x, int y, int w, int param) {
+constexpr CtlPlan Field(int x, int y, int w, int param) {
   return {.kind = CtlKind::EditText, .x = x, .y = y, .w = w, .h = 13, .param = param};
 }
 
 // A row of a table: its caption and its control.
 struct CaptionedRow {
   const char* text;
-  CtlSpec control;
+  CtlPlan control;
 };
 // Rows pitch apart from y, each its caption at x, w wide, then its control, which keeps
 // its own x and takes the row's y.
 template <size_t N>
-constexpr std::array<CtlSpec, 2 * N> CaptionedRows(int x, int y, int w, const CaptionedRow (&rows)[N], int pitch = 22) {
-  std::array<CtlSpec, 2 * N> out{};
+constexpr std::array<CtlPlan, 2 * N> CaptionedRows(int x, int y, int w, const CaptionedRow (&rows)[N], int pitch = 22) {
+  std::array<CtlPlan, 2 * N> out{};
   for (size_t k = 0; k < N; ++k) {
     const int rowY = y + pitch * static_cast<int>(k);
     out[2 * k] = Caption(x, rowY, w, rows[k].text);
@@ -105,20 +105,20 @@ constexpr std::array<CtlSpec, 2 * N> CaptionedRows(int x, int y, int w, const Ca
 }
 
 template <typename T>
-struct SpecCountOf : std::integral_constant<size_t, 1> {};
+struct PlanCountOf : std::integral_constant<size_t, 1> {};
 template <size_t N>
-struct SpecCountOf<std::array<CtlSpec, N>> : std::integral_constant<size_t, N> {};
+struct PlanCountOf<std::array<CtlPlan, N>> : std::integral_constant<size_t, N> {};
 
-// One table from specs and tables of specs, in the order given.
+// One table from plans and tables of plans, in the order given.
 template <typename... Parts>
-constexpr auto Specs(const Parts&... parts) {
-  std::array<CtlSpec, (SpecCountOf<Parts>::value + ...)> out{};
+constexpr auto Plans(const Parts&... parts) {
+  std::array<CtlPlan, (PlanCountOf<Parts>::value + ...)> out{};
   size_t i = 0;
   const auto put = [&](const auto& part) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(part)>, CtlSpec>)
+    if constexpr (std::is_same_v<std::decay_t<decltype(part)>, CtlPlan>)
       out[i++] = part;
     else
-      for (const CtlSpec& spec : part) out[i++] = spec;
+      for (const CtlPlan& plan : part) out[i++] = plan;
   };
   (put(parts), ...);
   return out;
