@@ -4,25 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "synth/platform/ReplaceFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 class ReplaceFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char dir[] = "/tmp/q27-replace-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(dir_.Made()); }
 
-  std::string At(const std::string& name) const { return dir_ + "/" + name; }
+  std::string At(const std::string& name) const { return dir_.At(name); }
   void Put(const std::string& name, const std::string& text) const { std::ofstream(At(name)) << text; }
   std::string Read(const std::string& name) const {
     std::ifstream in(At(name));
@@ -33,7 +28,7 @@ class ReplaceFileTest : public ::testing::Test {
     return lstat(At(name).c_str(), &st) == 0;
   }
 
-  std::string dir_;
+  TestSupport::TempFolder dir_;
 };
 
 // A save killed half-way leaves its temporary behind. The next save of the same file
