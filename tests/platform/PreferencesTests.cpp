@@ -15,6 +15,7 @@
 
 #include "synth/platform/Preferences.h"
 #include "synth/platform/PreferencesFile.h"
+#include "synth/platform/ReplaceFile.h"
 
 namespace {
 
@@ -254,6 +255,19 @@ TEST_F(Preferences, AFailedWriteLeavesTheOldFile) {
   prefs.WriteString("Other", "x");
   EXPECT_EQ(Slurp(), before);
   EXPECT_EQ(prefs.ReadInt("Keep", 0), 1);
+}
+
+// A write killed half-way leaves its temporary beside the preferences; the next write
+// removes it.
+TEST_F(Preferences, AWriteRemovesTheTemporaryAKilledWriteLeft) {
+  CUfwPreferences prefs(home_);
+  ASSERT_TRUE(prefs.Open(kKey));
+  prefs.WriteInt("Keep", 1);
+  const std::string stale = home_ + "/ZOLT/" + Ufw::TemporaryNamePrefix("Q70 Editor.ini") + "Stale0";
+  std::ofstream(stale) << "[values]\n";
+  prefs.WriteInt("Keep", 2);
+  EXPECT_NE(access(stale.c_str(), F_OK), 0);
+  EXPECT_EQ(prefs.ReadInt("Keep", 0), 2);
 }
 
 // A writer that keeps the lock fails a write after a moment instead of holding it for
