@@ -369,7 +369,9 @@ TEST_F(DrumKitPageTest, ChoosingAKeyRebindsEveryControlAndTypedKeysAreClamped) {
     int key;
     const char* shown;
   };
-  for (const Case& c : {Case{"36", 36, "C2"}, Case{"200", 127, "G9"}, Case{"-5", 0, "C-1"}, Case{"61", 61, "C#4"}}) {
+  // Note names as well as numbers; a text that is neither keeps the key.
+  for (const Case& c : {Case{"36", 36, "C2"}, Case{"200", 127, "G9"}, Case{"-5", 0, "C-1"}, Case{"61", 61, "C#4"},
+                        Case{"d#3", 51, "D#3"}, Case{"abc", 51, "D#3"}, Case{"", 51, "D#3"}}) {
     SCOPED_TRACE(c.typed);
     page->OnControlTextChanged(keyField, c.typed);
     SettleAll();
