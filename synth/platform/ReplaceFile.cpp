@@ -1,9 +1,11 @@
 #include "synth/platform/ReplaceFile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -27,26 +29,55 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+std::string TemporaryNamePrefix(const std::string& name) {
+  return "." + name.substr(0, std::min(name.size(), kTemporaryNameRoom)) + ".";
+}
+
+namespace {
+
+// A new file in the folder, named by prefix and six random characters, as mkostemp makes
+// them; the folder is reached through its descriptor, so that the whole path may be as
+// long as the system allows.
+int CreateTemporary(int dirFd, const std::string& prefix, mode_t mode, std::string* name) {
+  static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kTemporaryRandomChars];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    *name = prefix;
+    for (unsigned char r : random) *name += kChars[r % (sizeof kChars - 1)];
+    const int fd = openat(dirFd, name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::string& path, std::string_view bytes, mode_t mode) {
   const std::string dir = DirectoryOf(path);
   const std::string name = path.substr(path.rfind('/') + 1);
-  std::string temp = dir + "/." + name + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return false;
+  std::string temp;
+  const int fd = CreateTemporary(dirFd, TemporaryNamePrefix(name), 0600, &temp);
+  if (fd < 0) {
+    const int saved = errno;
+    close(dirFd);
+    errno = saved;
+    return false;
+  }
   const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
-  if (!written || !closed || rename(temp.c_str(), path.c_str()) != 0) {
+  if (!written || !closed || renameat(dirFd, temp.c_str(), dirFd, name.c_str()) != 0) {
     const int saved = errno;
-    unlink(temp.c_str());
+    unlinkat(dirFd, temp.c_str(), 0);
+    close(dirFd);
     errno = saved;
     return false;
   }
   // Make the rename itself survive a crash.
-  const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
+  fsync(dirFd);
+  close(dirFd);
   return true;
 }
 

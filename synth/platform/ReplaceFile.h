@@ -12,6 +12,13 @@ namespace Ufw {
 // The folder part of path ("." when it has none, "/" for a file in the root).
 std::string DirectoryOf(const std::string& path);
 
+// The temporary file of a save of the file `name` is named by this prefix and six random
+// characters. A name near the limit of a folder entry (255 bytes) is cut in the prefix, so
+// that the temporary name fits wherever the name itself does.
+constexpr size_t kTemporaryRandomChars = 6;
+constexpr size_t kTemporaryNameRoom = 255 - 2 - kTemporaryRandomChars;
+std::string TemporaryNamePrefix(const std::string& name);
+
 // Writes every byte to fd, retrying short and interrupted writes.
 bool WriteAll(int fd, std::string_view bytes);
 
