@@ -1,9 +1,11 @@
 #include "ui/CUfwBmp.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,6 +13,12 @@
 
 #include "resources/ResourceTable.h"
 #include "ui/UfwTrace.h"
+
+namespace {
+// From this size on, pixels are mapped pages of their own rather than heap memory, which
+// the allocator would have to clear.
+constexpr size_t kSystemBlockBytes = 128 * 1024;
+}  // namespace
 
 CUfwBmp::CUfwBmp() = default;
 
@@ -22,10 +30,24 @@ bool CUfwBmp::Create(int width, int height) {
   m_height = std::max(height, 0);
   const int64_t pixels = int64_t(m_width) * m_height;
   if (pixels > 0 && m_width <= kMaxSide && m_height <= kMaxSide && pixels <= kMaxPixels) {
-    m_pixels.reset(new (std::nothrow) uint8_t[size_t(pixels) * 4]);
-    if (m_pixels) std::memset(m_pixels.get(), 0, size_t(pixels) * 4);
+    const size_t bytes = size_t(pixels) * 4;
+    void* block = nullptr;
+    if (bytes >= kSystemBlockBytes) {
+      block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (block == MAP_FAILED) block = nullptr;
+    } else {
+      block = std::calloc(bytes, 1);
+    }
+    if (block != nullptr) m_pixels = {static_cast<uint8_t*>(block), UfwPixelRelease{bytes}};
   }
   return true;
+}
+
+void UfwPixelRelease::operator()(uint8_t* pixels) const {
+  if (bytes >= kSystemBlockBytes)
+    munmap(pixels, bytes);
+  else
+    std::free(pixels);
 }
 
 void CUfwBmp::Release() {
@@ -100,7 +122,12 @@ UfwDibSection* CUfwBmp::Win32GetHandle(int x, int y, int width, int height) {
   auto dib = std::make_unique<UfwDibSection>();
   dib->width = width;
   dib->height = height;
-  dib->pixels.reset(new (std::nothrow) uint8_t[size_t(width) * height * 4]());
+  // Cleared only where the region reaches beyond the bitmap: inside, every byte is copied.
+  const bool inside = m_pixels && x >= 0 && y >= 0 && x + width <= m_width && y + height <= m_height;
+  if (inside)
+    dib->pixels.reset(new (std::nothrow) uint8_t[size_t(width) * height * 4]);
+  else
+    dib->pixels.reset(new (std::nothrow) uint8_t[size_t(width) * height * 4]());
   if (!dib->pixels) return nullptr;
   if (m_pixels) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);

@@ -13,6 +13,13 @@ struct UfwDibSection {
   std::unique_ptr<uint8_t[]> pixels;
 };
 
+// Frees a bitmap's pixels. Large blocks come straight from the system, already zero: a
+// page of them costs memory only once something draws into it.
+struct UfwPixelRelease {
+  size_t bytes = 0;
+  void operator()(uint8_t* pixels) const;
+};
+
 class CUfwBmp {
  public:
   // Largest side and pixel count we agree to allocate; larger requests leave no pixels.
@@ -68,7 +75,7 @@ class CUfwBmp {
   int m_width = 0;
   int m_height = 0;
   int m_lockCount = 0;
-  std::unique_ptr<uint8_t[]> m_pixels;
+  std::unique_ptr<uint8_t[], UfwPixelRelease> m_pixels;
   uint8_t* m_lockedPixels = nullptr;
   int m_lockedStride = 0;
   std::unique_ptr<UfwDibSection> m_win32Bitmap;
