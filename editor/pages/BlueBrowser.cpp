@@ -48,6 +48,7 @@ BlueBrowserData::~BlueBrowserData() { Detach(); }
 
 bool BlueBrowserData::Attach() {
   if (m_synth != nullptr && !m_attached) m_attached = m_synth->AddSink(this);
+  if (m_synth != nullptr) m_filtersMode = m_synth->GetSoundMode();
   return m_attached;
 }
 
@@ -190,12 +191,20 @@ void BlueBrowserData::DiscardNow() {
 }
 
 void BlueBrowserData::ResetAfterChange() {
-  selected = {kNone, kNone};
-  UpdateAllSelections();
-  categoryFilter = bankFilter = -1;
-  RefillPages(true);
   std::erase_if(m_waiting, [](const Request& r) { return r.step == Step::Select; });
   Send({Step::Reset, {}});
+  selected = {kNone, kNone};
+  UpdateAllSelections();
+  const int mode = m_synth != nullptr ? m_synth->GetSoundMode() : -1;
+  if (mode == m_filtersMode) {
+    // The same banks and categories: the musician's filters stay, the names may be new.
+    for (BlueBrowserBase* page : m_pages) page->ShowCategoryNames();
+    RefillPages(false);
+    return;
+  }
+  m_filtersMode = mode;
+  categoryFilter = bankFilter = -1;
+  RefillPages(true);
 }
 
 void BlueBrowserData::ResetNow() {

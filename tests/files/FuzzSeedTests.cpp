@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 
 #include "fuzz/Seeds.h"
 #include "tests/files/FileTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace Q27Q0 {
 namespace {
@@ -21,9 +21,9 @@ namespace fs = std::filesystem;
 // The file readers' fuzz targets start from files as large as the editor writes: each
 // corpus gets seeds that load whole, the wrapper's among them a bank around all data.
 TEST(FuzzSeeds, TheFileReadersGetWholeSizeInputs) {
-  char name[] = "/tmp/q27seeds.XXXXXX";
-  ASSERT_NE(mkdtemp(name), nullptr);
-  const fs::path root = name;
+  TestSupport::TempFolder folder;
+  ASSERT_TRUE(folder.Made());
+  const fs::path root = folder.Path();
   ASSERT_TRUE(Fuzz::WriteWholeSizeSeeds(root));
   const SelectionRecord all = FullSelection();
   const std::string full = [&] {
@@ -51,7 +51,6 @@ TEST(FuzzSeeds, TheFileReadersGetWholeSizeInputs) {
     }
     EXPECT_TRUE(loaded.count(std::string(corpus) == "vst_wrapper" ? kFileVstBank : kFileAllData));
   }
-  fs::remove_all(root);
 }
 
 }  // namespace
