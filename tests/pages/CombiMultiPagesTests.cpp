@@ -24,6 +24,7 @@
 #include "ui/controls/CTlkCtrlFlash.h"
 #include "ui/controls/Q27ZoneSlopeBar.h"
 #include "ui/controls/QEDropdownList.h"
+#include "editor/layers/QEMiniProgramSelector.h"
 #include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
 
