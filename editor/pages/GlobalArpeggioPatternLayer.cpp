@@ -267,7 +267,14 @@ void GlobalArpeggioPatternLayer::OnControlTextChanged(CUfwControl* control, cons
 
 void GlobalArpeggioPatternLayer::OnDataChanged(IRemoteSynth* synth, int kind, const uint8_t sound[2]) {
   GlobalPageLayerBase::OnDataChanged(synth, kind, sound);
-  if (IGlobalArraySection* patterns = Patterns()) patterns->Select(patterns->GetSelection().item, 0);
+  IGlobalArraySection* patterns = Patterns();
+  if (patterns == nullptr) return;
+  // The transferred sound's pattern is the one shown, never the page's last one written
+  // over it; without a sound the page keeps its own.
+  ISection* global = m_synth->GetGlobalSection();
+  ParamDef row{};
+  const bool hasSound = global != nullptr && global->GetParamInfoById(kPatternNo, &row);
+  patterns->Select(hasSound ? global->GetValue(kPatternNo) : patterns->GetSelection().item, 0);
 }
 
 void GlobalArpeggioPatternLayer::HandleSectionChanged(ISection* section) {

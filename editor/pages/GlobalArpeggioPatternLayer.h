@@ -42,7 +42,7 @@ class GlobalArpeggioPatternLayer : public GlobalPageLayerBase {
 
   void OnControlValueChanged(CUfwControl* control, int value) override;
   void OnControlTextChanged(CUfwControl* control, const void* payload) override;
-  // The transferred data show at once; the section reloads its pattern.
+  // The transferred data show at once; the section reloads the sound's pattern.
   void OnDataChanged(Q27Q0::IRemoteSynth* synth, int kind, const uint8_t sound[2]) override;
   void HandleSectionChanged(Q27Q0::ISection* section) override;
   void HandleParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;

@@ -6,6 +6,7 @@
 #include "editor/layers/QEControlContainer.h"
 #include "synth/DisplayHelpers.h"
 #include "synth/ISection.h"
+#include "synth/StringConverters.h"
 #include "ui/CBitmapCache.h"
 #include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEGlobalControls.h"
@@ -257,14 +258,18 @@ void GlobalDrumKitLayer::OnControlValueChanged(CUfwControl* control, int value) 
 
 void GlobalDrumKitLayer::OnControlTextChanged(CUfwControl* control, const void* payload) {
   int number = 0;
+  int32_t key = 0;
   const int id = control != nullptr ? control->GetId() : -1;
-  if ((id == kKitField || id == kKeyField) && PageKit::ParseTypedNumber(static_cast<const char*>(payload), &number)) {
-    if (id == kKitField) {
-      m_requestedKit = number;
-      m_kitRequested = true;
-    } else {
-      PostKey(number);
-    }
+  const char* text = static_cast<const char*>(payload);
+  if (id == kKitField && PageKit::ParseTypedNumber(text, &number)) {
+    m_requestedKit = number;
+    m_kitRequested = true;
+  } else if (id == kKeyField && ReadTypedNote(text, &key)) {
+    PostKey(key);
+  } else if (id == kKitField) {
+    UpdateKitControls();  // unreadable: the field shows the kit it had
+  } else if (id == kKeyField) {
+    PostKey(m_key);
   }
   GlobalPageLayerBase::OnControlTextChanged(control, payload);
 }

@@ -105,6 +105,15 @@ class CombiMultiPagesTest : public OpenPagesFixture<EditTabPageLayerBase> {
     ASSERT_NE(section, nullptr) << std::hex << id;
     section->SetValue(id, value);
   }
+  // The key zone of the column whose rows start at base: the top opened first, so that
+  // the bottom is not held under the old top.
+  void SetKeyZone(EditTabPageLayerBase* page, int base, int top, int bottom, int topSlope, int bottomSlope) {
+    Set(page, base + 0x1F, 127);
+    Set(page, base + 0x22, bottom);
+    Set(page, base + 0x1F, top);
+    Set(page, base + 0x20, topSlope);
+    Set(page, base + 0x21, bottomSlope);
+  }
 };
 
 // The column a per-column control stands in: its panel's column on panel pages, the
@@ -169,6 +178,25 @@ TEST_F(CombiMultiPagesTest, EveryBoundControlShowsTheRowOfItsOwnTimbreOrTrack) {
   }
 }
 
+// A zone's key field takes a MIDI note number as well as a note name; any other text
+// leaves the key as it was.
+TEST_F(CombiMultiPagesTest, ZoneKeyFieldsTakeNumbersAndNamesAndKeepTheirKeyForOtherText) {
+  auto* page = Open(std::make_unique<MultiKeyVelZoneLayer>(synth.get()));
+  page->ShowTrackGroup(1);
+  const int base = ColumnBase(4);
+  SetKeyZone(page, base, 127, 0, 0, 0);
+  SettleAll();
+  CUfwControl* bottom = page->FindControl(base + ZoneParamNumber(false, ZoneField::Bottom), 0);
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_EQ(dynamic_cast<QEDropdownList*>(bottom), nullptr);
+  const std::pair<const char*, int> cases[] = {{"36", 36}, {"C4", 60}, {"abc", 60}, {"", 60}, {"c#2", 37}};
+  for (const auto& [typed, key] : cases) {
+    page->OnControlTextChanged(bottom, typed);
+    SettleAll();
+    EXPECT_EQ(Value(page, base + 0x22), key) << typed;
+  }
+}
+
 TEST_F(CombiMultiPagesTest, ZoneEditsFromFieldsListsAndBarsKeepTheZoneWhole) {
   auto* page = Open(std::make_unique<MultiKeyVelZoneLayer>(synth.get()));
   page->ShowTrackGroup(1);
@@ -193,11 +221,7 @@ TEST_F(CombiMultiPagesTest, ZoneEditsFromFieldsListsAndBarsKeepTheZoneWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int base = ColumnBase(c.column);
-    Set(page, base + 0x1F, 127);
-    Set(page, base + 0x22, c.bottom);
-    Set(page, base + 0x1F, c.top);
-    Set(page, base + 0x20, c.topSlope);
-    Set(page, base + 0x21, c.bottomSlope);
+    SetKeyZone(page, base, c.top, c.bottom, c.topSlope, c.bottomSlope);
     SettleAll();
     if (c.source == Case::kField) {
       CUfwControl* control = page->FindControl(base + ZoneParamNumber(false, c.field), 0);

@@ -21,6 +21,7 @@
 #include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/CBitmapCache.h"
+#include "ui/CUfwCtrlCharEditText.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/QEDropdownList.h"
@@ -328,6 +329,12 @@ TEST_F(GlobalPagesTest, CategoryNamesAreCutTo16AndReachWhatTheBrowsersShow) {
     ASSERT_TRUE(GetCategoryName(synth.get(), &shown, c.mode, c.category, true));
     EXPECT_EQ(shown, c.listed);
   }
+  // Typing stops at 16 characters.
+  auto* field = dynamic_cast<CUfwCtrlCharEditText*>(page->FindControl(0x9000 + 5, 0));
+  ASSERT_NE(field, nullptr);
+  field->StartEditing("");
+  for (char ch : std::string("Seventeen letters")) field->HandleChar(ch);
+  EXPECT_EQ(std::string(field->GetEngine().GetText()), "Seventeen letter");
   // Text that is not a name field's changes nothing.
   page->OnControlTextChanged(page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0), "X");
   std::string shown;
@@ -369,7 +376,9 @@ TEST_F(DrumKitPageTest, ChoosingAKeyRebindsEveryControlAndTypedKeysAreClamped) {
     int key;
     const char* shown;
   };
-  for (const Case& c : {Case{"36", 36, "C2"}, Case{"200", 127, "G9"}, Case{"-5", 0, "C-1"}, Case{"61", 61, "C#4"}}) {
+  // Note names as well as numbers; a text that is neither keeps the key.
+  for (const Case& c : {Case{"36", 36, "C2"}, Case{"200", 127, "G9"}, Case{"-5", 0, "C-1"}, Case{"61", 61, "C#4"},
+                        Case{"d#3", 51, "D#3"}, Case{"abc", 51, "D#3"}, Case{"", 51, "D#3"}}) {
     SCOPED_TRACE(c.typed);
     page->OnControlTextChanged(keyField, c.typed);
     SettleAll();
