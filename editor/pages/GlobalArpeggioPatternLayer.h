@@ -20,6 +20,7 @@ class GlobalArpeggioPatternLayer : public GlobalPageLayerBase {
   static constexpr Q27Q0::ParamId kType = 0x00, kLength = 0x02, kToneMode = 0x03, kArpSelect = 0x16;
   static constexpr Q27Q0::ParamId kPatternNo = 0x7C00, kArpSwitch = 0x7C14;
   static constexpr int kPresets = 5;
+  static constexpr int kPatterns = 256;  // the presets, then the user patterns
 
   explicit GlobalArpeggioPatternLayer(Q27Q0::IRemoteSynth* synth);
 

@@ -96,6 +96,8 @@ void GlobalDrumKitLayer::BuildHeader() {
   QEControlContainer* keyPanel = AddHeaderStrip(64, "Key", kKeyField, kKeys - 1);
   PageKit::PageBuilder key = page.Inside(keyPanel);
   key.Place(key.Create({.kind = K::CheckBox, .x = 140, .y = 4, .id = kFollowSwitch}), keyPanel);
+  // On: the key follows the notes played.
+  key.Place(key.Create({.kind = K::Label, .x = 158, .y = 4, .w = 50, .h = 13, .text = "Follow"}), keyPanel);
   CUfwControl* assign = key.Create({.kind = K::CheckBox, .x = 217, .y = 4, .id = Row(kVoiceAssign)});
   key.Place(assign, keyPanel);
   BindIn(assign, kSectionDrumKit, kVoiceAssign);

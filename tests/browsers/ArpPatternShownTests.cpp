@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "editor/pages/GlobalArpeggioPatternLayer.h"
+#include "editor/pages/GlobalMath.h"
 #include "synth/SysExMessages.h"
 #include "tests/browsers/BrowserFixture.h"
 
@@ -32,11 +32,9 @@ class ArpPatternShown : public BrowserFixture {
   }
   // The page's number field, list and grid all show pattern.
   void ExpectShows(GlobalArpeggioPatternLayer* page, int pattern) {
-    char number[8];
-    std::snprintf(number, sizeof number, "%02d", pattern);
     EXPECT_EQ(std::string(static_cast<const char*>(
                   page->FindControl(GlobalArpeggioPatternLayer::kPatternField, 0)->GetText())),
-              number);
+              PageKit::ArpPatternNumber(pattern, GlobalArpeggioPatternLayer::kPresets));
     EXPECT_EQ(page->FindControl(GlobalArpeggioPatternLayer::kPatternList, 0)->GetValue(), pattern);
     EXPECT_EQ(synth->GetArpPatternSection()->GetSelection().item, pattern) << "the grid's pattern";
   }
