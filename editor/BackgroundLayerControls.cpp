@@ -41,18 +41,17 @@ bool AssignRowOf(int soundMode, AssignRow* out) {
     default: return false;
   }
 }
+}  // namespace
 
-// The main tab place that shows a mode, with the page to select (-1 leaves it).
-int PlaceOfMode(int mode) {
+int BackgroundLayer::PlaceOfMode(int mode) {
   switch (mode) {
     case 2:
-    case 3: return BackgroundLayer::kPlaceProg;
-    case 4: return BackgroundLayer::kPlaceMulti;
-    case 6: return BackgroundLayer::kPlaceGlobal;
-    default: return BackgroundLayer::kPlaceCombi;
+    case 3: return kPlaceProg;
+    case 4: return kPlaceMulti;
+    case 6: return kPlaceGlobal;
+    default: return kPlaceCombi;
   }
 }
-}  // namespace
 
 // ---------------------------------------------------------------------------------
 // Helpers
@@ -106,7 +105,6 @@ int BackgroundLayer::GetLitModeSwitch() {
 }
 
 void BackgroundLayer::SelectModeTab(int mode, int page, int lowerTab) {
-  (void)lowerTab;  // the edit pages with a lower strip select it once they exist
   if (m_synth == nullptr) return;
   if (mode != m_synth->GetMode()) {
     m_pendingPage = page;
@@ -122,10 +120,14 @@ void BackgroundLayer::SelectModeTab(int mode, int page, int lowerTab) {
     case 6: place = kPlaceGlobal; break;
     default: return;
   }
-  if (CTabControl* tab = m_mainTabs[place]) {
-    tab->SelectTab(page);
-    tab->Redraw(0);
-  }
+  CTabControl* tab = m_mainTabs[place];
+  if (tab == nullptr) return;
+  tab->SelectTab(page);
+  tab->Redraw(0);
+  ITabPage* shown = tab->GetPage(page);
+  if (auto* edit = shown != nullptr ? dynamic_cast<EditTabPageLayerBase*>(shown->GetPageLayer()) : nullptr;
+      edit != nullptr && lowerTab != -1)
+    edit->SelectLowerTab(lowerTab, true);
 }
 
 void BackgroundLayer::RefreshMainTabs() {

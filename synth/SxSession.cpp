@@ -107,7 +107,7 @@ void CSxSession::ShowLocked(uint32_t total, uint32_t done, const char* text) {
 
 // ---- session ----
 
-RemoteResult CSxSession::Begin(const SxRequest* request, uint32_t flags) {
+RemoteResult CSxSession::Begin(const SxRequest* request, uint32_t flags, uint64_t transferDeadlineMs) {
   CUfwAutoLock lock(lock_);
   if (active_) return QE_BUSY;
   const bool evenAfterCancel = request != nullptr && request->evenAfterCancel;
@@ -146,6 +146,7 @@ RemoteResult CSxSession::Begin(const SxRequest* request, uint32_t flags) {
       transfer_.payloadLength = request->payloadLength;
       transfer_.transmitTotal = request->transmitTotal;
       transfer_.txProgress = (flags & SX_TXPROGRESS) != 0;
+      transfer_.deadlineMs = transferDeadlineMs;
       tx_ = Tx::Pending;
     }
   }

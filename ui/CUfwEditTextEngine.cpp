@@ -86,6 +86,7 @@ void CUfwEditTextEngine::SetSelection(int start, int end) {
 void CUfwEditTextEngine::HandleChar(int character) {
   if (character < 32 || character > 255) return;
   if (m_accepted && m_accepted->find(static_cast<char>(character)) == std::string::npos) return;
+  if (m_maxLength > 0 && GetLength() - (m_selEnd - m_selStart) >= m_maxLength) return;
   if (HasSelection()) DeleteSelection();
   if (GetLength() + 2 > m_capacity) m_capacity *= 2;
   m_text.insert(m_text.begin() + m_caret, static_cast<char>(character));

@@ -40,6 +40,8 @@ class CUfwEditTextEngine {
 
   // Null or empty accepts every character from 32 up.
   void SetAcceptedChars(const char* set);
+  // Typing stops at this many characters; 0 for no limit.
+  void SetMaxLength(int length) { m_maxLength = length; }
   // Cell sizes of 0 or less come from the strip (its width, its height / 128).
   void SetFont(CUfwBmp* strip, uint32_t selectionColour, uint32_t caretColour, int cellWidth, int cellHeight,
                int fieldWidth);
@@ -100,6 +102,7 @@ class CUfwEditTextEngine {
   CUfwEditTextEngineListener* m_listener;
   std::string m_text;
   int m_capacity;
+  int m_maxLength = 0;
   std::optional<std::string> m_accepted;
   int m_caret = 0;
   int m_selStart = 0;

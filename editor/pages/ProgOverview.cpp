@@ -79,4 +79,26 @@ OverviewFill ComposeOverview(const OverviewSource& src) {
   return fill;
 }
 
+OverviewJump OverviewJumpOf(int code, int dy) {
+  // The Master FX pane holds the two effects: its upper part opens the first one's tab.
+  constexpr int kMasterFX2Top = 35;
+  switch (code) {
+    case kJumpPitchEG: return {2, 4};
+    case kJumpOsc: return {1, 1};
+    case kJumpLfo1: return {3, 0};
+    case kJumpLfo2: return {3, 1};
+    case kJumpFilter: return {4, 0};
+    case kJumpAmp: return {6, 0};
+    case kJumpOsc + kJumpOscStride: return {1, 2};
+    case kJumpLfo1 + kJumpOscStride: return {3, 2};
+    case kJumpLfo2 + kJumpOscStride: return {3, 3};
+    case kJumpFilter + kJumpOscStride: return {5, 0};
+    case kJumpAmp + kJumpOscStride: return {6, 3};
+    case kJumpInsertFX: return {8, 1};
+    case kJumpMasterFX: return {9, dy < kMasterFX2Top ? 1 : 2};
+    case kJumpMasterEQ: return {9, 3};
+    default: return {1, 0};
+  }
+}
+
 }  // namespace PageKit

@@ -236,6 +236,47 @@ TEST_F(BlueBrowser, ChangingTheModeWhileAuditioningDiscardsAndResetsTheFilters) 
   EXPECT_FALSE(small->GetData()->HasSelection());
 }
 
+TEST_F(BlueBrowser, TheFiltersStayThroughPageAndDataChangesAndGoWithTheSoundMode) {
+  QEDropdownList* category = small->GetDropdown(BlueBrowserBase::kCategoryControl);
+  QEDropdownList* bank = small->GetDropdown(BlueBrowserBase::kBankControl);
+  small->OnControlValueChanged(category, 3);
+  small->OnControlValueChanged(bank, 1);
+  Tick(3);
+  const int listed = small->GetItemCount();
+  auto kept = [&](const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(small->GetData()->categoryFilter, 3);
+    EXPECT_EQ(small->GetData()->bankFilter, 1);
+    EXPECT_EQ(category->GetValue(), 3);
+    EXPECT_EQ(bank->GetValue(), 1);
+    EXPECT_EQ(big->GetButton(0, 4)->GetValue(), 1);
+    EXPECT_EQ(big->GetButton(1, 2)->GetValue(), 1);
+    EXPECT_TRUE(TickUntil([&] { return !small->IsRefillPending() && small->GetItemCount() == listed; }));
+  };
+  // An edit page of the program and back to its play page.
+  for (int mode : {3, 2}) {
+    synth->SetMode(mode);
+    Tick(5);
+    kept(mode == 3 ? "program edit" : "program play");
+  }
+  // The Global mode and back: still the programs' banks and categories.
+  for (int mode : {6, 2}) {
+    synth->SetMode(mode);
+    Tick(5);
+  }
+  kept("global and back");
+  // The programs received from the instrument.
+  ASSERT_TRUE(synth->ExecCommand(CMD_RECEIVEALL, -1, 0, 0, 0));
+  Tick(5);
+  kept("a transfer");
+  // Combinations have banks and categories of their own.
+  synth->SetMode(0);
+  Tick(5);
+  EXPECT_EQ(small->GetData()->categoryFilter, -1);
+  EXPECT_EQ(small->GetData()->bankFilter, -1);
+  EXPECT_EQ(category->GetValue(), -1);
+}
+
 TEST_F(BlueBrowser, TheJumpButtonsFilterByTheCurrentSoundAfterTheirFlash) {
   SetCurrentCategory(synth.get(), 2, 5);
   const auto sound = CurSound();
