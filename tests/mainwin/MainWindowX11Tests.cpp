@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "resources/KeyboardGeometry.h"
@@ -194,19 +195,23 @@ TEST_F(MainWindow, TheOverviewFollowsTheProgramsOscillatorModeSingleDoubleAndDru
   Picture single;
   ASSERT_TRUE(Shot("main-window-overview-single.png", &single));
   ExpectTheWholeMainWindow(single, "single");
-  auto chooseMode = [&](int mode, Picture* overview) {
+  const double singleOsc2 = single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H);
+  // Program play shows the program as the instrument sends it back after the switch: the
+  // overview is read once a frame shows it (or, failing, after the guard's minute).
+  auto chooseMode = [&](int mode, Picture* overview, const std::function<bool(const Picture&)>& shows) {
     ASSERT_TRUE(ChooseOscMode(mode)) << "the instrument is told mode " << mode;
     ASSERT_TRUE(OpenProgPage(kProgPlay));
-    ASSERT_TRUE(Shot(std::string("main-window-overview-") + (mode == 1 ? "double" : "drums") + ".png", overview));
+    IdleUntil([&] { return ReadFramed(overview) && shows(*overview); });
+    ASSERT_TRUE(Write(std::string("main-window-overview-") + (mode == 1 ? "double" : "drums") + ".png", *overview));
   };
+  const auto lit = [&](const Picture& p) { return p.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H) > singleOsc2 + 2; };
+  const auto drumKit = [&](const Picture& p) { return p.DifferencesIn(single, kOsc1X, kOsc1Y, kOsc1W, kOsc1H) > 100; };
   Picture doubled, drums;
-  chooseMode(1, &doubled);
-  EXPECT_GT(doubled.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H) + 2)
-      << "the second oscillator's panes light up";
-  chooseMode(2, &drums);
-  EXPECT_NEAR(drums.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), 1.0)
-      << "and grey again for drums";
-  EXPECT_GT(drums.DifferencesIn(single, kOsc1X, kOsc1Y, kOsc1W, kOsc1H), 100u) << "the drum kit instead of samples";
+  chooseMode(1, &doubled, lit);
+  EXPECT_TRUE(lit(doubled)) << "the second oscillator's panes light up";
+  chooseMode(2, &drums, [&](const Picture& p) { return drumKit(p) && !lit(p); });
+  EXPECT_NEAR(drums.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), singleOsc2, 1.0) << "and grey again for drums";
+  EXPECT_TRUE(drumKit(drums)) << "the drum kit instead of samples";
 }
 
 TEST_F(MainWindow, DraggingTheFilterHandleSetsCutoffAndResonanceOnTheInstrument) {
