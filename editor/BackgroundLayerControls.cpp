@@ -8,6 +8,7 @@
 #include "editor/MainTabPage.h"
 #include "editor/pages/BlueBrowser.h"
 #include "editor/pages/CombiMultiLayerBase.h"
+#include "editor/pages/GlobalMath.h"
 #include "editor/Q27Vst.h"
 #include "editor/layers/ModalLayer.h"
 #include "editor/pages/ProgOverviewPanes.h"
@@ -528,11 +529,15 @@ void BackgroundLayer::OnControlTextChanged(CUfwControl* control, const void* pay
   if (control->GetId() == kSoundNumber) {
     uint8_t sound[2] = {0, 0};
     m_synth->GetCurSound(sound);
-    const int n = std::clamp(ParseSoundNumber(m_synth, SoundMode(), sound[0], text), 0, 127);
-    const uint8_t next[2] = {sound[0], static_cast<uint8_t>(n)};
+    const int n = ParseSoundNumber(m_synth, SoundMode(), sound[0], text);
+    // A text that is no number keeps the sound, and with it the edits made to it.
+    if (n < 0) return UpdateSoundDisplays();
+    const uint8_t next[2] = {sound[0], static_cast<uint8_t>(std::min(n, 127))};
     m_synth->PutCurSound(sound, next);
   } else if (control->GetId() == kTempo) {
-    SetTempo(m_synth, std::atoi(text));
+    int tempo = 0;
+    if (!PageKit::ParseTypedNumber(text, &tempo)) return UpdateTempoDisplay();
+    SetTempo(m_synth, tempo);
   }
 }
 

@@ -72,6 +72,7 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
   }
   bool IsProgressOpen() override { return session_.IsDialogOpen(); }
   bool IsCancelled() override { return session_.IsCancelled(); }
+  uint32_t GetCancelCount() override { return session_.CancelCount(); }
   bool SetProgressRange(const char* text, uint32_t range, uint32_t scale, uint32_t offset) override {
     return session_.SetProgressRange(text, range, scale, offset);
   }

@@ -51,6 +51,11 @@ bool CSxSession::IsCancelled() {
   return cancelled_;
 }
 
+uint32_t CSxSession::CancelCount() {
+  CUfwAutoLock lock(lock_);
+  return cancels_;
+}
+
 void CSxSession::ClearCancelled() {
   CUfwAutoLock lock(lock_);
   cancelled_ = false;
@@ -326,6 +331,7 @@ void CSxSession::OnCancel() {
   {
     CUfwAutoLock lock(lock_);
     cancelled_ = true;
+    ++cancels_;
   }
   End(QE_CANCEL);
 }

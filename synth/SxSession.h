@@ -55,6 +55,9 @@ class CSxSession final : public IAsyncDispatchHandler, public IAsyncProgressHand
   void CloseDialog();
   bool IsDialogOpen();
   bool IsCancelled();
+  // How often Cancel was pressed; it never goes back, so a caller can tell whether its
+  // own transfer was cancelled after the dialog closed.
+  uint32_t CancelCount();
   void ClearCancelled();
   void SetStandalone(bool standalone);
   bool SetProgressRange(const char* text, uint32_t range, uint32_t scale, uint32_t offset);
@@ -120,6 +123,7 @@ class CSxSession final : public IAsyncDispatchHandler, public IAsyncProgressHand
   bool ended_ = false;
   bool modalRunning_ = false;
   bool cancelled_ = false;
+  uint32_t cancels_ = 0;
   bool active_ = false;
   bool openedBySession_ = false;
   bool evenAfterCancel_ = false;  // the session began after Cancel on purpose

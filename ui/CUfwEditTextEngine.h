@@ -95,6 +95,8 @@ class CUfwEditTextEngine {
   int TextWidth() const;
   // Where the text starts inside a field of the given width (proportional alignment).
   int AlignOffset(int width) const;
+  // Scrolls a left-aligned text that is wider than the field so that the caret shows.
+  void KeepCaretInView(int width);
   void Collapse(int position);
   void Select(int start, int end, int caret);
   void Redraw();
@@ -123,4 +125,6 @@ class CUfwEditTextEngine {
   // Width of the field the text was last drawn in; clicks are placed against the same
   // layout. Until the first drawing, the field's width in cells.
   int m_drawnWidth = -1;
+  // The first character drawn: more than 0 while a long text is scrolled.
+  int m_first = 0;
 };

@@ -42,12 +42,12 @@ OverviewFill ComposeOverview(const OverviewSource& src) {
         if (id != 55 && id != 56) fill.enabled.push_back({id, panes});
       }
     }
-    const char* hi = mode == kDrums ? "D:" : "H:";
-    const char* lo = mode == kDrums ? "D:" : "L:";
-    text(kOverviewHiSample + o, hi + src.text(p.hiSample));
-    text(kOverviewLowSample + o, lo + src.text(p.lowSample));
+    // A drum program plays one kit: it shows once, in the high sample's place.
+    const bool drums = mode == kDrums;
+    text(kOverviewHiSample + o, (drums ? "D:" : "H:") + src.text(p.hiSample));
+    text(kOverviewLowSample + o, drums ? std::string() : "L:" + src.text(p.lowSample));
     fill.enabled.push_back({kOverviewHiSample + o, panes && (src.flags(p.hiSample) & 3) == 0});
-    fill.enabled.push_back({kOverviewLowSample + o, panes && (src.flags(p.lowSample) & 3) == 0});
+    fill.enabled.push_back({kOverviewLowSample + o, panes && !drums && (src.flags(p.lowSample) & 3) == 0});
 
     text(kOverviewLfo1 + o, src.text(p.lfo1Wave));
     text(kOverviewLfo1Freq + o, "(Freq:" + src.text(p.lfo1Freq) + ")");

@@ -7,6 +7,8 @@
 #include "editor/pages/PageBuilder.h"
 #include "editor/pages/ProgOverview.h"
 #include "synth/IRemoteSynth.h"
+#include "ui/CFontTable.h"
+#include "ui/CUfwDrawContext.h"
 #include "ui/controls/CRWCtrlEnvelopeGraph.h"
 #include "ui/controls/CRWCtrlFilterGraph.h"
 #include "ui/controls/QEControlCreater.h"
@@ -20,6 +22,10 @@ namespace {
 
 constexpr const char* kFont = "FontGeneva9";
 constexpr uint32_t kTitleColour = 0xFF000000, kValueColour = 0xFFFFFFFF;
+// Rows of a pane's light title strip: a text standing on it is dark like the title, one
+// below it light on the dark body.
+constexpr int kTitleStripRows = 16;
+constexpr int kTextHeight = 10;
 
 // One pane: its skin at (x, y), its title, and the controls placed inside it.
 class Pane {
@@ -29,10 +35,15 @@ class Pane {
     m_panel = m_builder.AddPanel(skin, x, y, 0, 0, false);
     m_panel->SetJumpCode(jump);
     m_creater = QEControlCreater(m_panel->GetBackground(), m_panel->GetX(), m_panel->GetY());
-    Add(m_creater.CreateStaticText(titleX, titleY, 50, 13, title, kFont, kTitleColour, 0, 0, -1));
+    // As wide as the title: a wider box would clear the value beside it.
+    const CFontTable* fonts = CFontTable::Instance();
+    const int width = UfwTextWidth(fonts != nullptr ? fonts->FindFont(kFont) : nullptr, title);
+    Add(m_creater.CreateStaticText(titleX, titleY, width, kTextHeight, title, kFont, kTitleColour, 0, 0, -1));
   }
+  // One glyph cell high, so that a text redrawn leaves the one below it alone.
   void Text(int x, int y, int width, const char* text, int id) {
-    Add(m_creater.CreateStaticText(x, y, width, 13, text, kFont, kValueColour, 0, 0, id));
+    const uint32_t colour = y < kTitleStripRows ? kTitleColour : kValueColour;
+    Add(m_creater.CreateStaticText(x, y, width, kTextHeight, text, kFont, colour, 0, 0, id));
   }
   void Envelope(int x, int y, int type, int id) { Add(m_creater.CreateMiniEnvelopeGraph(x, y, type, id)); }
   void Filter(int x, int y, int id) { Add(m_creater.CreateMiniFilterGraph(x, y, id)); }

@@ -250,10 +250,17 @@ void WriteBrowser::Write() {
   }
   const int bank = m_bank != nullptr && m_mode != kMultiMode ? std::max(m_bank->GetValue(), 0) : 0;
   const int number = GetNumber();
+  ISection* section = m_synth->GetSoundSection(m_mode);
+  const int oldCategory = GetCurrentCategory(m_synth, m_mode);
+  const std::string oldName = section != nullptr ? std::string(section->GetValueText(kNameParam).Full()) : std::string();
   if (m_category != nullptr) SetCurrentCategory(m_synth, m_mode, m_category->GetValue());
-  if (ISection* section = m_synth->GetSoundSection(m_mode)) section->SetValueText(kNameParam, GetNameText().c_str());
-  if (!m_synth->ExecCommand(CMD_WRITESOUND, m_mode, bank, number, 0))
+  if (section != nullptr) section->SetValueText(kNameParam, GetNameText().c_str());
+  if (!m_synth->ExecCommand(CMD_WRITESOUND, m_mode, bank, number, 0)) {
+    // Nothing was stored, so the sound being edited keeps the name and category it had.
+    if (m_category != nullptr && oldCategory >= 0) SetCurrentCategory(m_synth, m_mode, oldCategory);
+    if (section != nullptr) section->SetValueText(kNameParam, oldName.c_str());
     UfwMessageBox("Write Error!", m_caption.c_str(), GetWindow(), kMessageOk, kIconError);
+  }
   Close();
 }
 

@@ -68,8 +68,9 @@ class WriteBrowser : public NameBrowserBase {
   // A category renamed on the Global page shows at once; the choice stays.
   void HandleParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
 
-  // Asks, then stores the sound at the destination; "Write Error!" when the instrument
-  // refuses. The page closes in every case.
+  // Asks, then stores the sound at the destination (offline into the editor's image);
+  // "Write Error!" when the instrument refuses, and the sound keeps its name and
+  // category. The page closes in every case.
   void Write();
   void RefreshNumberText();
   // The destination number, a number being typed included.

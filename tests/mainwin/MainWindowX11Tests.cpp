@@ -204,7 +204,8 @@ TEST_F(MainWindow, TheOverviewFollowsTheProgramsOscillatorModeSingleDoubleAndDru
     IdleUntil([&] { return ReadFramed(overview) && shows(*overview); });
     ASSERT_TRUE(Write(std::string("main-window-overview-") + (mode == 1 ? "double" : "drums") + ".png", *overview));
   };
-  const auto lit = [&](const Picture& p) { return p.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H) > singleOsc2 + 2; };
+  // Lit, the values stand out: light on the panes' bodies, dark on their title strips.
+  const auto lit = [&](const Picture& p) { return p.DifferencesIn(single, kOsc2X, kOsc2Y, kOsc2W, kOsc2H) > 300; };
   const auto drumKit = [&](const Picture& p) { return p.DifferencesIn(single, kOsc1X, kOsc1Y, kOsc1W, kOsc1H) > 100; };
   Picture doubled, drums;
   chooseMode(1, &doubled, lit);
