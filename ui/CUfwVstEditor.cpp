@@ -119,7 +119,7 @@ void CUfwVstEditor::idle() {
           m_pacer.TickDone();
         }
       },
-      Ufw::ThreadPriority::Idle, "UfwRepaint");
+      Ufw::ThreadPriority::Normal, "UfwRepaint");
   if (!started) UfwMessageBoxNoOwner("Failed to create event", "Error", 0, 0);
 }
 
@@ -214,7 +214,9 @@ bool CUfwVstEditor::OnEditorPaint() {
 }
 
 void CUfwVstEditor::OnRepaintTick() {
-  if (m_repaint.exchange(false)) {
+  // The idle work first: a whole-window copy never shows layers that have not painted.
+  OnIdle();
+  if (!PresentsHeld() && m_repaint.exchange(false)) {
     if (m_rootLayer != nullptr && m_rootLayer->GetOffscreen() != nullptr && m_native != nullptr &&
         m_native->IsAlive()) {
       CUfwNativeSurface surface(m_native);
@@ -225,7 +227,6 @@ void CUfwVstEditor::OnRepaintTick() {
       m_repaint = true;
     }
   }
-  OnIdle();
 }
 
 // ---------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 
@@ -91,6 +92,23 @@ class EditorX11 : public BrowserFixture {
   bool Key(uint32_t keysym) { return server.TypeKey(keysym); }
 
   bool ModalIsOpen() { return main->GetModalLayer() != nullptr; }
+  // What the screen shows of the main window, written as a screenshot
+  // once the repaint thread has drawn what was asked: the same picture three reads running.
+  void Screenshot(const std::string& name) {
+    std::string pixels, last;
+    int same = 0;
+    Until([&] {
+      if (!server.ReadScreen(kHostX, kHostY, kWidth, kHeight, &pixels)) return false;
+      same = pixels == last ? same + 1 : 0;
+      last = pixels;
+      return same >= 2;
+    });
+    ASSERT_FALSE(pixels.empty());
+    const std::string path = UfwX11Test::ScreenshotDir(SCREENSHOT_DIR) + "/" + name;
+    ASSERT_TRUE(
+        UfwX11Test::WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), kWidth, kHeight, kWidth * 4));
+    std::cout << "screenshot: " << path << "\n";
+  }
 
   UfwX11Test::XServer server;
   xcb_window_t host = 0;

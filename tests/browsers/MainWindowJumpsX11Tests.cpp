@@ -48,6 +48,7 @@ TEST_F(MainWindowJumps, AClickOnAnOverviewPaneOpensTheProgramPageAndLowerTabThat
         Until([&] { return synth->GetMode() == 3 && Shows(BackgroundLayer::kPlaceProg, c.page, c.lower); });
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(opened);
+    if (c.page == 9 && c.lower == 2) Screenshot("main-window-overview-jump-mfx2.png");
     EXPECT_NE(printed.find("Select Edit TabIndex" + std::to_string(c.page) + ", " + std::to_string(c.lower) + "\n"),
               std::string::npos)
         << printed;
@@ -82,6 +83,7 @@ TEST_F(MainWindowJumps, WithTheUserKnobBankAKnobCaptionOpensThePageThatAssignsTh
     ASSERT_TRUE(Until([&] { return synth->GetRTCSection()->GetValue(BackgroundLayer::kKnobBankParam) == 1; }));
     Click(571 + 59 * k + 26, 12 + 6);
     EXPECT_TRUE(Until([&] { return synth->GetMode() == c.editMode && Shows(c.place, c.page, c.lower); }));
+    if (k == 0) Screenshot("main-window-knob-caption-combination.png");
     ++k;
   }
 }

@@ -3,8 +3,6 @@
 // browser, and what a click beside a page does.
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 #include "editor/layers/AboutLayer.h"
 #include "editor/layers/ModalLayer.h"
 #include "synth/DisplayHelpers.h"
@@ -68,15 +66,6 @@ class ModalPages : public EditorX11 {
   static bool Bright(uint32_t rgb) {
     return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0xC0 && (rgb & 0xFF) > 0xC0;
   }
-  void Screenshot(const std::string& name) {
-    std::string pixels;
-    ASSERT_TRUE(server.ReadScreen(kHostX, kHostY, kWidth, kHeight, &pixels));
-    const std::string path = UfwX11Test::ScreenshotDir(SCREENSHOT_DIR) + "/" + name;
-    ASSERT_TRUE(
-        UfwX11Test::WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), kWidth, kHeight, kWidth * 4));
-    std::cout << "screenshot: " << path << "\n";
-  }
-
   ParamId multisample = -1;
 };
 
