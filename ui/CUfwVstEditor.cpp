@@ -132,7 +132,8 @@ void CUfwVstEditor::IdleStep(bool tick) {
     OnRepaintTick();
   else
     OnIdle();
-  if (wanted <= m_framePresented.load()) return;
+  // While presents are held the screen lags the picture: a later step marks the frame.
+  if (wanted <= m_framePresented.load() || PresentsHeld()) return;
   m_framePresented = wanted;
   if (m_native != nullptr) m_native->MarkFrame(wanted);
 }
