@@ -196,9 +196,17 @@ bool CUfwBmp::LoadBitmapResource(const char* name) {
   return res && DecodeDib(res->data, res->size);
 }
 
-// An integer id names the resource "#id", as module resource tables spell it.
-bool CUfwBmp::LoadPngResourceId(int id) { return LoadPngResource(("#" + std::to_string(id)).c_str()); }
-bool CUfwBmp::LoadBitmapResourceId(int id) { return LoadBitmapResource(("#" + std::to_string(id)).c_str()); }
+namespace {
+// An integer id names the resource "#id", as module resource tables spell it. Formatted
+// in place: GCC 12 sees a false overlap in "#" + std::to_string(id) at -O3.
+struct ResourceIdName {
+  explicit ResourceIdName(int id) { std::snprintf(text, sizeof text, "#%d", id); }
+  char text[16];
+};
+}  // namespace
+
+bool CUfwBmp::LoadPngResourceId(int id) { return LoadPngResource(ResourceIdName(id).text); }
+bool CUfwBmp::LoadBitmapResourceId(int id) { return LoadBitmapResource(ResourceIdName(id).text); }
 
 namespace {
 
