@@ -3,6 +3,7 @@
 // picture of the whole client area, the layers stacked over it (first added at the
 // bottom) and the record of areas still to be composed. Mouse events enter through the
 // screen-coordinate operations and go to the layers from the top down.
+#include <cstddef>
 #include <vector>
 
 #include "ui/CUfwKeyFocus.h"
@@ -148,6 +149,7 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
   CUfwWindowLayer* m_rootLayer = nullptr;
   std::vector<CUfwWindowLayer*> m_layers;
   CUfwRect m_dirtyRect{0, 0, 0, 0};
+  static constexpr std::size_t kMaxDirtyAreas = 256;
   std::vector<CUfwRect> m_dirtyList;
   int m_invalidationMode = 0;
   CUfwSemaphore* m_dirtyLock = nullptr;
