@@ -13,6 +13,7 @@
 #include "editor/pages/BlueBrowser.h"
 #include "editor/pages/RedBrowser.h"
 #include "editor/pages/WriteBrowser.h"
+#include "editor/pages/ProgOverview.h"
 #include "editor/pages/ProgOverviewPanes.h"
 #include "synth/ISection.h"
 #include "synth/platform/Clock.h"
@@ -169,6 +170,8 @@ void BackgroundLayer::OpenAboutLayer() {
   m_aboutLayer = about;
   about->Show(false);
   about->SetDirty();
+  // Escape and Enter close it without a click first.
+  about->SetKeyFocus(about);
 }
 
 void BackgroundLayer::CloseModalLayer() {
@@ -198,7 +201,8 @@ bool BackgroundLayer::CanOpenDialog() const {
          m_aboutLayer == nullptr;
 }
 
-bool BackgroundLayer::OpenDialogPage(CTabPageLayer* page, const char* tabSkin, const char* pageSkin, int height) {
+bool BackgroundLayer::OpenDialogPage(CTabPageLayer* page, const char* tabSkin, const char* pageSkin, int height,
+                                     bool closesOnClickBeside) {
   CBitmapCache* cache = CBitmapCache::Instance();
   CUfwBmp* tabs = cache != nullptr && tabSkin != nullptr ? cache->GetBitmap(tabSkin) : nullptr;
   CUfwBmp* background = cache != nullptr ? cache->GetBitmap(pageSkin) : nullptr;
@@ -207,6 +211,7 @@ bool BackgroundLayer::OpenDialogPage(CTabPageLayer* page, const char* tabSkin, c
     return false;
   }
   auto* modal = new ModalLayer();
+  modal->SetClosesOnClickBeside(closesOnClickBeside);
   m_modalLayer = modal;
   if (!modal->Create(0, 0, GetWidth(), height, m_window)) {
     delete page;
@@ -244,8 +249,9 @@ void BackgroundLayer::OpenRedBrowser(int browserType, int sectionKind, ParamId i
   if (!CanOpenDialog()) return;
   RedBrowserBase* browser = RedBrowserBase::Create(browserType, m_synth, sectionKind, id);
   if (browser == nullptr) return;
-  // The keyboard strip below stays usable.
-  OpenDialogPage(browser, RedBrowserBase::TabSkin(browserType), "Background_RedBrowser", GetHeight() - 72);
+  // The keyboard strip below stays usable; nothing is typed here, so a click beside it
+  // cancels it.
+  OpenDialogPage(browser, RedBrowserBase::TabSkin(browserType), "Background_RedBrowser", GetHeight() - 72, true);
 }
 
 void BackgroundLayer::OpenWriteBrowser() {
@@ -259,7 +265,7 @@ void BackgroundLayer::OpenWriteBrowser() {
   }
   auto* browser = new WriteBrowser(m_synth, 0);
   browser->SetCaption(GetProductName());
-  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight());
+  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight(), false);
 }
 
 void BackgroundLayer::OpenRenameBrowser(int kind) {
@@ -272,7 +278,7 @@ void BackgroundLayer::OpenRenameBrowser(int kind) {
   }
   auto* browser = new RenameBrowser(m_synth, kind);
   browser->SetCaption(GetProductName());
-  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight());
+  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight(), false);
 }
 
 // ---------------------------------------------------------------------------------
@@ -301,6 +307,26 @@ bool BackgroundLayer::DispatchLButtonDown(CUfwMouse* mouse, int x, int y, UfwKey
     if (!inBrowser) m_synth->EndAudition(false);
   }
   return QESynthLayer::DispatchLButtonDown(mouse, x, y, mods);
+}
+
+bool BackgroundLayer::OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) {
+  QESynthLayer::OnLButtonDown(mouse, x, y, mods);
+  if (m_synth == nullptr || m_synth->GetMode() != 2) return true;
+  for (int i = 0; i < GetPanelCount(); ++i) {
+    const QEControlContainer* pane = GetPanel(i);
+    const int dx = x - pane->GetX(), dy = y - pane->GetY();
+    if (dx < 0 || dy < 0 || dx > pane->GetWidth() || dy > pane->GetHeight()) continue;
+    const PageKit::OverviewJump jump = PageKit::OverviewJumpOf(pane->GetJumpCode(), dy);
+    std::printf("Select Edit TabIndex%d, %d\n", jump.page, jump.lowerTab);
+    std::fflush(stdout);
+    {
+      CUfwAutoLock hold(m_controlLock);
+      SelectModeTab(3, jump.page, jump.lowerTab);
+    }
+    if (m_window != nullptr) m_window->ReleaseKeyFocus(nullptr);
+    break;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------

@@ -83,6 +83,8 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   };
   // Places of the mode switches and main tabs.
   enum Place : int { kPlaceCombi = 0, kPlaceMulti = 1, kPlaceProg = 2, kPlaceGlobal = 3 };
+  // The place whose strip shows a mode; Combination for a mode without one.
+  static int PlaceOfMode(int mode);
   // The realtime-control parameter that selects the knob bank, and the first knob's.
   static constexpr Q27Q0::ParamId kKnobBankParam = 0x8000;
   static constexpr Q27Q0::ParamId kFirstKnobParam = 0x8001;
@@ -97,6 +99,9 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   void PaintBackground(CUfwDrawContext* ctx) override;
   void PaintDecorations(CUfwDrawContext* ctx) override;
   bool DispatchLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
+  // Outside every control: in program play a click on an overview pane opens the Program
+  // edit page (and its lower tab) that edits what the pane shows.
+  bool OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
 
   // The instrument's and the host's MIDI, shown only (repaint thread).
   void ReceiveMIDI(uint8_t status, uint8_t data1, uint8_t data2) override;
@@ -206,9 +211,11 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   CUfwCtrlCharEditText* CreateMainEditText(int x, int y, int width, int height, int chars, const char* font, int id);
   void DeleteTab(CTabControl* tab);
   // The modal layer (height pixels from the top) with a one-page tab strip of tabSkin
-  // carrying the page over pageSkin; false, and nothing left behind, when it cannot be.
+  // carrying the page over pageSkin; false, and nothing left behind, when it cannot be. A
+  // click beside the page closes it only when told so.
   bool CanOpenDialog() const;
-  bool OpenDialogPage(CTabPageLayer* page, const char* tabSkin, const char* pageSkin, int height);
+  bool OpenDialogPage(CTabPageLayer* page, const char* tabSkin, const char* pageSkin, int height,
+                      bool closesOnClickBeside);
 
   // ---- helpers ----
   CUfwControl* Find(int id, int userValue = 0) { return FindControl(id, userValue); }

@@ -130,26 +130,33 @@ void BackgroundLayer::BuildSoundArea() {
     categoryWidth = category->GetRect().right - category->GetRect().left;
   Adopt(make.CreateTextSwitch(397 + categoryWidth, 17, "Switch_BankDisplay", 2, kBlue, kBankDisplay, 0));
 
+  // Two rows of texts, each standing on one baseline: a caption and its value side by side
+  // read as one line. Every text is one glyph cell high, so that no text clears a row of
+  // its neighbours; the value face stands one row lower in its cell than the captions'.
+  constexpr int kRowTop[2] = {44, 56}, kCell = 11;
   for (int sw = 0; sw < 2; ++sw) {
-    const int y = 43 + 12 * sw;
+    const int y = kRowTop[sw];
     const std::string label = "SW" + std::to_string(sw + 1);
-    Adopt(make.CreateStaticText(127, y, 22, 13, label.c_str(), "FontGeneva9_Shadow", kWhite, 0, 1, -1));
-    Adopt(make.CreateStaticText(150, y, 78, 13, "", "FontGeneva9_Shadow", kWhite, 0, 1, kSwitchText1 + sw));
+    Adopt(make.CreateStaticText(127, y, 22, kCell, label.c_str(), "FontGeneva9_Shadow", kWhite, 0, 1, -1));
+    Adopt(make.CreateStaticText(150, y, 78, kCell, "", "FontGeneva9_Shadow", kWhite, 0, 1, kSwitchText1 + sw));
   }
   // Knob 1 and 3 on the upper row, 2 and 4 below.
   static constexpr struct {
-    int x, y, knob;
-  } kKnobTexts[4] = {{271, 44, 1}, {271, 56, 2}, {348, 44, 3}, {348, 56, 4}};
+    int x, row, knob;
+  } kKnobTexts[4] = {{271, 0, 1}, {271, 1, 2}, {348, 0, 3}, {348, 1, 4}};
   for (int i = 0; i < 4; ++i) {
     const auto& t = kKnobTexts[i];
+    const int y = kRowTop[t.row];
     const std::string label = "Knob" + std::to_string(t.knob) + "B";
-    Adopt(make.CreateStaticText(t.x - 37, t.y, 36, 13, label.c_str(), "FontGeneva9_Shadow", kWhite, 0, 1, -1));
-    Adopt(make.CreateStaticText(t.x, t.y, 34, 13, "", "FontGeneva9ForControls", kWhite, 0, 1, kKnobBText + i));
+    Adopt(make.CreateStaticText(t.x - 37, y, 36, kCell, label.c_str(), "FontGeneva9_Shadow", kWhite, 0, 1, -1));
+    Adopt(make.CreateStaticText(t.x, y - 1, 34, kCell, "", "FontGeneva9ForControls", kWhite, 0, 1, kKnobBText + i));
   }
-  Adopt(make.CreateStaticText(387, 44, 50, 13, "Tempo:", "FontGeneva9_Shadow", kWhite, 0, 1, -1));
-  if (auto* tempo = Adopt(CreateMainEditText(388, 55, 0, 0, 3, "FontGeneva9_Shadow", kTempo))) {
+  Adopt(make.CreateStaticText(387, kRowTop[0], 50, kCell, "Tempo:", "FontGeneva9_Shadow", kWhite, 0, 1, -1));
+  // A thin focus frame: the field clears its frame, which must leave the caption whole.
+  if (auto* tempo = Adopt(CreateMainEditText(388, kRowTop[1], 0, 0, 3, "FontGeneva9_Shadow", kTempo))) {
     tempo->SetMin(40, false);
     tempo->SetMax(240, false);
+    tempo->SetFocusFrameWidth(1);
   }
 }
 

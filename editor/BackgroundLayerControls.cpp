@@ -8,6 +8,7 @@
 #include "editor/MainTabPage.h"
 #include "editor/pages/BlueBrowser.h"
 #include "editor/pages/CombiMultiLayerBase.h"
+#include "editor/pages/GlobalMath.h"
 #include "editor/Q27Vst.h"
 #include "editor/layers/ModalLayer.h"
 #include "editor/pages/ProgOverviewPanes.h"
@@ -41,18 +42,17 @@ bool AssignRowOf(int soundMode, AssignRow* out) {
     default: return false;
   }
 }
+}  // namespace
 
-// The main tab place that shows a mode, with the page to select (-1 leaves it).
-int PlaceOfMode(int mode) {
+int BackgroundLayer::PlaceOfMode(int mode) {
   switch (mode) {
     case 2:
-    case 3: return BackgroundLayer::kPlaceProg;
-    case 4: return BackgroundLayer::kPlaceMulti;
-    case 6: return BackgroundLayer::kPlaceGlobal;
-    default: return BackgroundLayer::kPlaceCombi;
+    case 3: return kPlaceProg;
+    case 4: return kPlaceMulti;
+    case 6: return kPlaceGlobal;
+    default: return kPlaceCombi;
   }
 }
-}  // namespace
 
 // ---------------------------------------------------------------------------------
 // Helpers
@@ -106,7 +106,6 @@ int BackgroundLayer::GetLitModeSwitch() {
 }
 
 void BackgroundLayer::SelectModeTab(int mode, int page, int lowerTab) {
-  (void)lowerTab;  // the edit pages with a lower strip select it once they exist
   if (m_synth == nullptr) return;
   if (mode != m_synth->GetMode()) {
     m_pendingPage = page;
@@ -122,10 +121,14 @@ void BackgroundLayer::SelectModeTab(int mode, int page, int lowerTab) {
     case 6: place = kPlaceGlobal; break;
     default: return;
   }
-  if (CTabControl* tab = m_mainTabs[place]) {
-    tab->SelectTab(page);
-    tab->Redraw(0);
-  }
+  CTabControl* tab = m_mainTabs[place];
+  if (tab == nullptr) return;
+  tab->SelectTab(page);
+  tab->Redraw(0);
+  ITabPage* shown = tab->GetPage(page);
+  if (auto* edit = shown != nullptr ? dynamic_cast<EditTabPageLayerBase*>(shown->GetPageLayer()) : nullptr;
+      edit != nullptr && lowerTab != -1)
+    edit->SelectLowerTab(lowerTab, true);
 }
 
 void BackgroundLayer::RefreshMainTabs() {
@@ -526,11 +529,15 @@ void BackgroundLayer::OnControlTextChanged(CUfwControl* control, const void* pay
   if (control->GetId() == kSoundNumber) {
     uint8_t sound[2] = {0, 0};
     m_synth->GetCurSound(sound);
-    const int n = std::clamp(ParseSoundNumber(m_synth, SoundMode(), sound[0], text), 0, 127);
-    const uint8_t next[2] = {sound[0], static_cast<uint8_t>(n)};
+    const int n = ParseSoundNumber(m_synth, SoundMode(), sound[0], text);
+    // A text that is no number keeps the sound, and with it the edits made to it.
+    if (n < 0) return UpdateSoundDisplays();
+    const uint8_t next[2] = {sound[0], static_cast<uint8_t>(std::min(n, 127))};
     m_synth->PutCurSound(sound, next);
   } else if (control->GetId() == kTempo) {
-    SetTempo(m_synth, std::atoi(text));
+    int tempo = 0;
+    if (!PageKit::ParseTypedNumber(text, &tempo)) return UpdateTempoDisplay();
+    SetTempo(m_synth, tempo);
   }
 }
 

@@ -158,7 +158,8 @@ void CPageMenu::ExecuteDumpCommand(int id, const std::string& label) {
   const std::string caption = m_owner->GetProductName();
   const std::string question = label + "?";
   if (UfwMessageBox(question.c_str(), caption.c_str(), m_owner->GetEditorWindow(), 1, 0) != kUfwMessageBoxOk) return;
-  if (!synth->ExecCommand(args.code, args.kindOrIndex, args.bank, args.number, args.flags))
+  // A transfer the musician cancelled ends as he asked, without an error box.
+  if (!synth->ExecCommand(args.code, args.kindOrIndex, args.bank, args.number, args.flags) && !synth->WasCancelled())
     Error((label + " Error").c_str());
 }
 
@@ -231,25 +232,28 @@ void CPageMenu::OnFileDialogDone(CUfwFileDialog* dialog, int result, int) {
   const bool save = dynamic_cast<QESaveFileDialog*>(dialog) != nullptr;
   char path[kPathSize];
   if (!dialog->GetFilePath(path, sizeof path) || path[0] == '\0') return;
-  const int filter = dialog->GetFilterIndex();
-  if (filter < 0 || filter >= static_cast<int>(m_fileTypes.size())) return;
   IRemoteSynth* synth = m_owner->GetSynth();
   if (synth == nullptr) return;
-  const int type = m_fileTypes[static_cast<size_t>(filter)].type;
-  const int index = FileIndexOfType(type, synth);
 
   if (save) {
-    if (!synth->SaveFile(path, type, index)) Error("Save Error");
+    const int filter = dialog->GetFilterIndex();
+    if (filter < 0 || filter >= static_cast<int>(m_fileTypes.size())) return;
+    const int type = m_fileTypes[static_cast<size_t>(filter)].type;
+    if (!synth->SaveFile(path, type, FileIndexOfType(type, synth))) Error("Save Error");
     return;
   }
+  // A file goes where its own type belongs, whatever type the dialog's filter showed.
   int32_t found = 0;
   uint8_t model = 0;
-  bool ok = DetectFileType(path, &found, &model);
-  if (ok && model == kModelQ60) {
-    char question[64];
-    snprintf(question, sizeof question, "File Contains %s data. Are your sure?", "Q60");
-    const std::string caption = m_owner->GetProductName();
-    ok = UfwMessageBox(question, caption.c_str(), m_owner->GetEditorWindow(), 1, 0) == kUfwMessageBoxOk;
+  if (!DetectFileType(path, &found, &model)) {
+    Error("Load Error");
+    return;
   }
-  if (!ok || !synth->LoadFile(path, index)) Error("Load Error");
+  if (model == kModelQ60) {
+    char question[64];
+    snprintf(question, sizeof question, "File Contains %s data. Are you sure?", "Q60");
+    const std::string caption = m_owner->GetProductName();
+    if (UfwMessageBox(question, caption.c_str(), m_owner->GetEditorWindow(), 1, 0) != kUfwMessageBoxOk) return;
+  }
+  if (!synth->LoadFile(path, FileIndexOfType(found, synth)) && !synth->WasCancelled()) Error("Load Error");
 }

@@ -87,8 +87,8 @@ class CPageMenu : public CUfwFileDialogListener {
   // The file types of the dialog last opened.
   const FileTypeList& GetFileTypeList() const { return m_fileTypes; }
 
-  // CUfwFileDialogListener: a chosen file is saved or loaded by its type; a save
-  // dialog's name follows its type. Closing keeps the default (the dialog is deleted);
+  // CUfwFileDialogListener: a chosen file is saved in the type of the dialog's filter,
+  // or loaded as the type found in it; a save dialog's name follows its type. Closing keeps the default (the dialog is deleted);
   // every entry of the listing stays.
   void OnFileDialogDone(CUfwFileDialog* dialog, int result, int userValue) override;
   void OnFileDialogTypeChanged(CUfwFileDialog* dialog, int filterIndex, int userValue) override;

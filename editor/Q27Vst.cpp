@@ -287,7 +287,10 @@ VstIntPtr Q27Vst::vendorSpecific(VstInt32 kind, VstIntPtr index, void* record, f
     return 1;
   }
   const std::string typed(r->text, strnlen(r->text, sizeof r->text));
-  r->value = ValueToFloat(row, row.converter->FromText(typed.c_str()));
+  int32_t value = 0;
+  // A text that reads as no value is not taken: the host keeps the value it has.
+  if (!row.converter->ReadTyped(typed.c_str(), &value)) return 0;
+  r->value = ValueToFloat(row, value);
   return 1;
 }
 

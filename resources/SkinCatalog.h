@@ -134,6 +134,7 @@ inline constexpr SkinSpec kSkins[] = {
     {"Image_Logo_QEditor", Family::Logo, 83, 23, 2},
 
     // Drop-down lists and edit fields.
+    {"DropdownList_300X13", Family::Dropdown, 300, 13, 1},
     {"DropdownList_154X13", Family::Dropdown, 154, 13, 1},
     {"DropdownList_129X13", Family::Dropdown, 129, 13, 1},
     {"DropdownList_96X13", Family::Dropdown, 96, 13, 1},
@@ -245,8 +246,8 @@ inline constexpr SkinSpec kSkins[] = {
     {"Container_ProgPlay_Overview_OSC", Family::Container, 261, 19, 1},
     {"Container_ProgPlay_Overview_LFO", Family::Container, 80, 44, 1},
     {"Container_ProgPlay_Overview_FG", Family::Container, 90, 92, 1},
-    {"Container_ProgPlay_Overview_MasterFX", Family::Container, 149, 58, 1},
-    {"Container_ProgPlay_Overview_MasterEQ", Family::Container, 149, 82, 1},
+    {"Container_ProgPlay_Overview_MasterFX", Family::Container, 136, 58, 1},
+    {"Container_ProgPlay_Overview_MasterEQ", Family::Container, 136, 82, 1},
 
     // Pictures.
     {"Image_About", Family::Image, 500, 375, 1},

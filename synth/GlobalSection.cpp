@@ -90,6 +90,27 @@ bool CGlobalSectionImpl::GetParamInfo(int32_t index, ParamDef* out) const {
   return true;
 }
 
+int32_t CGlobalSectionImpl::SetValueEx(ParamId id, int32_t value, uint32_t flags) {
+  ISection* target = nullptr;
+  ParamId targetId = -1;
+  if (!AliasTarget(id, &target, &targetId)) return Base::SetValueEx(id, value, flags);
+  const int32_t result = target->SetValueEx(targetId, value, flags);
+  if (flags & kSetNotify) AfterSet(id, flags);
+  return result;
+}
+
+DisplayText CGlobalSectionImpl::SetValueTextEx(ParamId id, const char* text, uint32_t flags) {
+  ISection* target = nullptr;
+  ParamId targetId = -1;
+  ParamDef row;
+  // The alias's own converter reads the text (the pattern list's names for 0x7C00).
+  if (!AliasTarget(id, &target, &targetId) || !GetParamInfoById(id, &row) || !IsNumberRow(row) ||
+      row.converter == nullptr)
+    return Base::SetValueTextEx(id, text, flags);
+  SetValueEx(id, row.converter->FromText(text), flags);
+  return GetValueText(id);
+}
+
 void CGlobalSectionImpl::AfterSet(ParamId id, uint32_t /*flags*/) {
   PostEvent(kEventParamChanged, id);
   CRTCSectionImpl* rtc = rtc_;

@@ -2,8 +2,9 @@
 // The global settings, with the category names and the alias rows: fourteen rows that
 // stand for the arpeggiator and real-time controls of the current sound, chosen by the
 // instrument's mode and, for combinations and multis, by the arpeggiator select of the
-// pattern section. An alias reads and writes the sound's data and travels to the
-// instrument with the global section's code and its own id.
+// pattern section. An alias reads and writes the sound's data; a write goes through the
+// sound's own section, so that it reaches the instrument as a change of the sound, also
+// while the instrument is in global mode.
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +28,9 @@ class CGlobalSectionImpl final : public CSectionImplBaseT<CGlobalSectionImpl, IS
               CRTCSectionImpl* rtc, CGArraySectionImpl* patterns);
 
   bool GetParamInfo(int32_t index, ParamDef* out) const override;
+  // An alias is set through the section it stands for, then told here as well.
+  int32_t SetValueEx(ParamId id, int32_t value, uint32_t flags) override;
+  DisplayText SetValueTextEx(ParamId id, const char* text, uint32_t flags) override;
   void AfterSet(ParamId id, uint32_t flags);
   void AfterWriteData() { ReloadAll(); }
   // Whole-section notices after bulk changes, here and on the real-time-control page.

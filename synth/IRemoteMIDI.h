@@ -71,6 +71,8 @@ class IRemoteMIDI {
   virtual bool CloseProgress() = 0;
   virtual bool IsProgressOpen() = 0;
   virtual bool IsCancelled() = 0;
+  // How often the musician pressed Cancel in the progress dialog, ever.
+  virtual uint32_t GetCancelCount() = 0;
   virtual bool SetProgressRange(const char* text, uint32_t range, uint32_t scale, uint32_t offset) = 0;
   virtual void SetProgress(uint32_t total, uint32_t done, const char* text) = 0;
   virtual RemoteResult Pause(uint32_t ms) = 0;

@@ -141,6 +141,9 @@ class IRemoteSynth {
   virtual bool SendMIDIMessage(const uint8_t* bytes, uint32_t length) = 0;
   virtual bool SendMIDIMessageAt(uint64_t timeUs, const uint8_t* bytes, uint32_t length) = 0;
   virtual bool ExecCommand(int code, int kindOrIndex, int bank, int number, int flags) = 0;
+  // Whether the musician cancelled the progress dialog of the last command or load:
+  // such a failure is no fault to report.
+  virtual bool WasCancelled() = 0;
   virtual bool LoadStream(std::istream& is, int index) = 0;
   virtual bool SaveStream(std::ostream& os, int fileType, int index) = 0;
   virtual bool LoadFile(const std::string& path, int index) = 0;

@@ -40,6 +40,23 @@ class CStringConverterEnumImplBaseT : public IStringConverter {
       return std::string_view(candidate);
     });
   }
+  bool ReadTyped(const char* text, int32_t* value) const override {
+    const std::string_view typed = TrimTyped(text);
+    if (typed.empty()) return false;
+    std::string candidate;
+    int score = 0;
+    const int32_t best = BestMatch(
+        Self().Count(), typed,
+        [&](int32_t i) {
+          candidate.clear();
+          Self().AppendText(i, candidate);
+          return std::string_view(candidate);
+        },
+        &score);
+    if (score == 0) return false;
+    *value = best;
+    return true;
+  }
   ValueRange GetRange() const override { return {0, Self().Count() - 1}; }
 
  private:

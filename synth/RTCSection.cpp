@@ -117,7 +117,8 @@ DisplayText CRTCSectionImpl::SetValueTextEx(ParamId id, const char* text, uint32
   ParamDef row;
   if (!GetParamInfoById(id, &row) || row.converter == nullptr) return DisplayText();
   if (IsReadOnlyRow(row) && (flags & kSetOverride) == 0) return DisplayText();
-  SetValueEx(id, ClampToRow(row.converter->FromText(text), row), flags);
+  int32_t typed = 0;
+  if (row.converter->ReadTyped(text, &typed)) SetValueEx(id, ClampToRow(typed, row), flags);
   return GetValueText(id);
 }
 

@@ -1,5 +1,6 @@
 #include "synth/RemoteMIDI.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "synth/SysExMessages.h"
 #include "synth/platform/AsyncDispatchLinux.h"
 #include "synth/platform/AutoResetEvent.h"
+#include "synth/platform/Clock.h"
 #include "synth/platform/MIDIIOCommon.h"
 #include "synth/platform/MIDIIO_ALSA.h"
 #include "synth/platform/Thread.h"
@@ -70,6 +72,7 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
   }
   bool IsProgressOpen() override { return session_.IsDialogOpen(); }
   bool IsCancelled() override { return session_.IsCancelled(); }
+  uint32_t GetCancelCount() override { return session_.CancelCount(); }
   bool SetProgressRange(const char* text, uint32_t range, uint32_t scale, uint32_t offset) override {
     return session_.SetProgressRange(text, range, scale, offset);
   }
@@ -418,11 +421,14 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
 
   RemoteResult Run(const SxRequest& request, uint32_t timeoutMs = 0) {
     if (!connected_) return QE_FAIL;
-    const RemoteResult begun = session_.Begin(&request, request.flags);
-    if (begun < 0) return begun;
-    if (request.flags & SX_SEND) txWake_.Set();
     const bool progress = (request.flags & (SX_TXPROGRESS | SX_RXPROGRESS)) != 0;
     if (timeoutMs == 0) timeoutMs = progress ? options_.timing.progressWaitMs : options_.timing.replyWaitMs;
+    // Without a dialog the window thread waits for the call: a port that takes nothing
+    // must not hold it past the call's own wait, so the transfer gives up when that ends.
+    const uint64_t deadline = progress ? 0 : Ufw::ProcessClock().NowMs() + timeoutMs;
+    const RemoteResult begun = session_.Begin(&request, request.flags, deadline);
+    if (begun < 0) return begun;
+    if (request.flags & SX_SEND) txWake_.Set();
     RemoteResult r = session_.Wait(timeoutMs, progress);
     if (r < 0) {
       TracePrintf("RemoteMIDI: SX session failed\n");
@@ -456,10 +462,16 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
       // Short messages sent before this one (a program change before the dump of its
       // edit buffer) reach the instrument first.
       out->SendDue();
-      const uint32_t timeoutMs = options_.timing.sendLongTimeoutMs;
+      // How long the next piece may wait for the port.
+      const auto pieceWait = [&]() -> uint32_t {
+        const uint32_t limit = options_.timing.sendLongTimeoutMs;
+        if (t.deadlineMs == 0) return limit;
+        const uint64_t now = Ufw::ProcessClock().NowMs();
+        return now >= t.deadlineMs ? 0 : static_cast<uint32_t>(std::min<uint64_t>(limit, t.deadlineMs - now));
+      };
       const uint8_t f7 = 0xF7;
       // A message cut short on a port that did not drain is closed before the next one.
-      if (closeOwed_ && out->Port()->SendLong(&f7, 1, timeoutMs)) closeOwed_ = false;
+      if (closeOwed_ && out->Port()->SendLong(&f7, 1, pieceWait())) closeOwed_ = false;
       if (closeOwed_) r = QE_FAIL;
       uint8_t piece[kPiece];
       size_t fill = 0;
@@ -469,7 +481,7 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
         if (fill == 0) return QS_OK;
         const RemoteResult check = session_.TransferCheck();
         if (check < 0) return check;
-        if (!out->Port()->SendLong(piece, static_cast<uint32_t>(fill), timeoutMs)) {
+        if (!out->Port()->SendLong(piece, static_cast<uint32_t>(fill), pieceWait())) {
           portFailed = true;
           return QE_FAIL;
         }
@@ -498,7 +510,7 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
       if (r != QS_OK && !closeOwed_) {
         // The instrument's receiver must not stay inside a message. A port that just
         // failed is not waited for a second time: the F7 is owed to the next transfer.
-        closeOwed_ = !out->Port()->SendLong(&f7, 1, portFailed ? 0 : timeoutMs);
+        closeOwed_ = !out->Port()->SendLong(&f7, 1, portFailed ? 0 : pieceWait());
       }
     }
     out->Wake();

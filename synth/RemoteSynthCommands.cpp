@@ -150,7 +150,11 @@ bool CRemoteSynthImpl::WriteSound(int mode, int bank, int number) {
   const uint32_t size = SoundSize(kind);
   std::vector<uint8_t> current(size);
   RemoteResult r = QS_OK;
-  if (kind == kPrograms) {
+  if (!connected_) {
+    // Offline the image stands for the instrument's memory: the buffer goes into the
+    // slot and travels with the image to files, the song and the next connection.
+    image_.Read(CurrentOffset(kind), current.data(), size);
+  } else if (kind == kPrograms) {
     if (GetMode() == kModeProgPlay) {
       link_->SendModeChange(kModeProgEdit);
       link_->SendModeChange(kModeProgPlay);
@@ -180,13 +184,18 @@ bool CRemoteSynthImpl::WriteSound(int mode, int bank, int number) {
   if (r < 0) return false;
   const SoundRange slot = StoredRange(kind, model_, bank, number);
   image_.Write(slot.offset, current.data(), size);
-  ResetKnobs(kSetNotify);
+  // The instrument takes the knobs into what it stores and centres them; offline they
+  // were not stored and stay where they are.
+  if (connected_) ResetKnobs(kSetNotify);
   const int dataKind = kind == kCombis ? 0 : kind == kPrograms ? 2 : 4;
   Post(AM_DATACHANGED, (dataKind << 16) | ((bank & 0xFF) << 8) | (number & 0xFF));
   return true;
 }
 
+bool CRemoteSynthImpl::WasCancelled() { return link_ != nullptr && link_->GetCancelCount() != cancelMark_; }
+
 bool CRemoteSynthImpl::ExecCommand(int code, int kindOrIndex, int bank, int number, int flags) {
+  cancelMark_ = link_ != nullptr ? link_->GetCancelCount() : 0;
   switch (code) {
     case CMD_TRANSMITALL:
       return SendAll(image_.Data(), "Transmitting...") >= 0;
@@ -345,6 +354,7 @@ bool CRemoteSynthImpl::SaveStream(std::ostream& os, int fileType, int index) {
 }
 
 bool CRemoteSynthImpl::LoadStream(std::istream& is, int index) {
+  cancelMark_ = link_ != nullptr ? link_->GetCancelCount() : 0;
   is.seekg(0, std::ios::end);
   const std::streamoff length = is.tellg();
   is.seekg(0, std::ios::beg);

@@ -76,6 +76,7 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   bool SendMIDIMessage(const uint8_t* bytes, uint32_t length) override;
   bool SendMIDIMessageAt(uint64_t timeUs, const uint8_t* bytes, uint32_t length) override;
   bool ExecCommand(int code, int kindOrIndex, int bank, int number, int flags) override;
+  bool WasCancelled() override;
   bool LoadStream(std::istream& is, int index) override;
   bool SaveStream(std::ostream& os, int fileType, int index) override;
   bool LoadFile(const std::string& path, int index) override;
@@ -232,6 +233,8 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   std::atomic<IRTMIDISink*> rtSink_{nullptr};
 
   std::unique_ptr<IRemoteMIDI> link_;
+  // The link's cancel count when the last command or load began.
+  uint32_t cancelMark_ = 0;
   std::atomic<bool> connected_{false}, responding_{false}, standalone_{false};
   std::atomic<uint8_t> hardwareMode_{0}, soundMode_{0};
   uint8_t hardwareState_[3] = {0, 0, 0};

@@ -232,8 +232,13 @@ class CSectionImplBaseT : public Interface, public IAsyncDispatchHandler, public
         if (const IAccessorS* acc = TextAccessor(row.accessor)) result = acc->SetString(row.data, row.offset, text);
       } else if (IsNumberRow(row)) {
         const IAccessorI* acc = NumericAccessor(row.accessor);
+        int32_t typed = 0;
+        if (acc != nullptr && row.converter != nullptr && !row.converter->ReadTyped(text, &typed)) {
+          // A text that does not read as a value keeps the value it had.
+          return row.converter->ToText(acc->Get(row.data, row.offset));
+        }
         if (acc != nullptr && row.converter != nullptr) {
-          const int32_t v = ClampToRow(row.converter->FromText(text), row);
+          const int32_t v = ClampToRow(typed, row);
           acc->Set(row.data, row.offset, v);
           result = row.converter->ToText(acc->Get(row.data, row.offset));
           raw = acc->GetRaw(row.data, row.offset);

@@ -51,6 +51,11 @@ bool CSxSession::IsCancelled() {
   return cancelled_;
 }
 
+uint32_t CSxSession::CancelCount() {
+  CUfwAutoLock lock(lock_);
+  return cancels_;
+}
+
 void CSxSession::ClearCancelled() {
   CUfwAutoLock lock(lock_);
   cancelled_ = false;
@@ -107,7 +112,7 @@ void CSxSession::ShowLocked(uint32_t total, uint32_t done, const char* text) {
 
 // ---- session ----
 
-RemoteResult CSxSession::Begin(const SxRequest* request, uint32_t flags) {
+RemoteResult CSxSession::Begin(const SxRequest* request, uint32_t flags, uint64_t transferDeadlineMs) {
   CUfwAutoLock lock(lock_);
   if (active_) return QE_BUSY;
   const bool evenAfterCancel = request != nullptr && request->evenAfterCancel;
@@ -146,6 +151,7 @@ RemoteResult CSxSession::Begin(const SxRequest* request, uint32_t flags) {
       transfer_.payloadLength = request->payloadLength;
       transfer_.transmitTotal = request->transmitTotal;
       transfer_.txProgress = (flags & SX_TXPROGRESS) != 0;
+      transfer_.deadlineMs = transferDeadlineMs;
       tx_ = Tx::Pending;
     }
   }
@@ -325,6 +331,7 @@ void CSxSession::OnCancel() {
   {
     CUfwAutoLock lock(lock_);
     cancelled_ = true;
+    ++cancels_;
   }
   End(QE_CANCEL);
 }

@@ -38,6 +38,8 @@ struct SxTransfer {
   uint32_t payloadLength = 0;
   uint32_t transmitTotal = 0;
   bool txProgress = false;
+  // When set (process clock, ms), no piece waits for the port past it.
+  uint64_t deadlineMs = 0;
 };
 
 class CSxSession final : public IAsyncDispatchHandler, public IAsyncProgressHandler {
@@ -53,6 +55,9 @@ class CSxSession final : public IAsyncDispatchHandler, public IAsyncProgressHand
   void CloseDialog();
   bool IsDialogOpen();
   bool IsCancelled();
+  // How often Cancel was pressed; it never goes back, so a caller can tell whether its
+  // own transfer was cancelled after the dialog closed.
+  uint32_t CancelCount();
   void ClearCancelled();
   void SetStandalone(bool standalone);
   bool SetProgressRange(const char* text, uint32_t range, uint32_t scale, uint32_t offset);
@@ -62,8 +67,9 @@ class CSxSession final : public IAsyncDispatchHandler, public IAsyncProgressHand
 
   // ---- the session ----
   // Window thread. QE_BUSY while one runs, QE_CANCEL after Cancel until the dialog
-  // closes or reopens. request null: an empty session (a pause).
-  RemoteResult Begin(const SxRequest* request, uint32_t flags);
+  // closes or reopens. request null: an empty session (a pause). A transfer deadline
+  // (process clock, ms; 0 for none) bounds how long its pieces wait for the port.
+  RemoteResult Begin(const SxRequest* request, uint32_t flags, uint64_t transferDeadlineMs = 0);
   RemoteResult Wait(uint32_t timeoutMs, bool modal);
   // Any thread: the first code counts (Cancel always does).
   void End(RemoteResult code);
@@ -117,6 +123,7 @@ class CSxSession final : public IAsyncDispatchHandler, public IAsyncProgressHand
   bool ended_ = false;
   bool modalRunning_ = false;
   bool cancelled_ = false;
+  uint32_t cancels_ = 0;
   bool active_ = false;
   bool openedBySession_ = false;
   bool evenAfterCancel_ = false;  // the session began after Cancel on purpose

@@ -366,6 +366,16 @@ void CUfwDrawContext::DrawText(int x, int y, const char* text, int maxWidth, con
   }
 }
 
+std::string UfwFitText(const BitmapFont* font, const char* text, int maxWidth) {
+  if (!font || !text) return {};
+  const char* p = text;
+  for (int x = 0; *p; ++p) {
+    x += font->advance[UfwGlyphIndex(*p)];
+    if (x - 1 > maxWidth) break;
+  }
+  return std::string(text, p);
+}
+
 int UfwTextWidth(const BitmapFont* font, const char* text) {
   if (!font || !text) return 0;
   int width = 0;

@@ -6,6 +6,7 @@
 // coordinates, so FillRectF(0, 0, 10, 10) covers exactly pixels 0 to 9.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "ui/UfwGeometry.h"
 
@@ -107,3 +108,6 @@ class CUfwDrawContext {
 
 // Sum of the advances of the text's characters; 0 for a null font or text.
 int UfwTextWidth(const BitmapFont* font, const char* text);
+// The longest beginning of text whose letters all show whole in maxWidth pixels (a letter's
+// last column is its gap and may fall outside): a name is cut between letters, never in one.
+std::string UfwFitText(const BitmapFont* font, const char* text, int maxWidth);

@@ -86,6 +86,7 @@ void CUfwEditTextEngine::SetSelection(int start, int end) {
 void CUfwEditTextEngine::HandleChar(int character) {
   if (character < 32 || character > 255) return;
   if (m_accepted && m_accepted->find(static_cast<char>(character)) == std::string::npos) return;
+  if (m_maxLength > 0 && GetLength() - (m_selEnd - m_selStart) >= m_maxLength) return;
   if (HasSelection()) DeleteSelection();
   if (GetLength() + 2 > m_capacity) m_capacity *= 2;
   m_text.insert(m_text.begin() + m_caret, static_cast<char>(character));
@@ -243,8 +244,30 @@ int CUfwEditTextEngine::AlignOffset(int width) const {
   return 0;
 }
 
+void CUfwEditTextEngine::KeepCaretInView(int width) {
+  const int length = GetLength();
+  m_first = std::clamp(m_first, 0, length);
+  if (m_alignment != kAlignLeft || width <= 0) {
+    m_first = 0;
+    return;
+  }
+  const auto advance = [&](int i) {
+    return m_proportional && m_font != nullptr ? m_font->advance[UfwGlyphIndex(m_text[static_cast<size_t>(i)])]
+                                               : m_cellWidth;
+  };
+  if (m_caret < m_first) m_first = m_caret;
+  // The caret's line stands one pixel left of its character: it must fall inside.
+  int span = OffsetOf(m_caret) - OffsetOf(m_first);
+  while (m_first < m_caret && span > width - 1) span -= advance(m_first++);
+  // Text taken away from the end brings text from the left back into the field, as far
+  // as a caret at the end still shows.
+  int shown = OffsetOf(length) - OffsetOf(m_first);
+  while (m_first > 0 && shown + advance(m_first - 1) <= width - 1) shown += advance(--m_first);
+}
+
 int CUfwEditTextEngine::HitTest(int x) const {
   const int length = GetLength();
+  x += OffsetOf(m_first);
   if (!(m_proportional && m_font != nullptr)) {
     if (m_cellWidth <= 0) return 0;
     return std::clamp((x + m_cellWidth / 2) / m_cellWidth, 0, length);
@@ -297,12 +320,15 @@ void CUfwEditTextEngine::Draw(CUfwDrawContext* ctx, int x, int y, int width, int
   if (ctx == nullptr || m_strip == nullptr) return;
   m_drawnWidth = width;
   const bool proportional = m_proportional && m_font != nullptr;
+  KeepCaretInView(width);
   x += AlignOffset(width);
-  const int length = GetLength();
+  const int scrolled = OffsetOf(m_first);
+  const int length = GetLength() - m_first;
+  const char* text = m_text.c_str() + m_first;
 
   if (HasSelection()) {
-    const int left = OffsetOf(m_selStart) - (m_selectionInset ? 2 : 0);
-    const int right = std::min(width, OffsetOf(m_selEnd));
+    const int left = std::max(0, OffsetOf(m_selStart) - scrolled) - (m_selectionInset ? 2 : 0);
+    const int right = std::min(width, OffsetOf(m_selEnd) - scrolled);
     const int height = m_cellHeight - (m_selectionInset ? 1 : 0);
     if (right > left && height > 0) {
       ctx->SetBrushColor(m_selectionColour);
@@ -312,13 +338,13 @@ void CUfwEditTextEngine::Draw(CUfwDrawContext* ctx, int x, int y, int width, int
 
   if (proportional) {
     const int maxWidth = std::min(width, std::min(m_cellWidth, width) * length);
-    ctx->DrawText(x, y, m_text.c_str(), maxWidth, m_font, m_textColour, false);
+    ctx->DrawText(x, y, text, maxWidth, m_font, m_textColour, false);
   } else if (m_cellWidth > 0) {
     int remaining = width;
     int cx = x;
     for (int i = 0; i < length && remaining >= m_cellWidth / 2; ++i) {
       ctx->DrawBitmap(cx, y, std::min(m_cellWidth, remaining), m_cellHeight, m_strip, 0,
-                      UfwGlyphIndex(m_text[i]) * m_cellHeight);
+                      UfwGlyphIndex(text[i]) * m_cellHeight);
       remaining -= m_cellWidth;
       if (remaining < 1) break;
       cx += m_cellWidth;
@@ -326,7 +352,7 @@ void CUfwEditTextEngine::Draw(CUfwDrawContext* ctx, int x, int y, int width, int
   }
 
   if (!HasSelection() && IsCaretShown()) {
-    const int c = OffsetOf(m_caret);
+    const int c = OffsetOf(m_caret) - scrolled;
     if (c - 1 < width) {
       ctx->SetPenWidth(1.0f);
       ctx->SetPenColor(m_caretColour);

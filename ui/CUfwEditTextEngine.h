@@ -40,6 +40,8 @@ class CUfwEditTextEngine {
 
   // Null or empty accepts every character from 32 up.
   void SetAcceptedChars(const char* set);
+  // Typing stops at this many characters; 0 for no limit.
+  void SetMaxLength(int length) { m_maxLength = length; }
   // Cell sizes of 0 or less come from the strip (its width, its height / 128).
   void SetFont(CUfwBmp* strip, uint32_t selectionColour, uint32_t caretColour, int cellWidth, int cellHeight,
                int fieldWidth);
@@ -93,6 +95,8 @@ class CUfwEditTextEngine {
   int TextWidth() const;
   // Where the text starts inside a field of the given width (proportional alignment).
   int AlignOffset(int width) const;
+  // Scrolls a left-aligned text that is wider than the field so that the caret shows.
+  void KeepCaretInView(int width);
   void Collapse(int position);
   void Select(int start, int end, int caret);
   void Redraw();
@@ -100,6 +104,7 @@ class CUfwEditTextEngine {
   CUfwEditTextEngineListener* m_listener;
   std::string m_text;
   int m_capacity;
+  int m_maxLength = 0;
   std::optional<std::string> m_accepted;
   int m_caret = 0;
   int m_selStart = 0;
@@ -120,4 +125,6 @@ class CUfwEditTextEngine {
   // Width of the field the text was last drawn in; clicks are placed against the same
   // layout. Until the first drawing, the field's width in cells.
   int m_drawnWidth = -1;
+  // The first character drawn: more than 0 while a long text is scrolled.
+  int m_first = 0;
 };

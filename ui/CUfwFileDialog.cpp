@@ -66,10 +66,10 @@ bool CUfwFileDialog::AddFilter(const char* description, const char* pattern) {
   if (description == nullptr || pattern == nullptr) return false;
   // The end of the list: the first place holding two NULs in a row (0 when it is empty).
   int end = 0;
-  while (end + 1 < kPathSize && !(m_filters[end] == '\0' && m_filters[end + 1] == '\0')) ++end;
+  while (end + 1 < kFilterListSize && !(m_filters[end] == '\0' && m_filters[end + 1] == '\0')) ++end;
   if (end > 0) ++end;
   const size_t d = strlen(description), p = strlen(pattern);
-  if (end + d + 1 + p + 2 > static_cast<size_t>(kPathSize)) return false;
+  if (end + d + 1 + p + 2 > static_cast<size_t>(kFilterListSize)) return false;
   char* at = m_filters + end;
   memcpy(at, description, d + 1);
   at += d + 1;

@@ -9,6 +9,8 @@
 // OnFileDialogClosed, whose default detaches and deletes the dialog. When the dialog could
 // not be shown GetOneFile answers false without telling the listener, and the caller
 // detaches and deletes the dialog itself.
+#include <climits>
+
 #include "ui/platform/FileDialogBackend.h"
 
 class CUfwFileDialog;
@@ -29,7 +31,8 @@ class CUfwFileDialogListener {
 
 class CUfwFileDialog : protected Ufw::IFileDialogEvents {
  public:
-  static constexpr int kPathSize = 260;   // file name, file title and filter list buffers
+  static constexpr int kPathSize = PATH_MAX;  // file name and file title: any path the system takes
+  static constexpr int kFilterListSize = 260;
   static constexpr int kTitleSize = 256;  // the title, with its terminator
 
   CUfwFileDialog();
@@ -92,7 +95,7 @@ class CUfwFileDialog : protected Ufw::IFileDialogEvents {
   int m_startFilterIndex = -1;  // what Setup took from SetFilterIndex, 1-based
   char m_fileName[kPathSize] = {};
   char m_fileTitle[kPathSize] = {};
-  char m_filters[kPathSize] = {};
+  char m_filters[kFilterListSize] = {};
   char m_title[kTitleSize] = {};
   bool m_filtered = false;
   bool m_filterEnabled = true;

@@ -315,6 +315,10 @@ class DialogWindow final : public INativeWindowListener, public CUfwEditTextEngi
         if (e.keyCode == kVkDown) SelectType(m_session.FilterSelection() + 1);
         break;
       case Part::Name: {
+        if (e.keyCode == 'A' && (e.modifiers & kNativeCtrl) != 0) {
+          m_name.SetSelection(0, m_name.GetLength());
+          break;
+        }
         // The text engine speaks the key-focus codes.
         int code = 0;
         switch (e.keyCode) {

@@ -9,7 +9,8 @@
 // Keys: Tab and Shift+Tab move between listing, name, type and buttons; Enter chooses
 // (opens the selected folder in the listing, cancels on Cancel); Escape cancels; in the
 // listing the arrows, Page Up/Down, Home and End select and Backspace goes up; in the type
-// choice Up and Down change the type; in the name field the keys edit the name.
+// choice Up and Down change the type; in the name field the keys edit the name and Ctrl+A
+// selects all of it.
 #include "ui/platform/FileDialogBackend.h"
 
 namespace Ufw {

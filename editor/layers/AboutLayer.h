@@ -1,7 +1,7 @@
 #pragma once
 // The About box: the "Image_About" picture centred over the dimmed main window, with the
-// product name and version in its lower right corner. Any click closes it at the main
-// window layer's next idle step.
+// product name and version in its lower right corner. Any click, Escape or Enter closes
+// it at the main window layer's next idle step.
 #include <string>
 
 #include "editor/layers/ModalLayer.h"

@@ -20,7 +20,15 @@ bool ModalLayer::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers) {
     const CUfwRect& r = control->GetRect();
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return false;
   }
+  if (!m_closesOnClickBeside) return true;
   for (CUfwControl* control : controls) control->Hide(true);
+  RequestClose();
+  return true;
+}
+
+bool ModalLayer::OnFocusKeyDown(CUfwKeyFocus*, UfwFocusKeyCode code, int, UfwKeyModifiers) {
+  constexpr int kEnter = 13, kEscape = 27;
+  if (code != kEnter && code != kEscape) return false;
   RequestClose();
   return true;
 }

@@ -368,10 +368,13 @@ void QESynthLayer::OnControlTextChanged(CUfwControl* control, const void* payloa
   ParamDef row{};
   if (binding.section == nullptr || !binding.section->GetParamInfoById(binding.id, &row)) return;
   const char* text = static_cast<const char*>(payload);
+  int32_t typed = 0;
   if (row.converterKind == kConvText)
     binding.section->SetValueText(binding.id, text);
-  else if (row.converter != nullptr)
-    binding.section->SetValue(binding.id, row.converter->FromText(text));
+  else if (row.converter != nullptr && row.converter->ReadTyped(text, &typed))
+    binding.section->SetValue(binding.id, typed);
+  else
+    RefreshControl(control, true);  // unreadable: the field shows the value it keeps
 }
 
 void QESynthLayer::OnControlKeyFocusKilled(CUfwControl* control) { RefreshControl(control, true); }

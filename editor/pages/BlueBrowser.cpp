@@ -49,6 +49,7 @@ BlueBrowserData::~BlueBrowserData() { Detach(); }
 
 bool BlueBrowserData::Attach() {
   if (m_synth != nullptr && !m_attached) m_attached = m_synth->AddSink(this);
+  if (m_synth != nullptr) m_filtersMode = m_synth->GetSoundMode();
   return m_attached;
 }
 
@@ -135,6 +136,14 @@ void BlueBrowserData::ResetAfterChange() {
   m_ownAudition = m_putWithoutAudition = false;
   selected = {kNone, kNone};
   UpdateAllSelections();
+  const int mode = m_synth != nullptr ? m_synth->GetSoundMode() : -1;
+  if (mode == m_filtersMode) {
+    // The same banks and categories: the musician's filters stay, the names may be new.
+    for (BlueBrowserBase* page : m_pages) page->ShowCategoryNames();
+    RefillPages(false);
+    return;
+  }
+  m_filtersMode = mode;
   categoryFilter = bankFilter = -1;
   RefillPages(true);
 }

@@ -8,6 +8,9 @@
 // audition open now is theirs: they end only their own, and when another part of the
 // editor held an audition when browsing began, Cancel puts back the sound that was
 // current then instead of ending somebody else's audition.
+//
+// The bank and category filters stay through changes of page and of data; a change of
+// sound mode (combination, program, multi) sets them back to all.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -76,6 +79,7 @@ class BlueBrowserData : public QERemoteSynthEventHandler {
   bool m_ownAudition = false;
   bool m_putWithoutAudition = false;
   std::array<uint8_t, 2> m_startSound{kNone, kNone};
+  int m_filtersMode = -1;  // the sound mode the filters were chosen in; -1 before the first
 };
 
 class BlueBrowserBase : public BrowserPage {

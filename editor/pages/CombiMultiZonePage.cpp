@@ -185,9 +185,10 @@ void CombiMultiKeyVelZoneLayer::OnControlTextChanged(CUfwControl* control, const
   ParamDef row{};
   if (!GetParamRange(&row, GetSectionKind(), binding.id) || row.converter == nullptr) return;
   const char* text = static_cast<const char*>(payload);
-  const int32_t value = row.converter->FromText(text);
+  int32_t value = 0;
   // A text the converter cannot read leaves the zone as it is.
-  if (value < row.minValue || value > row.maxValue) return RefreshControl(control, false);
+  if (!row.converter->ReadTyped(text, &value) || value < row.minValue || value > row.maxValue)
+    return RefreshControl(control, false);
   SetZoneParam(PageKit::ZoneColumnOf(binding.id, GetColumnCount()), zone.velocity, zone.field, value, true);
   RefreshControl(control, false);
 }

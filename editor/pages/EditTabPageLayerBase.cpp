@@ -1,5 +1,7 @@
 #include "editor/pages/EditTabPageLayerBase.h"
 
+#include <algorithm>
+
 #include "editor/layers/QEControlContainer.h"
 #include "editor/pages/CTabPageLayerEx.h"
 #include "editor/pages/PageMath.h"
@@ -56,6 +58,13 @@ CTabPageLayer* EditTabPageLayerBase::AddLayoutSubPage(int layerId, bool typing, 
   page->BuildFromLayout(table != nullptr ? table->FindLayer(layerId) : nullptr, m_window, background);
   strip->AddPage(m_window, page);
   return page;
+}
+
+void EditTabPageLayerBase::SelectLowerTab(int index, bool redraw) {
+  CTabControl* strip = GetLowerTabs();
+  if (strip == nullptr || index >= strip->GetPageCount()) return;
+  strip->SelectTab(std::max(index, 0));
+  if (redraw) strip->Redraw(0);
 }
 
 bool EditTabPageLayerBase::Show(bool now) {

@@ -46,6 +46,9 @@ class EditTabPageLayerBase : public CTabPageLayer {
   // A page of the layout table appended to the lower strip; a note-typing page when
   // typing is set. Null when the page has no lower strip.
   CTabPageLayer* AddLayoutSubPage(int layerId, bool typing = false, const char* background = nullptr);
+  // The lower strip shows tab index (a negative one: the first); an index past the last
+  // tab, or a page without a strip, changes nothing.
+  void SelectLowerTab(int index, bool redraw);
 
   void SetPageHost(IPageHost* host) { m_host = host; }
   IPageHost* GetPageHost() const { return m_host; }

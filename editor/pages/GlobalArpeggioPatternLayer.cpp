@@ -1,7 +1,6 @@
 #include "editor/pages/GlobalArpeggioPatternLayer.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "editor/layers/QEControlContainer.h"
 #include "synth/IRemoteSynth.h"
@@ -66,12 +65,6 @@ void SetEnabled(CUfwControl* control, bool enabled) {
     control->Disable(true);
 }
 
-std::string TwoDigits(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d", n);
-  return text;
-}
-
 }  // namespace
 
 GlobalArpeggioPatternLayer::GlobalArpeggioPatternLayer(IRemoteSynth* synth)
@@ -100,7 +93,7 @@ void GlobalArpeggioPatternLayer::BuildHeader() {
   in.Place(field, panel);
   if (field != nullptr) {
     field->SetMin(0, false);
-    field->SetMax(255, false);
+    field->SetMax(kPatterns - 1, false);
   }
   CUfwControl* list = in.Create({.kind = K::Dropdown, .x = 140, .y = 26, .style = 0, .id = kPatternList});
   in.Place(list, panel);
@@ -217,7 +210,8 @@ void GlobalArpeggioPatternLayer::UpdatePatternControls() {
   const int pattern = patterns != nullptr ? patterns->GetSelection().item : 0;
   if (CUfwControl* field = Control(kPatternField)) {
     field->SetValue(pattern, false);
-    ShowText(field, TwoDigits(pattern));
+    // Numbered as the list beside it names the pattern.
+    ShowText(field, PageKit::ArpPatternNumber(pattern, kPresets));
   }
   if (CUfwControl* list = Control(kPatternList)) list->SetValue(pattern, true);
   UpdateStepSkins(-1);
@@ -254,9 +248,16 @@ void GlobalArpeggioPatternLayer::OnControlValueChanged(CUfwControl* control, int
 void GlobalArpeggioPatternLayer::OnControlTextChanged(CUfwControl* control, const void* payload) {
   int number = 0;
   const int id = control != nullptr ? control->GetId() : -1;
-  if ((id == kPatternField || id == kToneField || id == kStepField) &&
-      PageKit::ParseTypedNumber(static_cast<const char*>(payload), &number)) {
-    if (id == kPatternField) SelectPattern(std::clamp(number, 0, 255));
+  if (id == kPatternField) {
+    IGlobalArraySection* patterns = Patterns();
+    const int shown = patterns != nullptr ? patterns->GetSelection().item : 0;
+    if (PageKit::ParseArpPatternNumber(static_cast<const char*>(payload), shown, kPresets, kPatterns, &number))
+      SelectPattern(number);
+    else
+      UpdatePatternControls();
+    return;
+  }
+  if ((id == kToneField || id == kStepField) && PageKit::ParseTypedNumber(static_cast<const char*>(payload), &number)) {
     if (id == kToneField) SelectTone(number);
     // Steps are typed counting from 1.
     if (id == kStepField) SelectStep(number - 1);
@@ -267,7 +268,14 @@ void GlobalArpeggioPatternLayer::OnControlTextChanged(CUfwControl* control, cons
 
 void GlobalArpeggioPatternLayer::OnDataChanged(IRemoteSynth* synth, int kind, const uint8_t sound[2]) {
   GlobalPageLayerBase::OnDataChanged(synth, kind, sound);
-  if (IGlobalArraySection* patterns = Patterns()) patterns->Select(patterns->GetSelection().item, 0);
+  IGlobalArraySection* patterns = Patterns();
+  if (patterns == nullptr) return;
+  // The transferred sound's pattern is the one shown, never the page's last one written
+  // over it; without a sound the page keeps its own.
+  ISection* global = m_synth->GetGlobalSection();
+  ParamDef row{};
+  const bool hasSound = global != nullptr && global->GetParamInfoById(kPatternNo, &row);
+  patterns->Select(hasSound ? global->GetValue(kPatternNo) : patterns->GetSelection().item, 0);
 }
 
 void GlobalArpeggioPatternLayer::HandleSectionChanged(ISection* section) {

@@ -20,6 +20,7 @@ class GlobalArpeggioPatternLayer : public GlobalPageLayerBase {
   static constexpr Q27Q0::ParamId kType = 0x00, kLength = 0x02, kToneMode = 0x03, kArpSelect = 0x16;
   static constexpr Q27Q0::ParamId kPatternNo = 0x7C00, kArpSwitch = 0x7C14;
   static constexpr int kPresets = 5;
+  static constexpr int kPatterns = 256;  // the presets, then the user patterns
 
   explicit GlobalArpeggioPatternLayer(Q27Q0::IRemoteSynth* synth);
 
@@ -42,7 +43,7 @@ class GlobalArpeggioPatternLayer : public GlobalPageLayerBase {
 
   void OnControlValueChanged(CUfwControl* control, int value) override;
   void OnControlTextChanged(CUfwControl* control, const void* payload) override;
-  // The transferred data show at once; the section reloads its pattern.
+  // The transferred data show at once; the section reloads the sound's pattern.
   void OnDataChanged(Q27Q0::IRemoteSynth* synth, int kind, const uint8_t sound[2]) override;
   void HandleSectionChanged(Q27Q0::ISection* section) override;
   void HandleParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;

@@ -6,6 +6,7 @@
 #include "editor/layers/QEControlContainer.h"
 #include "synth/DisplayHelpers.h"
 #include "synth/ISection.h"
+#include "synth/StringConverters.h"
 #include "ui/CBitmapCache.h"
 #include "ui/controls/QEDropdownList.h"
 #include "ui/controls/QEGlobalControls.h"
@@ -95,6 +96,8 @@ void GlobalDrumKitLayer::BuildHeader() {
   QEControlContainer* keyPanel = AddHeaderStrip(64, "Key", kKeyField, kKeys - 1);
   PageKit::PageBuilder key = page.Inside(keyPanel);
   key.Place(key.Create({.kind = K::CheckBox, .x = 140, .y = 4, .id = kFollowSwitch}), keyPanel);
+  // On: the key follows the notes played.
+  key.Place(key.Create({.kind = K::Label, .x = 158, .y = 4, .w = 50, .h = 13, .text = "Follow"}), keyPanel);
   CUfwControl* assign = key.Create({.kind = K::CheckBox, .x = 217, .y = 4, .id = Row(kVoiceAssign)});
   key.Place(assign, keyPanel);
   BindIn(assign, kSectionDrumKit, kVoiceAssign);
@@ -257,14 +260,18 @@ void GlobalDrumKitLayer::OnControlValueChanged(CUfwControl* control, int value) 
 
 void GlobalDrumKitLayer::OnControlTextChanged(CUfwControl* control, const void* payload) {
   int number = 0;
+  int32_t key = 0;
   const int id = control != nullptr ? control->GetId() : -1;
-  if ((id == kKitField || id == kKeyField) && PageKit::ParseTypedNumber(static_cast<const char*>(payload), &number)) {
-    if (id == kKitField) {
-      m_requestedKit = number;
-      m_kitRequested = true;
-    } else {
-      PostKey(number);
-    }
+  const char* text = static_cast<const char*>(payload);
+  if (id == kKitField && PageKit::ParseTypedNumber(text, &number)) {
+    m_requestedKit = number;
+    m_kitRequested = true;
+  } else if (id == kKeyField && ReadTypedNote(text, &key)) {
+    PostKey(key);
+  } else if (id == kKitField) {
+    UpdateKitControls();  // unreadable: the field shows the kit it had
+  } else if (id == kKeyField) {
+    PostKey(m_key);
   }
   GlobalPageLayerBase::OnControlTextChanged(control, payload);
 }

@@ -50,6 +50,30 @@ bool ParseTypedNumber(const char* text, int* out) {
   return true;
 }
 
+std::string ArpPatternNumber(int pattern, int presets) {
+  const bool user = pattern >= presets;
+  char text[16];
+  std::snprintf(text, sizeof text, "%c%03d", user ? 'U' : 'P', user ? pattern - presets : pattern);
+  return text;
+}
+
+bool ParseArpPatternNumber(const char* text, int shown, int presets, int count, int* pattern) {
+  if (text == nullptr || pattern == nullptr) return false;
+  while (*text == ' ') ++text;
+  bool user = shown >= presets;
+  if (*text == 'U' || *text == 'u' || *text == 'P' || *text == 'p') {
+    user = *text == 'U' || *text == 'u';
+    ++text;
+  }
+  if (*text < '0' || *text > '9') return false;
+  int number = 0;
+  if (!ParseTypedNumber(text, &number) || number < 0) return false;
+  const int index = user ? presets + number : number;
+  if ((!user && number >= presets) || index >= count) return false;
+  *pattern = index;
+  return true;
+}
+
 PortList ComposePortList(const std::vector<std::string>& ports, const std::string& connected,
                          const std::string& stored) {
   PortList list;

@@ -30,6 +30,13 @@ constexpr int kArpTones = 12;
 // A decimal number typed into a field; false when the text holds none.
 bool ParseTypedNumber(const char* text, int* out);
 
+// An arpeggio pattern's number as the pattern list names it: "P003" for the fourth preset,
+// "U005" for the sixth user pattern.
+std::string ArpPatternNumber(int pattern, int presets);
+// The pattern a typed number names: "U5", "u005" or "P3"; a bare number counts in the bank
+// of the pattern shown. False when the text names no pattern of the count.
+bool ParseArpPatternNumber(const char* text, int shown, int presets, int count, int* pattern);
+
 // A MIDI port drop-down of the setup page: its entries and the entry selected.
 struct PortList {
   std::vector<std::string> entries;

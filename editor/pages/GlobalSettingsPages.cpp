@@ -216,6 +216,8 @@ bool GlobalCategoryNameLayer::BuildLayers() {
       CUfwControl* field = inside.Create({.kind = K::EditText, .x = 96, .y = 4, .w = 154, .h = 13,
                                           .id = static_cast<int>(base) + r, .chars = kNameLength});
       inside.Place(field, panel);
+      // Typing stops where the name does.
+      if (auto* edit = dynamic_cast<CUfwCtrlCharEditText*>(field)) edit->GetEngine().SetMaxLength(kNameLength);
       BindIn(field, kSectionGlobal, base + r);
     }
   }

@@ -1,6 +1,7 @@
 #include "editor/pages/GlobalSoftwareSetupLayer.h"
 
 #include "synth/IRemoteSynth.h"
+#include "ui/controls/QEControlCreater.h"
 #include "ui/controls/QEDropdownList.h"
 
 using namespace Q27Q0;
@@ -31,9 +32,12 @@ constexpr CtlSpec kOthers[] = {
     Check(349, 62, GlobalSoftwareSetupLayer::kAutoLocalControl),
     Label(368, 62, 100, "Auto Local Control"),
     Label(33, 204, 100, "MIDI Input:"),
-    {.kind = K::Dropdown, .x = 133, .y = 204, .style = 0, .id = GlobalSoftwareSetupLayer::kMIDIInList},
+    // Port names run long: the widest list.
+    {.kind = K::Dropdown, .x = 133, .y = 204, .style = QEControlCreater::kWideDropdownStyle,
+     .id = GlobalSoftwareSetupLayer::kMIDIInList},
     Label(33, 228, 100, "MIDI Output:"),
-    {.kind = K::Dropdown, .x = 133, .y = 228, .style = 0, .id = GlobalSoftwareSetupLayer::kMIDIOutList},
+    {.kind = K::Dropdown, .x = 133, .y = 228, .style = QEControlCreater::kWideDropdownStyle,
+     .id = GlobalSoftwareSetupLayer::kMIDIOutList},
 };
 
 }  // namespace

@@ -43,9 +43,10 @@ constexpr size_t kArpCheckBoxesFrom = 6;
 constexpr CtlSpec kCombiPlayColumn[] = {
     {.kind = K::Indicator, .x = (71 - 13) / 2, .y = 3, .id = 0x20000, .perColumnId = true},
     {.kind = K::MiniSelector, .x = 1, .y = 22, .param = 0},
-    {.kind = K::Label, .x = 18, .y = 55, .w = 36, .h = 13, .text = "Pan", .align = 1},
+    // The captions' letters end above the knob and the bar, which clear their rectangles.
+    {.kind = K::Label, .x = 18, .y = 52, .w = 36, .h = 13, .text = "Pan", .align = 1},
     {.kind = K::Knob, .x = 18, .y = 65, .param = 1, .min = 0, .max = 127, .centre = 64, .chars = 3},
-    {.kind = K::Label, .x = 24, .y = 109, .w = 23, .h = 13, .text = "Vol", .align = 1},
+    {.kind = K::Label, .x = 24, .y = 107, .w = 23, .h = 13, .text = "Vol", .align = 1},
     {.kind = K::VerticalBar, .x = 24, .y = 121, .param = 2, .min = 0, .max = 127},
     {.kind = K::EditText, .x = 24, .y = 233, .w = 23, .h = 13, .param = 2, .idOr = 0x10000, .chars = 3},
 };
@@ -53,9 +54,11 @@ constexpr CtlSpec kCombiPlayColumn[] = {
 constexpr CtlSpec kMultiPlayColumn[] = {
     {.kind = K::Indicator, .x = (71 - 26) / 2, .y = 3, .style = 1, .id = -1},
     {.kind = K::MiniSelector, .x = 1, .y = 22, .param = 0},
-    {.kind = K::Label, .x = 18, .y = 55, .w = 36, .h = 13, .text = "Pan", .align = 1},
+    // The shorter column has no room above the knob and the bar: their captions stand
+    // beside them, on the left as on the other pages' rows.
+    {.kind = K::Label, .x = 2, .y = 61, .w = 16, .h = 13, .text = "Pan", .align = 2},
     {.kind = K::Knob, .x = 18, .y = 49, .param = 1, .min = 0, .max = 127, .centre = 64, .chars = 3},
-    {.kind = K::Label, .x = 24, .y = 109, .w = 23, .h = 13, .text = "Vol", .align = 1},
+    {.kind = K::Label, .x = 4, .y = 91, .w = 19, .h = 13, .text = "Vol", .align = 2},
     {.kind = K::VerticalBar, .x = 24, .y = 89, .skin = "VerticalValueBar_Multi", .param = 2, .min = 0, .max = 127,
      .skin2 = "VerticalValueBarBack_Multi"},
     {.kind = K::EditText, .x = 24, .y = 183, .w = 23, .h = 13, .param = 2, .idOr = 0x10000, .chars = 3},

@@ -10,8 +10,8 @@ namespace {
 constexpr int kOsc2 = ProgEditLayer::kOsc2Offset;
 
 // Section titles sit 15 above the row they head.
-constexpr CtlSpec Title(int x, int y, const char* text) {
-  return {.kind = K::Label, .x = x, .y = y, .w = 100, .h = 13, .text = text, .bold = true};
+constexpr CtlSpec Title(int x, int y, const char* text, int w = 100) {
+  return {.kind = K::Label, .x = x, .y = y, .w = w, .h = 13, .text = text, .bold = true};
 }
 // A label of w centred over a knob at x (knobs are 36 wide).
 constexpr CtlSpec KnobLabel(int knobX, int y, int w, const char* text, int id = PageKit::kIdOfParam) {
@@ -55,17 +55,17 @@ constexpr ParamId kVelocityZones[] = {0x020C, 0x020D, 0x020C + kOsc2, 0x020D + k
 constexpr CtlSpec kPitchTop[] = {
     Title(45, 15, "Pitch EG"),
     Title(369, 15, "Portamento"),
-    Title(369, 29, "OSC1"),
-    Title(458, 29, "OSC2"),
+    Title(369, 29, "OSC1", 80),
+    Title(458, 29, "OSC2", 80),
     {.kind = K::EnvelopeGraph, .x = 44, .y = 30, .style = 0, .id = 0x10000},
     // The oscillator's name over "Intensity", both over the knob.
     {.kind = K::Label, .x = 273, .y = 12, .w = 42, .h = 11, .text = "OSC1", .align = 1},
     {.kind = K::Label, .x = 273, .y = 72, .w = 42, .h = 11, .text = "OSC2", .align = 1},
 };
-// From the row's corner (x 273); INT BY PITCH EG.
+// From the row's corner (x 273); INT BY PITCH EG. The knob below the caption's descenders.
 constexpr CtlSpec kPitchIntensity[] = {
     {.kind = K::Label, .x = 0, .y = 0, .w = 42, .h = 11, .text = "Intensity", .align = 1},
-    Knob(3, 11, 0x0506, 127),
+    Knob(3, 12, 0x0506, 127),
 };
 // A portamento column from its corner: PORTAMENTO, FINGERED, TIME.
 constexpr CtlSpec kPortamento[] = {

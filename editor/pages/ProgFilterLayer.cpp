@@ -16,12 +16,12 @@ constexpr CtlSpec kFilterTop[] = {
     {.kind = K::Label, .x = 18, .y = 13, .w = 100, .h = 13, .text = "Filter", .bold = true},
     {.kind = K::Label, .x = 353, .y = 13, .w = 100, .h = 13, .text = "Filter EG", .bold = true},
     {.kind = K::FilterGraph, .x = 18, .y = 28, .id = ProgFilterLayer::kFilterGraph},
-    {.kind = K::Label, .x = 192, .y = 50, .w = 60, .h = 13, .text = "Filter Type"},
+    {.kind = K::Label, .x = 192, .y = 50, .w = 52, .h = 13, .text = "Filter Type"},
     {.kind = K::Switch, .x = 198, .y = 65, .skin = "Switch_FilterType", .style = 2, .param = ProgFilterLayer::kType},
-    // Labels 60 wide centred over the 36-wide knobs.
-    {.kind = K::Label, .x = kColumnX[0] - 12, .y = kLabelY, .w = 60, .h = 13, .id = 0x10002, .text = "LPF",
-     .align = 1},
-    {.kind = K::Label, .x = kColumnX[1] - 12, .y = kLabelY, .w = 60, .h = 13, .id = ProgFilterLayer::kColumn1Label,
+    // Labels centred over the 36-wide knobs, each clear of its neighbours: a label clears its
+    // box when its text changes.
+    {.kind = K::Label, .x = kColumnX[0], .y = kLabelY, .w = 36, .h = 13, .id = 0x10002, .text = "LPF", .align = 1},
+    {.kind = K::Label, .x = kColumnX[1] - 5, .y = kLabelY, .w = 46, .h = 13, .id = ProgFilterLayer::kColumn1Label,
      .text = "Resonance", .align = 1},
     {.kind = K::Knob, .x = kColumnX[0], .y = kKnobY, .param = ProgFilterLayer::kFrequencyA, .min = 0, .max = 99,
      .chars = 3},

@@ -42,12 +42,12 @@ OverviewFill ComposeOverview(const OverviewSource& src) {
         if (id != 55 && id != 56) fill.enabled.push_back({id, panes});
       }
     }
-    const char* hi = mode == kDrums ? "D:" : "H:";
-    const char* lo = mode == kDrums ? "D:" : "L:";
-    text(kOverviewHiSample + o, hi + src.text(p.hiSample));
-    text(kOverviewLowSample + o, lo + src.text(p.lowSample));
+    // A drum program plays one kit: it shows once, in the high sample's place.
+    const bool drums = mode == kDrums;
+    text(kOverviewHiSample + o, (drums ? "D:" : "H:") + src.text(p.hiSample));
+    text(kOverviewLowSample + o, drums ? std::string() : "L:" + src.text(p.lowSample));
     fill.enabled.push_back({kOverviewHiSample + o, panes && (src.flags(p.hiSample) & 3) == 0});
-    fill.enabled.push_back({kOverviewLowSample + o, panes && (src.flags(p.lowSample) & 3) == 0});
+    fill.enabled.push_back({kOverviewLowSample + o, panes && !drums && (src.flags(p.lowSample) & 3) == 0});
 
     text(kOverviewLfo1 + o, src.text(p.lfo1Wave));
     text(kOverviewLfo1Freq + o, "(Freq:" + src.text(p.lfo1Freq) + ")");
@@ -77,6 +77,28 @@ OverviewFill ComposeOverview(const OverviewSource& src) {
   text(kOverviewMFX1, src.text(0x2000));
   text(kOverviewMFX2, src.text(0x2001));
   return fill;
+}
+
+OverviewJump OverviewJumpOf(int code, int dy) {
+  // The Master FX pane holds the two effects: its upper part opens the first one's tab.
+  constexpr int kMasterFX2Top = 35;
+  switch (code) {
+    case kJumpPitchEG: return {2, 4};
+    case kJumpOsc: return {1, 1};
+    case kJumpLfo1: return {3, 0};
+    case kJumpLfo2: return {3, 1};
+    case kJumpFilter: return {4, 0};
+    case kJumpAmp: return {6, 0};
+    case kJumpOsc + kJumpOscStride: return {1, 2};
+    case kJumpLfo1 + kJumpOscStride: return {3, 2};
+    case kJumpLfo2 + kJumpOscStride: return {3, 3};
+    case kJumpFilter + kJumpOscStride: return {5, 0};
+    case kJumpAmp + kJumpOscStride: return {6, 3};
+    case kJumpInsertFX: return {8, 1};
+    case kJumpMasterFX: return {9, dy < kMasterFX2Top ? 1 : 2};
+    case kJumpMasterEQ: return {9, 3};
+    default: return {1, 0};
+  }
 }
 
 }  // namespace PageKit

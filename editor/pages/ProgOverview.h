@@ -58,4 +58,26 @@ struct OverviewFill {
 
 OverviewFill ComposeOverview(const OverviewSource& source);
 
+// What a click on a pane opens: a page of the Program strip and the lower tab of that page.
+struct OverviewJump {
+  int page;
+  int lowerTab;
+};
+// The panes' jump codes; the second oscillator's panes are those of the first + 5.
+enum OverviewJumpCode : int {
+  kJumpBasic = -1,
+  kJumpPitchEG = 1,
+  kJumpOsc = 2,
+  kJumpLfo1 = 3,
+  kJumpLfo2 = 4,
+  kJumpFilter = 5,
+  kJumpAmp = 6,
+  kJumpOscStride = 5,
+  kJumpInsertFX = 12,
+  kJumpMasterFX = 13,
+  kJumpMasterEQ = 14,
+};
+// The jump of a pane clicked dy pixels below its top; an unknown code opens the Basic page.
+OverviewJump OverviewJumpOf(int code, int dy);
+
 }  // namespace PageKit

@@ -7,6 +7,7 @@
 #include "synth/ISection.h"
 #include "synth/StringConverters.h"
 #include "ui/CUfwCtrlList.h"
+#include "ui/controls/CTlkCtrlList.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/QEControlCreater.h"
 #include "ui/controls/QEDropdownList.h"
@@ -179,6 +180,21 @@ bool RedBrowserBase::OnControlAction(CUfwControl* control, int x, int y, UfwKeyM
     return true;
   }
   return BrowserPage::OnControlAction(control, x, y, mods);
+}
+
+void RedBrowserBase::Open() {
+  BrowserPage::Open();
+  if (m_list != nullptr) m_list->JoinKeyFocusOrder(0);
+}
+
+bool RedBrowserBase::OnControlKeyDown(CUfwControl* control, UfwFocusKeyCode code, int data, UfwKeyModifiers mods) {
+  constexpr int kEnter = 13;
+  if (code == kEnter) {
+    m_committed = true;
+    OnOK();
+    return true;
+  }
+  return BrowserPage::OnControlKeyDown(control, code, data, mods);
 }
 
 bool RedBrowserBase::OnFilterChosen(CUfwControl*, int) { return false; }

@@ -2,7 +2,8 @@
 // The red browsers: modal pickers for a parameter that names a thing by number (a
 // program, an effect type, a multisample, a drum sample, a drum kit or an arpeggio
 // pattern). Every clicked value is applied at once so that the instrument plays it; OK
-// keeps it, Cancel, Escape or closing put back what was there before.
+// or Enter keeps it, Cancel, Escape or closing put back what was there before. Opened,
+// the list holds the keys.
 //
 // The browser ends only an audition it began itself. When it could not begin one (no
 // sound mode, or another part of the editor holds one), it writes the starting value
@@ -51,6 +52,7 @@ class RedBrowserBase : public BrowserPage {
   bool BuildLayers() override;
   bool TearDownLayers() override;
   void OnIdle(int elapsedMs) override;
+  void Open() override;
 
   virtual void FillList() = 0;
   virtual int GetAuditionType() { return Q27Q0::AUDITION_SOUND_NOMODE; }
@@ -61,6 +63,7 @@ class RedBrowserBase : public BrowserPage {
   virtual void ApplyValue(int value);
 
   bool OnControlAction(CUfwControl* control, int x, int y, UfwKeyModifiers mods) override;
+  bool OnControlKeyDown(CUfwControl* control, UfwFocusKeyCode code, int data, UfwKeyModifiers mods) override;
   void OnControlValueChanged(CUfwControl* control, int value) override;
   void HandleAuditionState(Q27Q0::IRemoteSynth* synth, bool auditioning) override;
 

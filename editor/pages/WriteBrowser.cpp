@@ -22,12 +22,24 @@ constexpr int kMultiMode = 4;
 constexpr int kDropdownStyle = 9;  // "DropdownList_BlueBrowser"
 constexpr int kMessageOkCancel = 1, kMessageOk = 0, kIconError = 4;
 
-// The number a text begins with (none gives 0), limited to a sound's 0..127.
+constexpr int kEnter = 13, kEscape = 27;
+constexpr int kNumberDigits = 3;
+
+// The number a text begins with, limited to a sound's 0..127; -1 when it begins with none.
 int LeadingNumber(const char* text) {
+  if (text == nullptr || !std::isdigit(static_cast<unsigned char>(*text))) return -1;
   int value = 0;
-  for (const char* p = text; p != nullptr && std::isdigit(static_cast<unsigned char>(*p)) && value <= 127; ++p)
+  for (const char* p = text; std::isdigit(static_cast<unsigned char>(*p)) && value <= 127; ++p)
     value = value * 10 + (*p - '0');
   return std::clamp(value, 0, 127);
+}
+
+// Typed text is kept when the field loses the keys (a click elsewhere in the browser), and
+// reads from the left.
+void PrepareTypedField(CUfwCtrlCharEditText* field, int maxLength) {
+  field->SetDiscardOnFocusLoss(false);
+  field->GetEngine().SetMaxLength(maxLength);
+  field->GetEngine().SetAlignment(CUfwEditTextEngine::kAlignLeft);
 }
 }  // namespace
 
@@ -45,7 +57,28 @@ void NameBrowserBase::AddLabel(int x, int y, const char* text) {
 void NameBrowserBase::MakeNameField(int x, int y, int id, const std::string& text) {
   QEControlCreater make(m_background, 0, 0);
   m_name = Adopt(make.CreateEditText(x, y, 164, 16, kNameChars, id));
-  if (m_name != nullptr) m_name->SetText(text.substr(0, kNameChars).c_str(), true);
+  if (m_name == nullptr) return;
+  m_name->SetText(text.substr(0, kNameChars).c_str(), true);
+  PrepareTypedField(m_name, kNameChars);
+}
+
+void NameBrowserBase::Open() {
+  CTabPageLayer::Open();
+  if (m_name == nullptr) return;
+  m_name->StartEditing(nullptr);
+  m_name->GetEngine().SetSelection(0, m_name->GetEngine().GetLength());
+}
+
+bool NameBrowserBase::OnControlKeyDown(CUfwControl* control, UfwFocusKeyCode code, int data, UfwKeyModifiers mods) {
+  if (code == kEnter) {
+    OnOK();
+    return true;
+  }
+  if (code == kEscape) {
+    Close();
+    return true;
+  }
+  return CTabPageLayer::OnControlKeyDown(control, code, data, mods);
 }
 
 void NameBrowserBase::MakeSwitches() {
@@ -60,7 +93,8 @@ void NameBrowserBase::MakeSwitches() {
 }
 
 std::string NameBrowserBase::GetNameText() const {
-  const char* text = m_name != nullptr ? static_cast<const char*>(m_name->GetText()) : nullptr;
+  if (m_name == nullptr) return std::string();
+  const char* text = m_name->IsEditing() ? m_name->GetEngine().GetText() : static_cast<const char*>(m_name->GetText());
   return std::string(text != nullptr ? text : "").substr(0, kNameChars);
 }
 
@@ -147,6 +181,8 @@ bool WriteBrowser::BuildLayers() {
     m_number->SetMin(0, false);
     m_number->SetMax(127, false);
     m_number->SetValue(sound[1], false);
+    PrepareTypedField(m_number, kNumberDigits);
+    m_number->GetEngine().SetAcceptedChars("0123456789");
   }
   MakeSwitches();
   RefreshNumberText();
@@ -184,11 +220,26 @@ void WriteBrowser::OnControlValueChanged(CUfwControl* control, int value) {
 
 void WriteBrowser::OnControlTextChanged(CUfwControl* control, const void* payload) {
   if (control != nullptr && control == m_number) {
-    m_number->SetValue(LeadingNumber(static_cast<const char*>(payload)), false);
+    // Nothing readable keeps the number there was.
+    const int typed = LeadingNumber(static_cast<const char*>(payload));
+    if (typed != -1) m_number->SetValue(typed, false);
     RefreshNumberText();
     return;
   }
   NameBrowserBase::OnControlTextChanged(control, payload);
+}
+
+bool WriteBrowser::OnControlChar(CUfwControl* control, int character) {
+  if (control != nullptr && control == m_number && !m_number->IsEditing() &&
+      std::isdigit(static_cast<unsigned char>(character)))
+    m_number->StartEditing("");
+  return NameBrowserBase::OnControlChar(control, character);
+}
+
+int WriteBrowser::GetNumber() const {
+  if (m_number == nullptr) return 0;
+  const int typed = m_number->IsEditing() ? LeadingNumber(m_number->GetEngine().GetText()) : -1;
+  return typed != -1 ? typed : std::clamp(m_number->GetValue(), 0, 127);
 }
 
 void WriteBrowser::Write() {
@@ -198,11 +249,18 @@ void WriteBrowser::Write() {
     return;
   }
   const int bank = m_bank != nullptr && m_mode != kMultiMode ? std::max(m_bank->GetValue(), 0) : 0;
-  const int number = m_number != nullptr ? std::clamp(m_number->GetValue(), 0, 127) : 0;
+  const int number = GetNumber();
+  ISection* section = m_synth->GetSoundSection(m_mode);
+  const int oldCategory = GetCurrentCategory(m_synth, m_mode);
+  const std::string oldName = section != nullptr ? std::string(section->GetValueText(kNameParam).Full()) : std::string();
   if (m_category != nullptr) SetCurrentCategory(m_synth, m_mode, m_category->GetValue());
-  if (ISection* section = m_synth->GetSoundSection(m_mode)) section->SetValueText(kNameParam, GetNameText().c_str());
-  if (!m_synth->ExecCommand(CMD_WRITESOUND, m_mode, bank, number, 0))
+  if (section != nullptr) section->SetValueText(kNameParam, GetNameText().c_str());
+  if (!m_synth->ExecCommand(CMD_WRITESOUND, m_mode, bank, number, 0)) {
+    // Nothing was stored, so the sound being edited keeps the name and category it had.
+    if (m_category != nullptr && oldCategory >= 0) SetCurrentCategory(m_synth, m_mode, oldCategory);
+    if (section != nullptr) section->SetValueText(kNameParam, oldName.c_str());
     UfwMessageBox("Write Error!", m_caption.c_str(), GetWindow(), kMessageOk, kIconError);
+  }
   Close();
 }
 

@@ -2,6 +2,8 @@
 // The write browser stores the sound being edited into a chosen place of the instrument's
 // memory under a chosen category and name; the rename browser gives the selected drum kit
 // or arpeggio pattern a new name and sends it. Both are modal pages on the main window.
+// Opened, the name is ready for typing over; Enter confirms and Escape cancels from any of
+// their fields, and a name never takes more than 16 characters.
 #include <string>
 
 #include "editor/layers/CTabPageLayer.h"
@@ -22,13 +24,16 @@ class NameBrowserBase : public CTabPageLayer {
 
   // The caption of the browser's message boxes.
   void SetCaption(const std::string& caption) { m_caption = caption; }
+  // Shown with the name field taking the keys, its text selected.
+  void Open() override;
   bool OnControlAction(CUfwControl* control, int x, int y, UfwKeyModifiers mods) override;
+  bool OnControlKeyDown(CUfwControl* control, UfwFocusKeyCode code, int data, UfwKeyModifiers mods) override;
   void OnControlTextChanged(CUfwControl* control, const void* payload) override;
   void OnControlValueChanged(CUfwControl* control, int value) override;
   bool TearDownLayers() override;
 
   CUfwCtrlCharEditText* GetNameField() const { return m_name; }
-  // The name field's text cut to 16 characters.
+  // The name field's text, also while it is being typed, cut to 16 characters.
   std::string GetNameText() const;
 
  protected:
@@ -57,14 +62,19 @@ class WriteBrowser : public NameBrowserBase {
   bool TearDownLayers() override;
   void OnControlValueChanged(CUfwControl* control, int value) override;
   void OnControlTextChanged(CUfwControl* control, const void* payload) override;
+  // A digit typed while the number field holds the keys starts typing a number.
+  bool OnControlChar(CUfwControl* control, int character) override;
   bool OnControlLButtonDblClk(CUfwControl* control, int x, int y, UfwKeyModifiers mods) override;
   // A category renamed on the Global page shows at once; the choice stays.
   void HandleParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
 
-  // Asks, then stores the sound at the destination; "Write Error!" when the instrument
-  // refuses. The page closes in every case.
+  // Asks, then stores the sound at the destination (offline into the editor's image);
+  // "Write Error!" when the instrument refuses, and the sound keeps its name and
+  // category. The page closes in every case.
   void Write();
   void RefreshNumberText();
+  // The destination number, a number being typed included.
+  int GetNumber() const;
 
   QEDropdownList* GetCategoryDropdown() const { return m_category; }
   QEDropdownList* GetBankDropdown() const { return m_bank; }

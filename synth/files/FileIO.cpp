@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -159,6 +158,7 @@ bool LoadInto(std::istream& is, std::streampos start, uint8_t editorModel, FileR
   }
   const int kind = PcgKindOfBytes(bytes, static_cast<size_t>(size));
   Rewind(is, start);
+  if (kind == kPcgDamaged) throw fileioerror("damaged PCG file");
   if (!kind) return false;
   const int modelIndex = PcgModelIndex(editorModel);
   if (modelIndex < 0) throw fileioerror("invalid argument");
@@ -236,7 +236,8 @@ bool SaveFile(const std::string& path, uint8_t editorModel, FileRequest* request
 bool LoadFile(const std::string& path, uint8_t editorModel, FileRequest* request) {
   FileInStream in(path);
   if (!in) {
-    TracePrintf("FileIO: Load failed, cannot open %s\n", path.c_str());
+    TracePrintf(in.NotRegular() ? "FileIO: Load failed, not a regular file: %s\n" : "FileIO: Load failed, cannot open %s\n",
+                path.c_str());
     return false;
   }
   return Load(in, editorModel, request);
@@ -274,7 +275,7 @@ bool DetectStreamFileType(std::istream& is, int32_t* type, uint8_t* model) {
 }
 
 bool DetectFileType(const std::string& path, int32_t* type, uint8_t* model) {
-  std::ifstream in(path, std::ios::binary);
+  FileInStream in(path, false);
   if (!in) {
     if (type) *type = 0;
     if (model) *model = 0;

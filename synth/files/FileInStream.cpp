@@ -49,38 +49,39 @@ const uint8_t* BytesInPlace(std::istream& is, size_t count) {
   return memory && is.good() ? memory->Take(count) : nullptr;
 }
 
-FileInStream::FileInStream(const std::string& path) : std::istream(nullptr) {
-  if (ReadWhole(path)) {
+FileInStream::FileInStream(const std::string& path, bool whole) : std::istream(nullptr) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    notRegular_ = fd >= 0;
+    if (fd >= 0) close(fd);
+    setstate(std::ios::failbit);
+    return;
+  }
+  const size_t size = size_t(st.st_size);
+  if (whole && size >= kSmallestWhole && size <= kLargestWhole && ReadWhole(fd, size)) {
+    close(fd);
     rdbuf(&memory_);
     return;
   }
-  if (file_.open(path, std::ios::in | std::ios::binary))
-    rdbuf(&file_);
-  else
-    setstate(std::ios::failbit);
+  // A read error or a file that changed size part-way: the file buffer reads it again
+  // and the readers report what they find.
+  lseek(fd, 0, SEEK_SET);
+  file_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::in | std::ios::binary);
+  rdbuf(file_.get());
 }
 
 FileInStream::~FileInStream() = default;
 
-bool FileInStream::ReadWhole(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  const bool fits = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && size_t(st.st_size) >= kSmallestWhole &&
-                    size_t(st.st_size) <= kLargestWhole;
+bool FileInStream::ReadWhole(int fd, size_t size) {
+  bytes_.reset(new uint8_t[size]);
   size_t got = 0;
-  if (fits) {
-    bytes_.reset(new uint8_t[size_t(st.st_size)]);
-    while (got < size_t(st.st_size)) {
-      const ssize_t n = ::read(fd, bytes_.get() + got, size_t(st.st_size) - got);
-      if (n <= 0) break;
-      got += size_t(n);
-    }
+  while (got < size) {
+    const ssize_t n = ::read(fd, bytes_.get() + got, size - got);
+    if (n <= 0) break;
+    got += size_t(n);
   }
-  close(fd);
-  // A read error or a file that changed size part-way: the file buffer reads it again
-  // and the readers report what they find.
-  if (!fits || got != size_t(st.st_size)) {
+  if (got != size) {
     bytes_.reset();
     return false;
   }

@@ -340,20 +340,21 @@ namespace {
 
 // The kind the header at h names, walking the chunk headers inside the declared size and
 // inside the `available` bytes after the header; readChunk(pos, out) fetches the 8 bytes
-// at pos from the first chunk, false when it cannot.
+// at pos from the first chunk, false when it cannot. kPcgDamaged when the chunks do not
+// fit the declared size or the file.
 template <typename ReadChunk>
 int KindOf(const uint8_t* h, uint64_t available, ReadChunk&& readChunk) {
   PcgHeaderCheck header = CheckHeader(h);
   if (header.error) return 0;
   if (header.generation == kPcgGenP && h[8] == 1) return 5;
   const uint64_t total = GetBE32(h + 20);
-  if (total > available) return 0;
+  if (total > available) return kPcgDamaged;
   bool ini = false, div = false;
   for (uint64_t pos = 0; pos < total;) {
     uint8_t c[kChunkHeaderSize];
-    if (total - pos < kChunkHeaderSize || !readChunk(pos, c)) return 0;
+    if (total - pos < kChunkHeaderSize || !readChunk(pos, c)) return kPcgDamaged;
     const uint64_t size = GetBE32(c + 4);
-    if (size > total - pos - kChunkHeaderSize) return 0;
+    if (size > total - pos - kChunkHeaderSize) return kPcgDamaged;
     ini = ini || std::memcmp(c, "INI1", 4) == 0;
     div = div || std::memcmp(c, "DIV1", 4) == 0;
     pos += kChunkHeaderSize + size;
@@ -389,10 +390,10 @@ int DetectPcgKind(std::istream& is) {
     uint8_t h[kPcgHeaderSize];
     if (end - int64_t(start) >= kPcgHeaderSize && is.read(reinterpret_cast<char*>(h), sizeof h)) {
       const std::streampos chunks = is.tellg();
-      kind = KindOf(h, uint64_t(end - int64_t(start) - kPcgHeaderSize), [&](uint64_t pos, uint8_t* out) {
+      kind = std::max(0, KindOf(h, uint64_t(end - int64_t(start) - kPcgHeaderSize), [&](uint64_t pos, uint8_t* out) {
         is.seekg(chunks + std::streamoff(pos));
         return bool(is.read(reinterpret_cast<char*>(out), kChunkHeaderSize));
-      });
+      }));
     }
     is.clear();
     is.seekg(start);

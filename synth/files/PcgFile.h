@@ -51,7 +51,9 @@ bool PcgImport(const uint8_t* bytes, size_t count, uint8_t* image, int modelInde
 // The kind (2-7) of the PCG file at the stream's current position, 0 when it is none.
 // The position is restored; never raises.
 int DetectPcgKind(std::istream& is);
-// The same for a whole file in memory.
+// The same for a whole file in memory, or kPcgDamaged for a file whose header passes but
+// whose chunks run past its declared size or its end.
+constexpr int kPcgDamaged = -1;
 int PcgKindOfBytes(const uint8_t* bytes, size_t count);
 // Whether the first kPcgHeaderSize bytes at h pass the header checks of detection.
 bool IsPcgHeader(const uint8_t* h);

@@ -6,13 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "synth/platform/IniFile.h"
 #include "synth/platform/ReplaceFile.h"
+#include "synth/platform/Trace.h"
 
 namespace Ufw {
 
@@ -283,14 +287,21 @@ bool MakeDirectories(const std::string& dir) {
 enum class ReadResult { Ok, Missing, Failed };
 
 ReadResult ReadWholeFile(const std::string& path, std::string* text) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting, so that a pipe put in the file's place cannot hold the reader.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  struct stat st{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > off_t(kLargestPreferencesFile)) {
+    if (S_ISREG(st.st_mode)) TracePrintf("Preferences: \"%s\" is too large to be preferences\n", path.c_str());
+    close(fd);
+    return ReadResult::Failed;
+  }
   text->clear();
   char buf[8192];
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
+    if (n < 0 || text->size() + size_t(n) > kLargestPreferencesFile) {
       close(fd);
       return ReadResult::Failed;
     }
@@ -302,29 +313,43 @@ ReadResult ReadWholeFile(const std::string& path, std::string* text) {
 }
 
 // Holds an exclusive lock on "<path>.lock" for its lifetime. The lock file, unlike the
-// preferences file, is never replaced, so every writer locks the same file.
+// preferences file, is never replaced, so every writer locks the same file. Another
+// holder is waited for only so long: a process that keeps the lock must not hold the
+// editor. A link in the lock's place is not followed.
 class FileLock {
  public:
-  explicit FileLock(const std::string& path) {
-    fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    int r;
-    do {
-      r = flock(fd_, LOCK_EX);
-    } while (r != 0 && errno == EINTR);
-    if (r != 0) {
-      close(fd_);
-      fd_ = -1;
+  FileLock(const std::string& path, uint32_t waitMs) {
+    const std::string lockPath = path + ".lock";
+    fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat st{};
+    if (fd_ >= 0 && (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))) Drop();
+    if (fd_ < 0) {
+      TracePrintf("Preferences: cannot use the lock \"%s\"\n", lockPath.c_str());
+      return;
+    }
+    // Writers hold the lock for a moment each; polling with a short pause finds it free.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    auto pause = std::chrono::milliseconds(1);
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+        TracePrintf("Preferences: \"%s\" is locked by another writer\n", lockPath.c_str());
+        Drop();
+        return;
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds(10));
     }
   }
-  ~FileLock() {
-    if (fd_ >= 0) close(fd_);
-  }
+  ~FileLock() { Drop(); }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   bool Held() const { return fd_ >= 0; }
 
  private:
+  void Drop() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
   int fd_ = -1;
 };
 
@@ -332,7 +357,7 @@ class FileLock {
 
 template <typename Change>
 bool PreferencesFile::Update(Change&& change) {
-  FileLock lock(path_);
+  FileLock lock(path_, lockWaitMs_);
   if (!lock.Held()) return false;
   std::string text;
   const ReadResult read = ReadWholeFile(path_, &text);

@@ -12,7 +12,9 @@
 //
 // Every write locks "<file>.lock" (flock), reads the file again, changes the one value
 // and puts the whole file in place with a rename, so writers in other threads and
-// processes never lose each other's values and a crash never leaves half a file.
+// processes never lose each other's values and a crash never leaves half a file. A lock
+// held elsewhere for longer than a moment fails the write.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,9 +52,17 @@ std::string ConfigHome();
 // configHome or a key with an empty, ".", ".." or "/"-holding component.
 std::optional<std::string> PreferencesPathFor(const std::string& subKey, const std::string& configHome);
 
+// Larger than any preferences the editor writes by far: such a file is refused, not
+// parsed at every read.
+constexpr size_t kLargestPreferencesFile = 1u << 20;
+
 class PreferencesFile {
  public:
-  explicit PreferencesFile(std::string path) : path_(std::move(path)) {}
+  // How long a write waits for another writer's lock before it fails.
+  static constexpr uint32_t kLockWaitMs = 2000;
+
+  explicit PreferencesFile(std::string path, uint32_t lockWaitMs = kLockWaitMs)
+      : path_(std::move(path)), lockWaitMs_(lockWaitMs) {}
   const std::string& Path() const { return path_; }
 
   // Makes the missing folders (0700) and an empty file (0600); false when the file
@@ -69,6 +79,7 @@ class PreferencesFile {
   bool Update(Change&& change);
 
   std::string path_;
+  uint32_t lockWaitMs_;
 };
 
 }  // namespace Ufw

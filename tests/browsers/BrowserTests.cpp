@@ -236,6 +236,47 @@ TEST_F(BlueBrowser, ChangingTheModeWhileAuditioningDiscardsAndResetsTheFilters) 
   EXPECT_FALSE(small->GetData()->HasSelection());
 }
 
+TEST_F(BlueBrowser, TheFiltersStayThroughPageAndDataChangesAndGoWithTheSoundMode) {
+  QEDropdownList* category = small->GetDropdown(BlueBrowserBase::kCategoryControl);
+  QEDropdownList* bank = small->GetDropdown(BlueBrowserBase::kBankControl);
+  small->OnControlValueChanged(category, 3);
+  small->OnControlValueChanged(bank, 1);
+  Tick(3);
+  const int listed = small->GetItemCount();
+  auto kept = [&](const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(small->GetData()->categoryFilter, 3);
+    EXPECT_EQ(small->GetData()->bankFilter, 1);
+    EXPECT_EQ(category->GetValue(), 3);
+    EXPECT_EQ(bank->GetValue(), 1);
+    EXPECT_EQ(big->GetButton(0, 4)->GetValue(), 1);
+    EXPECT_EQ(big->GetButton(1, 2)->GetValue(), 1);
+    EXPECT_TRUE(TickUntil([&] { return !small->IsRefillPending() && small->GetItemCount() == listed; }));
+  };
+  // An edit page of the program and back to its play page.
+  for (int mode : {3, 2}) {
+    synth->SetMode(mode);
+    Tick(5);
+    kept(mode == 3 ? "program edit" : "program play");
+  }
+  // The Global mode and back: still the programs' banks and categories.
+  for (int mode : {6, 2}) {
+    synth->SetMode(mode);
+    Tick(5);
+  }
+  kept("global and back");
+  // The programs received from the instrument.
+  ASSERT_TRUE(synth->ExecCommand(CMD_RECEIVEALL, -1, 0, 0, 0));
+  Tick(5);
+  kept("a transfer");
+  // Combinations have banks and categories of their own.
+  synth->SetMode(0);
+  Tick(5);
+  EXPECT_EQ(small->GetData()->categoryFilter, -1);
+  EXPECT_EQ(small->GetData()->bankFilter, -1);
+  EXPECT_EQ(category->GetValue(), -1);
+}
+
 TEST_F(BlueBrowser, TheJumpButtonsFilterByTheCurrentSoundAfterTheirFlash) {
   SetCurrentCategory(synth.get(), 2, 5);
   const auto sound = CurSound();
@@ -532,6 +573,52 @@ TEST_F(RedBrowser, TwoQuickClicksOnAnEditPagesSelectorOpenOneBrowserOfItsParamet
 }
 
 // ---------------------------------------------------------------------------------
+// Typed into the main window
+
+class MainWindowTyping : public BrowserFixture {
+ protected:
+  void SetUp() override {
+    BrowserFixture::SetUp();
+    if (HasFatalFailure()) return;
+    OpenEditor();
+  }
+  std::string Shown(int id) { return static_cast<const char*>(main->FindControl(id, 0)->GetText()); }
+};
+
+// A text that is no number keeps the tempo and the sound (with its edits) and sends
+// nothing; a number goes through.
+TEST_F(MainWindowTyping, TextThatIsNoNumberKeepsTheTempoAndTheSound) {
+  SetMode(2);
+  SetTempo(synth.get(), 120);
+  const std::array<uint8_t, 2> sound = CurSound();
+  Tick(5);
+  recorder->ClearCalls();
+  CUfwControl* tempo = main->FindControl(BackgroundLayer::kTempo, 0);
+  CUfwControl* number = main->FindControl(BackgroundLayer::kSoundNumber, 0);
+  ASSERT_NE(tempo, nullptr);
+  ASSERT_NE(number, nullptr);
+  const std::string numberShown = Shown(BackgroundLayer::kSoundNumber);
+  for (const char* typed : {"abc", "", " "}) {
+    SCOPED_TRACE(typed);
+    tempo->SetText(typed, false);
+    main->OnControlTextChanged(tempo, typed);
+    number->SetText(typed, false);
+    main->OnControlTextChanged(number, typed);
+    Tick(2);
+    EXPECT_EQ(GetTempo(synth.get()), 120);
+    EXPECT_EQ(Shown(BackgroundLayer::kTempo), "120");
+    EXPECT_EQ(CurSound(), sound);
+    EXPECT_EQ(Shown(BackgroundLayer::kSoundNumber), numberShown);
+  }
+  EXPECT_TRUE(recorder->Calls().empty());
+  main->OnControlTextChanged(tempo, "96");
+  EXPECT_EQ(GetTempo(synth.get()), 96);
+  const std::string next = std::to_string((sound[1] + 1) % 128);
+  main->OnControlTextChanged(number, next.c_str());
+  EXPECT_EQ(CurSound()[1], (sound[1] + 1) % 128);
+}
+
+// ---------------------------------------------------------------------------------
 // Write and rename browsers
 
 class WriteBrowserTest : public BrowserFixture {
@@ -594,18 +681,64 @@ TEST_F(WriteBrowserTest, ACancelledQuestionWritesNothingAndARefusedWriteSaysSo) 
   Closes();
   EXPECT_TRUE(recorder->Calls().empty());
 
+  // A refused write leaves the sound being edited with the name and category it had.
+  ISection* edit = synth->GetSoundSection(2);
+  const std::string name(edit->GetValueText(kNameParam).Full());
+  const int category = GetCurrentCategory(synth.get(), 2);
   sim->writeError = 1;
   boxes.Script(MessageBoxAnswer::Ok);
   boxes.Script(MessageBoxAnswer::Ok);
   write = OpenWrite();
   ASSERT_NE(write, nullptr);
+  write->OnControlValueChanged(write->GetCategoryDropdown(), (category + 3) % 16);
+  write->OnControlTextChanged(write->GetNameField(), "Never Stored");
   write->Write();
   Closes();
+  EXPECT_EQ(std::string(edit->GetValueText(kNameParam).Full()), name);
+  EXPECT_EQ(GetCurrentCategory(synth.get(), 2), category);
   ASSERT_EQ(boxes.Asked().size(), 3u);
   EXPECT_EQ(boxes.Asked()[2].text, "Write Error!");
   EXPECT_EQ(boxes.Asked()[2].caption, boxes.Asked()[1].caption);
   EXPECT_EQ(recorder->Calls().size(), 1u);
   EXPECT_NE(recorder->Calls()[0].find("failed"), std::string::npos);
+}
+
+// Offline the write stores the sound into the editor's image under its new name, and
+// says nothing more.
+class OfflineWriteBrowserTest : public WriteBrowserTest {
+ protected:
+  void SetUp() override {
+    connect = false;
+    WriteBrowserTest::SetUp();
+  }
+};
+
+TEST_F(OfflineWriteBrowserTest, TheSoundGoesIntoTheImage) {
+  Ufw::ScopedMessageBoxBackend scope(boxes);
+  struct Case {
+    int mode;
+    int bank;
+    const char* typedNumber;
+    int number;
+    const char* name;
+  } cases[] = {{2, 1, "12", 12, "Offline Program!"}, {0, 2, "100", 100, "Offline Combi 16"},
+               {4, 0, "5", 5, "Offline Multi 16"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetMode(c.mode);
+    boxes.Script(MessageBoxAnswer::Ok);
+    WriteBrowser* write = OpenWrite();
+    ASSERT_NE(write, nullptr);
+    if (c.mode != 4) write->OnControlValueChanged(write->GetBankDropdown(), c.bank);
+    write->OnControlTextChanged(write->GetNumberField(), c.typedNumber);
+    write->OnControlTextChanged(write->GetNameField(), c.name);
+    write->Write();
+    Closes();
+    EXPECT_EQ(GetSoundName(synth.get(), c.mode, c.bank, c.number), c.name);
+    EXPECT_EQ(std::string(synth->GetSoundSection(c.mode)->GetValueText(kNameParam).Full()), c.name);
+  }
+  ASSERT_EQ(boxes.Asked().size(), 3u);
+  for (const auto& asked : boxes.Asked()) EXPECT_EQ(asked.text, "Are you sure?");
 }
 
 TEST_F(WriteBrowserTest, InMultiModeThereIsNoCategoryNorBankAndBankZeroIsWritten) {
@@ -656,6 +789,11 @@ TEST_F(WriteBrowserTest, TheMainWindowShowsANewCategoryAtOnce) {
       write->OnControlTextChanged(write->GetNumberField(), "100");
       write->Write();
       Closes();
+    }
+    if (c.route == kRefused) {
+      // Nothing was stored: the category stays the one the sound had.
+      EXPECT_EQ(GetCurrentCategory(synth.get(), c.mode), (chosen + 9) % 16);
+      continue;
     }
     EXPECT_EQ(GetCurrentCategory(synth.get(), c.mode), chosen);
     EXPECT_TRUE(TickUntil([&] { return ShownCategory() == c.name; })) << ShownCategory();

@@ -81,7 +81,7 @@ TEST_F(ControlCreaterTest, AMissingSkinGivesAnUncreatedControl) {
   EXPECT_FALSE(slide->IsCreated());
   std::unique_ptr<CRWCtrlEnvelopeGraph> graph(creater.CreateEnvelopeGraph(0, 0, 3, 1));  // no such type
   EXPECT_FALSE(graph->IsCreated());
-  EXPECT_EQ(QEControlCreater::DropdownStyle(12), nullptr);
+  EXPECT_EQ(QEControlCreater::DropdownStyle(QEControlCreater::kDropdownStyles), nullptr);
   ASSERT_NE(QEControlCreater::DropdownStyle(10), nullptr);
   EXPECT_TRUE(QEControlCreater::DropdownStyle(10)->halfHeight);
   EXPECT_STREQ(QEControlCreater::DropdownStyle(8)->skin, "DropdownListLCD_99X25");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,12 +292,16 @@ TEST(FileIO, BrokenPcgFilesFailCleanly) {
   PutBE32At(badChunk, 24 + 8 + 4, 0xFFFFFFF0);  // the first bank's size
   std::string elementSize = f;
   PutBE32At(elementSize, 24 + 8 + 12, 444);
+  std::string lastChunkPastSize = f;  // the header's size ends inside the last chunk
+  PutBE32At(lastChunkPastSize, 20, uint32_t(f.size() - 24 - 8));
   ExpectLoadFails(badGeneration, kModelQ70, "FileIO: Load failed, unknown format\n");
   ExpectLoadFails(badChunk, kModelQ70, "FileIO: Load failed, conversion failed\n");
   ExpectLoadFails(elementSize, kModelQ70, "FileIO: Load failed, conversion failed\n");
-  for (size_t cut : {size_t(23), size_t(24), size_t(100), f.size() / 2, f.size() - 1}) {
+  ExpectLoadFails(lastChunkPastSize, kModelQ70, "FileIO: Load failed, damaged PCG file\n");
+  ExpectLoadFails(f.substr(0, 23), kModelQ70, "FileIO: Load failed, unknown format\n");
+  for (size_t cut : {size_t(24), size_t(100), f.size() / 2, f.size() - 1}) {
     SCOPED_TRACE(cut);
-    ExpectLoadFails(f.substr(0, cut), kModelQ70);
+    ExpectLoadFails(f.substr(0, cut), kModelQ70, "FileIO: Load failed, damaged PCG file\n");
   }
 }
 
@@ -439,6 +444,32 @@ TEST(FileIO, LoadFileGivesWhatTheSameBytesFromAStreamGive) {
       }
     }
   }
+}
+
+// A named pipe, a device or a folder chosen as a file is refused at once, never read: a
+// pipe with a writer that sends nothing would hold the load forever.
+TEST(FileIO, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  const std::string pipe = dir.File("pipe.Qall");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int writer = open(pipe.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "qva ", 4), 4);
+  for (const std::string& path : {std::string("/dev/zero"), dir.File(""), pipe}) {
+    SCOPED_TRACE(path);
+    Image image = RandomImage(3);
+    const Image before = image;
+    FileRequest request = Request(0, image);
+    const std::string text = TestSupport::CaptureTrace([&] { EXPECT_FALSE(FileIO::LoadFile(path, kModelQ70, &request)); });
+    EXPECT_EQ(text, "FileIO: Load failed, not a regular file: " + path + "\n");
+    EXPECT_TRUE(image == before);
+    int32_t type = -1;
+    uint8_t model = 1;
+    EXPECT_FALSE(DetectFileType(path, &type, &model));
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(model, 0);
+  }
+  close(writer);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -131,7 +132,7 @@ int Detect(const Bytes& f) {
   in.seekg(0);
   int kind = DetectPcgKind(in);
   EXPECT_EQ(in.tellg(), 0);
-  EXPECT_EQ(PcgKindOfBytes(f.data(), f.size()), kind) << "a whole file in memory";
+  EXPECT_EQ(std::max(PcgKindOfBytes(f.data(), f.size()), 0), kind) << "a whole file in memory";
   return kind;
 }
 
@@ -182,6 +183,7 @@ TEST(PcgDetect, ChunksNameTheOlderPKinds) {
   Bytes past = WithChunk(EmptyPcg('P'), "DIV1", 4);
   PutBE32(&past[28], 5000);
   EXPECT_EQ(Detect(past), 0) << "a chunk running past the file";
+  EXPECT_EQ(PcgKindOfBytes(past.data(), past.size()), kPcgDamaged);
 }
 
 TEST(PcgImport, RoundTripKeepsWhatTheGenerationCarries) {

@@ -33,25 +33,29 @@ TEST(VersionText, CommasBecomeDotsAndTheTextEndsBeforeTheThirdDot) {
 
 using ModalTest = EditorTest;
 
-TEST_F(ModalTest, AClickOnTheBrowserStaysAClickBesideItDismissesIt) {
-  ModalLayer modal;
-  ASSERT_TRUE(modal.Create(0, 0, 200, 120, editor.get()));
-  modal.Show(false);
-  TestControl a("a", 0, &log);
-  a.Place(&modal, 20, 20, 30, 30, 1);
-  a.handleDown = false;  // even a press the control does not take stays on the browser
-  Click(25, 25);
-  EXPECT_FALSE(modal.IsCloseRequested());
-  EXPECT_TRUE(a.IsVisible());
-  Click(50, 50);  // right and bottom edges are outside
-  EXPECT_TRUE(modal.IsCloseRequested());
-  EXPECT_FALSE(a.IsVisible());
-  // Painting dims the whole layer.
-  modal.Paint();
-  const uint8_t* p = modal.GetOffscreen()->GetBitmap()->Pixels() + (100 * 200 + 150) * 4;
-  EXPECT_EQ(p[3], 0x80);
-  EXPECT_EQ(p[0] | p[1] | p[2], 0);
-  modal.Destroy();
+TEST_F(ModalTest, AClickOnTheBrowserStaysAClickBesideItDismissesOnlyABrowserThatHoldsNothingTyped) {
+  for (bool closes : {true, false}) {
+    SCOPED_TRACE(closes ? "a read-only browser" : "a browser with a name field");
+    ModalLayer modal;
+    modal.SetClosesOnClickBeside(closes);
+    ASSERT_TRUE(modal.Create(0, 0, 200, 120, editor.get()));
+    modal.Show(false);
+    TestControl a("a", 0, &log);
+    a.Place(&modal, 20, 20, 30, 30, 1);
+    a.handleDown = false;  // even a press the control does not take stays on the browser
+    Click(25, 25);
+    EXPECT_FALSE(modal.IsCloseRequested());
+    EXPECT_TRUE(a.IsVisible());
+    Click(50, 50);  // right and bottom edges are outside
+    EXPECT_EQ(modal.IsCloseRequested(), closes);
+    EXPECT_EQ(a.IsVisible(), !closes);
+    // Painting dims the whole layer.
+    modal.Paint();
+    const uint8_t* p = modal.GetOffscreen()->GetBitmap()->Pixels() + (100 * 200 + 150) * 4;
+    EXPECT_EQ(p[3], 0x80);
+    EXPECT_EQ(p[0] | p[1] | p[2], 0);
+    modal.Destroy();
+  }
 }
 
 class AboutTest : public EditorTest {

@@ -141,24 +141,31 @@ TEST_F(LinkFixture, AWedgedPortFailsTheTransferAndNeverHangsDisconnect) {
   EXPECT_EQ(link_->RequestCurProgDump(), QE_FAIL);
 }
 
-// An output port that counts the sends that waited for the port in vain.
+// An output port that counts the sends that waited for the port in vain. A wedged one
+// takes no System Exclusive at all: each send fails at once, as if it had waited as long
+// as it was allowed, and that allowance is added up.
 class CCountingOut final : public IMIDIOut {
  public:
-  CCountingOut(std::atomic<int>* waitedInVain) : port_(MIDIIO_Virtual::CreateMIDIOut()), waited_(waitedInVain) {}
+  CCountingOut(std::atomic<int>* waitedInVain, std::atomic<bool>* wedged = nullptr,
+               std::atomic<uint64_t>* allowedMs = nullptr)
+      : port_(MIDIIO_Virtual::CreateMIDIOut()), waited_(waitedInVain), wedged_(wedged), allowed_(allowedMs) {}
   void EnumPorts(std::vector<MIDIPortDesc>& ports) override { port_->EnumPorts(ports); }
   bool Open(const MIDIPortDesc& d, uint32_t count, uint32_t size) override { return port_->Open(d, count, size); }
   void Close() override { port_->Close(); }
   bool IsOpen() override { return port_->IsOpen(); }
   bool SendShort(const uint8_t* bytes, uint32_t length) override { return port_->SendShort(bytes, length); }
   bool SendLong(const uint8_t* data, uint32_t length, uint32_t timeoutMs) override {
-    const bool sent = port_->SendLong(data, length, timeoutMs);
+    const bool sent = !(wedged_ && *wedged_) && port_->SendLong(data, length, timeoutMs);
     if (!sent && timeoutMs > 0) ++*waited_;
+    if (!sent && allowed_) *allowed_ += timeoutMs;
     return sent;
   }
 
  private:
   std::unique_ptr<IMIDIOut> port_;
   std::atomic<int>* waited_;
+  std::atomic<bool>* wedged_;
+  std::atomic<uint64_t>* allowed_;
 };
 
 TEST_F(LinkFixture, AWedgedPortCostsOneTimeOutPerCallAndWorksAgainOnceItDrains) {
@@ -178,6 +185,35 @@ TEST_F(LinkFixture, AWedgedPortCostsOneTimeOutPerCallAndWorksAgainOnceItDrains) 
   sim_->Pair().SetOutputStalled(MIDIIO_Virtual::Side::Host, false);
   EXPECT_EQ(link_->RequestCurProgDump(), QS_OK);
   EXPECT_EQ(link_->RequestGlobalDump(), QS_OK);
+}
+
+// An edit waits for its answer without a dialog, holding the window thread: with the
+// port wedged, what the call lets the port wait stays within the call's own wait.
+TEST_F(LinkFixture, AWedgedPortHoldsACallWithoutDialogNoLongerThanItsWait) {
+  SxTiming t = FastTiming();
+  t.replyWaitMs = SxTiming().replyWaitMs;
+  t.sendLongTimeoutMs = SxTiming().sendLongTimeoutMs;
+  std::atomic<int> waited{0};
+  std::atomic<bool> wedged{false};
+  std::atomic<uint64_t> allowed{0};
+  LinkOptions o = VirtualOptions(t, &ui_);
+  o.createOut = [&] { return new CCountingOut(&waited, &wedged, &allowed); };
+  link_.reset(CreateRemoteMIDI(model_, o));
+  ASSERT_TRUE(link_->ConnectToPorts(&rec_, false, sim_->Name().substr(0, 31), sim_->Name().substr(0, 31)));
+  wedged = true;
+  const std::function<RemoteResult()> calls[] = {
+      [&] { return link_->SendParameterChange(3, 1, 1); },
+      [&] { return link_->SendDrumkitParameterChange(1, 60, 2, 3); },
+      [&] { return link_->SendModeChange(2); },
+  };
+  for (const auto& call : calls) {
+    allowed = 0;
+    EXPECT_EQ(call(), QE_FAIL);
+    EXPECT_GT(allowed, 0u);
+    EXPECT_LE(allowed, t.replyWaitMs);
+  }
+  wedged = false;
+  EXPECT_EQ(link_->SendParameterChange(3, 1, 1), QS_OK);
 }
 
 TEST_F(LinkFixture, AnIdentityReplyOutsideASessionChangesNothing) {

@@ -201,7 +201,8 @@ TEST_F(MainWindow, TheOverviewFollowsTheProgramsOscillatorModeSingleDoubleAndDru
   };
   Picture doubled, drums;
   chooseMode(1, &doubled);
-  EXPECT_GT(doubled.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H) + 2)
+  // Lit, the values stand out: light on the panes' bodies, dark on their title strips.
+  EXPECT_GT(doubled.DifferencesIn(single, kOsc2X, kOsc2Y, kOsc2W, kOsc2H), 300u)
       << "the second oscillator's panes light up";
   chooseMode(2, &drums);
   EXPECT_NEAR(drums.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), 1.0)

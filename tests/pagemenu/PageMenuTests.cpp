@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -266,6 +267,22 @@ TEST_F(PageMenuFixture, ATransferAsksFirstAndReportsItsFailure) {
   EXPECT_EQ(boxes.Unscripted(), 0);
 }
 
+// A transfer the musician cancels in its progress dialog ends as he asked: no error box.
+TEST_F(PageMenuFixture, ATransferCancelledInItsProgressDialogEndsWithoutAnError) {
+  Online();
+  int shown = 0;
+  ui_->SetOnShow([&](LinkTest::CAsyncProgressUIHeadless& ui) {
+    if (++shown == 1) ui.PressCancel();
+  });
+  boxes.Script(MessageBoxAnswer::Ok);
+  owner.pageItems = Records({1007});
+  owner.answer = 1007;
+  menu.ShowUtilityMenu(0, 0);
+  EXPECT_GE(shown, 1);
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Receive All?"});
+  EXPECT_EQ(boxes.Unscripted(), 0);
+}
+
 TEST_F(PageMenuFixture, SaveOffersTheTypesOfThePageAndNamesTheFileAfterTheType) {
   Online();
   SelectProgram(0, 0);
@@ -297,23 +314,54 @@ TEST_F(PageMenuFixture, SaveOffersTheTypesOfThePageAndNamesTheFileAfterTheType) 
 
 TEST_F(PageMenuFixture, ASaveThatFailsSaysSoAndAFailedDialogIsDropped) {
   Offline();
-  // A name of 248 characters fits the dialog, but the file cannot be written beside it
-  // under a temporary name, which is longer than a folder allows. It is never made.
-  std::string name = "/tmp/q27-pagemenu-" + std::to_string(getpid()) + "-";
-  name += std::string(5 + 248 - name.size() - 5, 'n') + ".Qall";
-  ASSERT_EQ(name.size(), 5u + 248u);
-  boxes.Script(MessageBoxAnswer::Ok);
-  dialogs.Script(Choose(name, 0));
-  Menu(1004);
+  // A name up to the limit of a folder entry saves (its temporary name is cut to fit); a
+  // longer one cannot be made and says so, leaving nothing behind.
+  for (size_t length : {248u, 252u, 255u, 256u}) {
+    const std::string name = std::string(length - 5, 'n') + ".Qall";
+    if (length > 255) boxes.Script(MessageBoxAnswer::Ok);
+    dialogs.Script(Choose(name, 0));
+    Menu(1004);
+    int32_t type = 0;
+    uint8_t model = 0;
+    EXPECT_EQ(DetectFileType(dir + "/" + name, &type, &model), length <= 255) << length;
+  }
   EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Save Error"});
   EXPECT_EQ(boxes.Asked()[0].caption, "Q70 Plug-In Editor");
+  size_t files = 0, temporaries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    files += name[0] == 'n';
+    temporaries += name.compare(0, 2, ".n") == 0;
+  }
+  EXPECT_EQ(files, 3u);
+  EXPECT_EQ(temporaries, 0u);
   // Dialogs that cannot be shown are deleted by the menu, which says nothing.
   dialogs.Script({FileDialogScript::Fail, "", -1, ""});
   Menu(1004);
   dialogs.Script({FileDialogScript::Fail, "", -1, ""});
   Menu(1003);
-  EXPECT_EQ(dialogs.Records().size(), 3u);
+  EXPECT_EQ(dialogs.Records().size(), 6u);
   EXPECT_EQ(boxes.Asked().size(), 1u);
+}
+
+// A path as long as the system takes saves and loads like a short one.
+TEST_F(PageMenuFixture, ALongPathSavesAndLoads) {
+  Offline();
+  std::string folder = dir;
+  while (folder.size() < 3000) {
+    folder += "/" + std::string(200, 'f');
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+  }
+  const std::string path = folder + "/" + std::string(200, 's') + ".Qall";
+  dialogs.Script(Choose(path, 0));
+  Menu(1004);
+  int32_t type = 0;
+  uint8_t model = 0;
+  ASSERT_TRUE(DetectFileType(path, &type, &model));
+  EXPECT_EQ(type, kFileAllData);
+  dialogs.Script(Choose(path));
+  Menu(1003);
+  EXPECT_TRUE(boxes.Asked().empty());
 }
 
 // Without an instrument Save writes the image and Load brings a file into it; a file that
@@ -361,8 +409,7 @@ TEST_F(PageMenuFixture, LoadingAFileOfTheOtherModelAsksFirst) {
   ASSERT_TRUE(Synth()->SaveFile(dir + "/own.Qall", kFileAllData, 0));
   std::ofstream(dir + "/junk.Qall") << "not a data file";
 
-  boxes.Script(MessageBoxAnswer::Cancel);  // the model question
-  boxes.Script(MessageBoxAnswer::Ok);      // "Load Error"
+  boxes.Script(MessageBoxAnswer::Cancel);  // the model question: nothing more is said
   dialogs.Script(Choose("other.Qall"));
   Menu(1003);
   dialogs.Script(Choose("own.Qall"));
@@ -373,8 +420,8 @@ TEST_F(PageMenuFixture, LoadingAFileOfTheOtherModelAsksFirst) {
   boxes.Script(MessageBoxAnswer::Ok);  // the model question: the file is loaded
   dialogs.Script(Choose("other.Qall"));
   Menu(1003);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"File Contains Q60 data. Are your sure?", "Load Error", "Load Error",
-                                                  "File Contains Q60 data. Are your sure?"}));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"File Contains Q60 data. Are you sure?", "Load Error",
+                                                  "File Contains Q60 data. Are you sure?"}));
   EXPECT_EQ(boxes.Asked()[0].buttons, Ufw::MessageBoxButtons::OkCancel);
   EXPECT_EQ(boxes.Unscripted(), 0);
   EXPECT_FALSE(dialogs.Records()[0].request.save);
@@ -406,6 +453,54 @@ TEST_F(PageMenuFixture, ExportAndImportGoThroughPcgFiles) {
   EXPECT_TRUE(DetectFileType(dir + "/For Orvik.PCG", &type, &model));
   EXPECT_EQ(type, 21);
   EXPECT_TRUE(boxes.Asked().empty()) << boxes.Asked()[0].text;
+}
+
+// A file goes to the place of its own type, with the selection of that type, whatever type
+// the dialog's filter shows ("All Data" at first).
+TEST_F(PageMenuFixture, ALoadedFileGoesWhereItsOwnTypeBelongs) {
+  Offline();
+  uint8_t* image = host_->GetDataImage();
+  struct Case {
+    int type;
+    const char* name;
+    std::function<void(int)> select;  // the item of the type
+    std::function<int64_t(int)> offset;
+    uint32_t size;
+    int from, to;
+  } cases[] = {
+      {kFileDrumKit, "kit.Q1dkit", [&](int i) { Synth()->GetDrumKitSection()->SelectIndex(i); }, DrumKitOffset,
+       kDrumKitSize, 5, 2},
+      {kFileArpPattern, "pattern.Q1apat", [&](int i) { Synth()->GetArpPatternSection()->SelectIndex(i + 5); },
+       ArpPatternOffset, kArpPatternSize, 7, 3},
+      {kFileExtControl, "set.Q1extc", [&](int i) { Synth()->GetExtControlSection()->SelectIndex(i); },
+       ExtControlSetOffset, kExtControlSetSize, 6, 1},
+      {kFileProgramBank, "bank.Qbankprog", [&](int i) { SelectProgram(i, 0); },
+       [](int i) { return ProgramOffset(i, 0); }, kProgramBankSize, 3, 1},
+      {kFileCombiBank, "bank.Qbankcombi",
+       [&](int i) {
+         Synth()->SetMode(0);
+         const uint8_t sound[2] = {uint8_t(i), 0};
+         uint8_t out[2];
+         Synth()->PutCurSound(out, sound);
+       },
+       [](int i) { return CombiOffset(i, 0); }, kCombiBankSize, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto block = [&](int i) { return ImageBlock(uint32_t(c.offset(i)), c.size); };
+    for (uint32_t k = 0; k < c.size; k += 7) image[c.offset(c.from) + k] ^= 0x5A;
+    c.select(c.from);
+    ASSERT_TRUE(Synth()->SaveFile(dir + "/" + c.name, c.type, FileIndexOfType(c.type, Synth())));
+    const RemoteTest::Bytes saved = block(c.from), first = block(0);
+    ASSERT_NE(block(c.to), saved);
+    c.select(c.to);
+    dialogs.Script(Choose(c.name));
+    Menu(1003);
+    EXPECT_EQ(dialogs.Records().back().request.filters[0].description, "All Data (*.Qall)");
+    EXPECT_EQ(block(c.to), saved);
+    EXPECT_EQ(block(0), first);
+  }
+  EXPECT_TRUE(boxes.Asked().empty());
 }
 
 TEST_F(PageMenuFixture, TheFileIndexFollowsTheTypeAndTheSelection) {

@@ -13,13 +13,18 @@
 #include "editor/pages/CTabPageLayerEx.h"
 #include "editor/pages/CombiMultiPages.h"
 #include "editor/pages/EffectEditLayer.h"
+#include "synth/DisplayHelpers.h"
 #include "synth/StringConverters.h"
 #include "tests/pages/PageFixture.h"
+#include "ui/BitmapFont.h"
+#include "ui/CUfwBmp.h"
 #include "ui/CUfwCtrlCharEditText.h"
+#include "ui/CUfwOffscreenContext.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/CTlkCtrlFlash.h"
 #include "ui/controls/Q27ZoneSlopeBar.h"
 #include "ui/controls/QEDropdownList.h"
+#include "ui/controls/QESoundSelector.h"
 #include "ui/controls/QEStaticText.h"
 
 namespace PageTest {
@@ -105,6 +110,15 @@ class CombiMultiPagesTest : public OpenPagesFixture<EditTabPageLayerBase> {
     ASSERT_NE(section, nullptr) << std::hex << id;
     section->SetValue(id, value);
   }
+  // The key zone of the column whose rows start at base: the top opened first, so that
+  // the bottom is not held under the old top.
+  void SetKeyZone(EditTabPageLayerBase* page, int base, int top, int bottom, int topSlope, int bottomSlope) {
+    Set(page, base + 0x1F, 127);
+    Set(page, base + 0x22, bottom);
+    Set(page, base + 0x1F, top);
+    Set(page, base + 0x20, topSlope);
+    Set(page, base + 0x21, bottomSlope);
+  }
 };
 
 // The column a per-column control stands in: its panel's column on panel pages, the
@@ -169,6 +183,25 @@ TEST_F(CombiMultiPagesTest, EveryBoundControlShowsTheRowOfItsOwnTimbreOrTrack) {
   }
 }
 
+// A zone's key field takes a MIDI note number as well as a note name; any other text
+// leaves the key as it was.
+TEST_F(CombiMultiPagesTest, ZoneKeyFieldsTakeNumbersAndNamesAndKeepTheirKeyForOtherText) {
+  auto* page = Open(std::make_unique<MultiKeyVelZoneLayer>(synth.get()));
+  page->ShowTrackGroup(1);
+  const int base = ColumnBase(4);
+  SetKeyZone(page, base, 127, 0, 0, 0);
+  SettleAll();
+  CUfwControl* bottom = page->FindControl(base + ZoneParamNumber(false, ZoneField::Bottom), 0);
+  ASSERT_NE(bottom, nullptr);
+  ASSERT_EQ(dynamic_cast<QEDropdownList*>(bottom), nullptr);
+  const std::pair<const char*, int> cases[] = {{"36", 36}, {"C4", 60}, {"abc", 60}, {"", 60}, {"c#2", 37}};
+  for (const auto& [typed, key] : cases) {
+    page->OnControlTextChanged(bottom, typed);
+    SettleAll();
+    EXPECT_EQ(Value(page, base + 0x22), key) << typed;
+  }
+}
+
 TEST_F(CombiMultiPagesTest, ZoneEditsFromFieldsListsAndBarsKeepTheZoneWhole) {
   auto* page = Open(std::make_unique<MultiKeyVelZoneLayer>(synth.get()));
   page->ShowTrackGroup(1);
@@ -193,11 +226,7 @@ TEST_F(CombiMultiPagesTest, ZoneEditsFromFieldsListsAndBarsKeepTheZoneWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const int base = ColumnBase(c.column);
-    Set(page, base + 0x1F, 127);
-    Set(page, base + 0x22, c.bottom);
-    Set(page, base + 0x1F, c.top);
-    Set(page, base + 0x20, c.topSlope);
-    Set(page, base + 0x21, c.bottomSlope);
+    SetKeyZone(page, base, c.top, c.bottom, c.topSlope, c.bottomSlope);
     SettleAll();
     if (c.source == Case::kField) {
       CUfwControl* control = page->FindControl(base + ZoneParamNumber(false, c.field), 0);
@@ -284,6 +313,59 @@ TEST_F(CombiMultiPagesTest, IndicatorsSelectTheTrackOfTheirPlaceRowTimesEightPlu
       EXPECT_EQ(page->GetSelectedPanel(), 8 * r + c);
       EXPECT_EQ(synth->GetSoundSection(4)->GetValue(CombiMultiLayerBase::kControlTrack), 8 * r + c);
     }
+}
+
+// A program name longer than a mini selector ends at a whole letter: the last letter drawn
+// shows all of its columns.
+TEST_F(CombiMultiPagesTest, MiniSelectorsCutLongNamesBetweenLetters) {
+  for (int kind : {0, 4}) {
+    SCOPED_TRACE(kind);
+    EditTabPageLayerBase* page = kind == 0 ? static_cast<EditTabPageLayerBase*>(Open(std::make_unique<CombiPlayLayer>(synth.get())))
+                                           : Open(std::make_unique<MultiPlayLayer>(synth.get()));
+    SettleAll();
+    QEMiniProgramSelector* selector = nullptr;
+    for (int i = 0; i < page->GetControlCount() && selector == nullptr; ++i)
+      selector = dynamic_cast<QEMiniProgramSelector*>(page->GetControl(i));
+    ASSERT_NE(selector, nullptr);
+    const int value = selector->GetValue();
+    ASSERT_GE(value, 0);
+    const std::string name = GetSoundName(synth.get(), 2, MapBankIndex(value / 128), value % 128);
+    const BitmapFont* font = QEDefaultSelectorFont();
+    const CUfwRect r = selector->GetRect();
+    const int width = r.right - r.left;
+    ASSERT_GT(UfwTextWidth(font, name.c_str()), width - 10) << name;  // a name that does not fit
+    // The selector as drawn, and the name drawn whole on the same skin.
+    CUfwOffscreenContext drawn(r.right + 200, r.bottom), whole(r.right + 200, r.bottom);
+    selector->Draw(&drawn);
+    selector->Draw(&whole);
+    CUfwBmp* skin = CBitmapCache::Instance()->GetBitmap("MiniProgramSelector");
+    whole.DrawBitmap(r.left, r.top + 12, width, 10, skin, 0, 12);
+    whole.DrawText(r.left + 5, r.top + 12, name.c_str(), 1000, font, 0xFFFFFFFF, false);
+    auto inkIn = [&](CUfwOffscreenContext& ctx, int x) {
+      for (int y = r.top + 12; y < r.top + 22; ++y) {
+        const uint8_t* p = ctx.GetBitmap()->Pixels() + (static_cast<size_t>(y) * ctx.GetBitmap()->GetWidth() + x) * 4;
+        if (p[0] > 128 && p[1] > 128 && p[2] > 128) return true;
+      }
+      return false;
+    };
+    int last = -1;
+    for (int x = r.left; x < r.right; ++x)
+      if (inkIn(drawn, x)) last = x;
+    ASSERT_GT(last, r.left + 5);
+    // The letter at the last column drawn ends there when drawn whole too.
+    int start = r.left + 5;
+    for (char c : name) {
+      const int end = start + font->advance[UfwGlyphIndex(c)];
+      if (last < end) {
+        int lastWhole = -1;
+        for (int x = start; x < end; ++x)
+          if (inkIn(whole, x)) lastWhole = x;
+        EXPECT_EQ(last, lastWhole) << "letter '" << c << "' of " << name;
+        break;
+      }
+      start = end;
+    }
+  }
 }
 
 TEST_F(CombiMultiPagesTest, TheInsertPageFindsItsRoutedColumnsShownOrHidden) {

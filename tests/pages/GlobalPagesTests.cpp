@@ -21,6 +21,8 @@
 #include "tests/pages/FactoryPrograms.h"
 #include "tests/pages/PageFixture.h"
 #include "ui/CBitmapCache.h"
+#include "ui/CUfwCtrlCharEditText.h"
+#include "ui/CUfwDrawContext.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/CUfwCtrlSwitch.h"
 #include "ui/controls/QEDropdownList.h"
@@ -113,6 +115,29 @@ TEST(GlobalMath, ArpStepLookAndTypedNumbers) {
   EXPECT_GT(n, 1000000);
   EXPECT_FALSE(ParseTypedNumber("abc", &n));
   EXPECT_FALSE(ParseTypedNumber(nullptr, &n));
+}
+
+// Patterns are numbered as the pattern list names them; a bare number counts in the bank
+// of the pattern shown.
+TEST(GlobalMath, ArpPatternNumbersAsTheListNamesThem) {
+  EXPECT_EQ(ArpPatternNumber(0, 5), "P000");
+  EXPECT_EQ(ArpPatternNumber(4, 5), "P004");
+  EXPECT_EQ(ArpPatternNumber(5, 5), "U000");
+  EXPECT_EQ(ArpPatternNumber(10, 5), "U005");
+  EXPECT_EQ(ArpPatternNumber(255, 5), "U250");
+  const struct {
+    const char* text;
+    int shown, expected;  // -1: names no pattern
+  } kCases[] = {
+      {"U005", 0, 10}, {"u5", 0, 10}, {"P3", 20, 3},  {"p000", 20, 0}, {"6", 10, 11},  {"3", 2, 3},
+      {" U250", 0, 255}, {"U251", 0, -1}, {"P5", 0, -1}, {"7", 2, -1},  {"abc", 0, -1}, {"U", 0, -1},
+      {"U-1", 0, -1}, {"", 0, -1},
+  };
+  for (const auto& c : kCases) {
+    int pattern = -7;
+    EXPECT_EQ(ParseArpPatternNumber(c.text, c.shown, 5, 256, &pattern), c.expected != -1) << c.text;
+    EXPECT_EQ(pattern, c.expected != -1 ? c.expected : -7) << c.text;
+  }
 }
 
 // ---- Pages ----------------------------------------------------------------------------
@@ -328,6 +353,12 @@ TEST_F(GlobalPagesTest, CategoryNamesAreCutTo16AndReachWhatTheBrowsersShow) {
     ASSERT_TRUE(GetCategoryName(synth.get(), &shown, c.mode, c.category, true));
     EXPECT_EQ(shown, c.listed);
   }
+  // Typing stops at 16 characters.
+  auto* field = dynamic_cast<CUfwCtrlCharEditText*>(page->FindControl(0x9000 + 5, 0));
+  ASSERT_NE(field, nullptr);
+  field->StartEditing("");
+  for (char ch : std::string("Seventeen letters")) field->HandleChar(ch);
+  EXPECT_EQ(std::string(field->GetEngine().GetText()), "Seventeen letter");
   // Text that is not a name field's changes nothing.
   page->OnControlTextChanged(page->FindControl(GlobalPageLayerBase::kDumpButtonId, 0), "X");
   std::string shown;
@@ -369,7 +400,9 @@ TEST_F(DrumKitPageTest, ChoosingAKeyRebindsEveryControlAndTypedKeysAreClamped) {
     int key;
     const char* shown;
   };
-  for (const Case& c : {Case{"36", 36, "C2"}, Case{"200", 127, "G9"}, Case{"-5", 0, "C-1"}, Case{"61", 61, "C#4"}}) {
+  // Note names as well as numbers; a text that is neither keeps the key.
+  for (const Case& c : {Case{"36", 36, "C2"}, Case{"200", 127, "G9"}, Case{"-5", 0, "C-1"}, Case{"61", 61, "C#4"},
+                        Case{"d#3", 51, "D#3"}, Case{"abc", 51, "D#3"}, Case{"", 51, "D#3"}}) {
     SCOPED_TRACE(c.typed);
     page->OnControlTextChanged(keyField, c.typed);
     SettleAll();
@@ -485,7 +518,7 @@ TEST_F(ArpPatternPageTest, PresetsGreyThePickersAndTheToneModeGreysTheToneField)
   GlobalArpeggioPatternLayer* page = OpenPatterns();
   auto enabled = [&](int id) { return page->FindControl(id, 0)->IsEnabled(); };
   SelectPattern(page, 2);
-  EXPECT_EQ(TextOf(page->FindControl(GlobalArpeggioPatternLayer::kPatternField, 0)), "02");
+  EXPECT_EQ(TextOf(page->FindControl(GlobalArpeggioPatternLayer::kPatternField, 0)), "P002");
   for (int id : {GlobalArpeggioPatternLayer::kToneField, GlobalArpeggioPatternLayer::kStepSlider,
                  GlobalArpeggioPatternLayer::kStepField})
     EXPECT_FALSE(enabled(id)) << std::hex << id;
@@ -496,6 +529,32 @@ TEST_F(ArpPatternPageTest, PresetsGreyThePickersAndTheToneModeGreysTheToneField)
   EXPECT_FALSE(enabled(GlobalArpeggioPatternLayer::kToneField));
   SetPattern(GlobalArpeggioPatternLayer::kToneMode, 1);
   EXPECT_TRUE(enabled(GlobalArpeggioPatternLayer::kToneField));
+}
+
+// The number field beside the pattern list gives the number the list gives ("U005", not
+// "10"), and a number typed in it reads the same way.
+TEST_F(ArpPatternPageTest, TheNumberFieldNumbersThePatternAsTheListDoes) {
+  GlobalArpeggioPatternLayer* page = OpenPatterns();
+  CUfwControl* field = page->FindControl(GlobalArpeggioPatternLayer::kPatternField, 0);
+  auto* list = dynamic_cast<QEDropdownList*>(page->FindControl(GlobalArpeggioPatternLayer::kPatternList, 0));
+  ASSERT_NE(field, nullptr);
+  ASSERT_NE(list, nullptr);
+  for (int pattern : {0, 4, 5, 10, 255}) {
+    SelectPattern(page, pattern);
+    std::string name;
+    ASSERT_TRUE(list->GetItemText(&name, pattern));
+    EXPECT_EQ(TextOf(field), name.substr(0, name.find(':'))) << pattern;
+  }
+  const struct {
+    const char* typed;
+    int selected;
+  } kTyped[] = {{"U7", 12}, {"3", 8}, {"P1", 1}, {"u250", 255}, {"U251", 255}, {"xyz", 255}};
+  for (const auto& t : kTyped) {
+    page->OnControlTextChanged(field, t.typed);
+    SettleAll();
+    EXPECT_EQ(synth->GetArpPatternSection()->GetSelection().item, t.selected) << t.typed;
+    EXPECT_EQ(TextOf(field), ArpPatternNumber(t.selected, GlobalArpeggioPatternLayer::kPresets)) << t.typed;
+  }
 }
 
 TEST_F(ArpPatternPageTest, StepsShowCirclesSolidInFixedNoteModeAndSquaresWhenLegato) {
@@ -593,6 +652,27 @@ class SetupPageTest : public GlobalPagesTest {
   }
   std::string Stored(ParamId id) { return std::string(synth->GetSetupSection()->GetValueText(id).Full()); }
 };
+
+// Port names as the sequencer gives them run long; the lists show them whole, up to the
+// longest name the setup keeps.
+TEST_F(SetupPageTest, PortListsShowLongPortNamesWhole) {
+  const std::string names[2] = {"USB Midi Cable:USB Midi Cable MI", "Scarlett 18i20 USB MIDI 1"};
+  synth->SetMIDIInName(names[0].c_str());
+  synth->SetMIDIOutName(names[1].c_str());
+  boxes.Script(Ufw::MessageBoxAnswer::Ok);  // the stored ports are not found
+  EXPECT_FALSE(synth->Connect(false, false));
+  auto* page = Open(std::make_unique<GlobalSoftwareSetupLayer>(synth.get()));
+  const int ids[2] = {GlobalSoftwareSetupLayer::kMIDIInList, GlobalSoftwareSetupLayer::kMIDIOutList};
+  for (int side = 0; side < 2; ++side) {
+    auto* list = dynamic_cast<QEDropdownList*>(page->FindControl(ids[side], 0));
+    ASSERT_NE(list, nullptr);
+    std::string shown;
+    ASSERT_TRUE(list->GetItemText(&shown, list->GetValue()));
+    EXPECT_EQ(shown, names[side] + kNotConnected);
+    const int room = list->GetRect().right - list->GetRect().left - list->GetTextInset() - 3;
+    EXPECT_LE(UfwTextWidth(list->GetFont(), shown.c_str()), room) << shown;
+  }
+}
 
 TEST_F(SetupPageTest, PortListsWithoutAConnectionShowTheStoredPortOrNone) {
   // Ports named as the sequencer names them.

@@ -48,7 +48,8 @@ TEST(Overview, TextsPrefixesAndTheSecondOscillatorFollowTheMode) {
     const char* lo;
     bool second;
   };
-  for (const Case& c : {Case{0, "H:", "L:", false}, Case{1, "H:", "L:", true}, Case{2, "D:", "D:", false}}) {
+  // A drum program's kit shows once, in the high sample's place.
+  for (const Case& c : {Case{0, "H:", "L:", false}, Case{1, "H:", "L:", true}, Case{2, "D:", nullptr, false}}) {
     FakeProgram program;
     program.values[0x0001] = c.mode;
     const OverviewFill fill = ComposeOverview(program.Source());
@@ -56,9 +57,9 @@ TEST(Overview, TextsPrefixesAndTheSecondOscillatorFollowTheMode) {
     auto enabled = Enabled(fill);
     EXPECT_EQ(texts[40], "OSC MODE : t0001");
     EXPECT_EQ(texts[43], std::string(c.hi) + "t0201");
-    EXPECT_EQ(texts[44], std::string(c.lo) + "t0206");
+    EXPECT_EQ(texts[44], c.lo != nullptr ? std::string(c.lo) + "t0206" : "");
     EXPECT_EQ(texts[55], std::string(c.hi) + "t0F01");
-    EXPECT_EQ(texts[56], std::string(c.lo) + "t0F06");
+    EXPECT_EQ(texts[56], c.lo != nullptr ? std::string(c.lo) + "t0F06" : "");
     EXPECT_EQ(texts[46], "(Freq:t0302)");
     EXPECT_EQ(texts[48 + 12], "(Freq:t1102)");
     EXPECT_EQ(texts[51], "Lvl:t0B00");
@@ -72,7 +73,7 @@ TEST(Overview, TextsPrefixesAndTheSecondOscillatorFollowTheMode) {
       }
     }
     EXPECT_TRUE(enabled.at(43));
-    EXPECT_TRUE(enabled.at(44));
+    EXPECT_EQ(enabled.at(44), c.lo != nullptr) << "the low sample plays no part in a drum program";
   }
 }
 

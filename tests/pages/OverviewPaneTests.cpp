@@ -112,10 +112,11 @@ TEST_F(OverviewPaneTest, SingleDoubleAndDrumProgramsFillThePanesWithTheirValues)
     ASSERT_EQ(layer->GetParamValue(3, 0x0001), mode);
     UpdateProgOverview(layer.get());
     auto text = [&](int id) { return std::string(layer->GetParamText(3, id).Full()); };
-    const std::string hi = mode == 2 ? "D:" : "H:", lo = mode == 2 ? "D:" : "L:";
+    // A drum program's kit shows once.
+    const std::string hi = mode == 2 ? "D:" : "H:", low = mode == 2 ? "" : "L:" + text(0x0206);
     EXPECT_EQ(TextOf(layer.get(), 40), "OSC MODE : " + text(0x0001));
     EXPECT_EQ(TextOf(layer.get(), 43), hi + text(0x0201)) << "mode " << mode;
-    EXPECT_EQ(TextOf(layer.get(), 44), lo + text(0x0206)) << "mode " << mode;
+    EXPECT_EQ(TextOf(layer.get(), 44), low) << "mode " << mode;
     EXPECT_EQ(TextOf(layer.get(), 45), text(0x0300));
     EXPECT_EQ(TextOf(layer.get(), 46), "(Freq:" + text(0x0302) + ")");
     EXPECT_EQ(TextOf(layer.get(), 51), "Lvl:" + text(0x0B00));

@@ -225,5 +225,34 @@ TEST_F(ArpPageX11, ClicksTypingAndPlayedNotesReachTheInstrumentAndItsChangesCome
   Screenshot("prog-arp-instrument.png");
 }
 
+// Typed text that reads as no value keeps the value and sends nothing; a key field takes
+// a MIDI note number as well as a note name.
+TEST_F(ArpPageX11, TypedTextThatIsNoValueKeepsTheValueAndKeyFieldsTakeNumbers) {
+  Open(std::make_unique<ProgArpControlsLayer>(synth.get()));
+  ASSERT_TRUE(Settle());
+  auto field = [&](ParamId id) { return dynamic_cast<CUfwCtrlCharEditText*>(page->FindControl(id, 0)); };
+  auto shown = [&](ParamId id) { return std::string(static_cast<const char*>(field(id)->GetText())); };
+  const auto type = [&](int x, int y, ParamId id, std::initializer_list<uint32_t> keys) {
+    Click(x, y, 2);
+    ASSERT_TRUE(ServeUntil([&] { return field(id)->IsEditing(); }));
+    for (int i = 0; i < 6; ++i) ASSERT_TRUE(server.TypeKey(XKB_KEY_BackSpace));
+    for (uint32_t key : keys) ASSERT_TRUE(server.TypeKey(key));
+    ASSERT_TRUE(server.TypeKey(XKB_KEY_Return));
+    ASSERT_TRUE(ServeUntil([&] { return !field(id)->IsEditing(); }));
+  };
+  const int gate = Value(0x1D03);
+  ASSERT_NE(Value(0x1D0A), 60);
+  sim->ClearReceived();
+  type(86 + 60, 113 + 6, 0x1D03, {XKB_KEY_a, XKB_KEY_b, XKB_KEY_c});
+  ASSERT_TRUE(ServeUntil([&] { return shown(0x1D03) != "abc"; }));
+  EXPECT_EQ(Value(0x1D03), gate);
+  type(114 + 20, 294 + 6, 0x1D0A, {XKB_KEY_6, XKB_KEY_0});
+  ASSERT_TRUE(ServeUntil([&] { return Value(0x1D0A) == 60; }));
+  // The key reached the instrument after anything the gate would have sent.
+  EXPECT_TRUE(Sent(0x1D0A, 60));
+  EXPECT_EQ(PageTest::ParamChangeCode(sim->Received(), 0x1D03, 0), -1);
+  EXPECT_EQ(Value(0x1D03), gate);
+}
+
 }  // namespace
 }  // namespace UfwX11Test

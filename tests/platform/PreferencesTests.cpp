@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "synth/platform/Preferences.h"
 #include "synth/platform/PreferencesFile.h"
+#include "synth/platform/ReplaceFile.h"
 
 namespace {
 
@@ -252,6 +255,73 @@ TEST_F(Preferences, AFailedWriteLeavesTheOldFile) {
   prefs.WriteString("Other", "x");
   EXPECT_EQ(Slurp(), before);
   EXPECT_EQ(prefs.ReadInt("Keep", 0), 1);
+}
+
+// A write killed half-way leaves its temporary beside the preferences; the next write
+// removes it.
+TEST_F(Preferences, AWriteRemovesTheTemporaryAKilledWriteLeft) {
+  CUfwPreferences prefs(home_);
+  ASSERT_TRUE(prefs.Open(kKey));
+  prefs.WriteInt("Keep", 1);
+  const std::string stale = home_ + "/ZOLT/" + Ufw::TemporaryNamePrefix("Q70 Editor.ini") + "Stale0";
+  std::ofstream(stale) << "[values]\n";
+  prefs.WriteInt("Keep", 2);
+  EXPECT_NE(access(stale.c_str(), F_OK), 0);
+  EXPECT_EQ(prefs.ReadInt("Keep", 0), 2);
+}
+
+// A writer that keeps the lock fails a write after a moment instead of holding it for
+// ever; a link in the lock's place, even one to nothing, is neither followed nor touched.
+TEST_F(Preferences, AWriteGivesUpOnALockHeldElsewhereAndFollowsNoLinkInItsPlace) {
+  MakeKeyFolder();
+  Put("[values]\nKeep=dword:00000001\n");
+  const std::string before = Slurp();
+  const std::string lock = File() + ".lock";
+  Ufw::PreferencesFile file(File(), 20);
+  const int other = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  EXPECT_FALSE(file.Write("Keep", Ufw::PreferenceValue::Dword(2)));
+  EXPECT_EQ(Slurp(), before);
+  close(other);
+  EXPECT_TRUE(file.Write("Keep", Ufw::PreferenceValue::Dword(3)));
+  EXPECT_EQ(file.Read("Keep")->dword, 3u);
+
+  const std::string target = home_ + "/elsewhere";
+  ASSERT_EQ(unlink(lock.c_str()), 0);
+  ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+  const std::string kept = Slurp();
+  EXPECT_FALSE(file.Write("Keep", Ufw::PreferenceValue::Dword(4)));
+  EXPECT_EQ(Slurp(), kept);
+  struct stat st{};
+  EXPECT_NE(lstat(target.c_str(), &st), 0) << "the link was followed";
+  ASSERT_EQ(lstat(lock.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A preferences file far larger than preferences, or a pipe in its place, is refused: reads
+// answer the default at once and writes leave it as it is.
+TEST_F(Preferences, AHugeFileOrAPipeInItsPlaceIsRefused) {
+  CUfwPreferences prefs(home_);
+  ASSERT_TRUE(prefs.Open(kKey));
+  prefs.WriteInt("Keep", 1);
+  std::string huge = "[values]\nKeep=dword:00000005\n;";
+  huge.append(Ufw::kLargestPreferencesFile, 'x');
+  Put(huge);
+  EXPECT_EQ(prefs.ReadInt("Keep", 7), 7);
+  prefs.WriteInt("Keep", 2);
+  EXPECT_EQ(Slurp(), huge);
+
+  ASSERT_EQ(unlink(File().c_str()), 0);
+  ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+  const int writer = open(File().c_str(), O_RDWR | O_CLOEXEC);  // a writer that sends nothing
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(prefs.ReadInt("Keep", 7), 7);
+  prefs.WriteInt("Keep", 2);
+  struct stat st{};
+  ASSERT_EQ(stat(File().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  close(writer);
 }
 
 void WriteKeys(const std::string& home, const std::string& prefix, int count) {

@@ -57,16 +57,27 @@ TEST_F(GlobalSections, AliasesFollowTheInstrumentsModeAndArpeggiator) {
   EXPECT_EQ(global.GetValue(0x7C13), 0);
 }
 
-TEST_F(GlobalSections, AnAliasWritesTheSoundAndTravelsAsGlobal) {
+TEST_F(GlobalSections, AnAliasWritesTheSoundAndTravelsAsAChangeOfTheSound) {
   host.SetModes(6, 3);
   CGlobalSectionImpl& global = S().Global();
+  CRecordingSink sink;
+  global.AddSink(&sink);
   EXPECT_EQ(global.SetValue(0x7C13, 300), 240);
   EXPECT_EQ(S().ProgEdit().GetValue(0x1C00), 240);
-  EXPECT_EQ(link.Take(), (std::vector<Sent>{{Sent::Param, {kCodeGlobal, 0x7C13, 240}}}));
+  // The instrument in global mode takes it for its program only as the program's own.
+  EXPECT_EQ(link.Take(), (std::vector<Sent>{{Sent::Param, {kCodeProgEdit, 0x1C00, 240}}}));
+  EXPECT_EQ(sink.Take(), (std::vector<Notice>{{&global, kEventParamChanged, 0x7C13}}));
   ParamDef pattern;
   ASSERT_TRUE(global.GetParamInfoById(0x7C00, &pattern));
   EXPECT_EQ(pattern.converterKind, kConvList);
   EXPECT_EQ(global.GetValueText(0x7C00).Full().substr(0, 5), "P000:");
+  // A pattern by its name.
+  S().ProgEdit().SetValueEx(0x1D00, 7, 0);
+  const std::string seventh(global.GetValueText(0x7C00).Full());
+  S().ProgEdit().SetValueEx(0x1D00, 0, 0);
+  EXPECT_EQ(std::string(global.SetValueText(0x7C00, seventh.c_str()).Full()), seventh);
+  EXPECT_EQ(S().ProgEdit().GetValue(0x1D00), 7);
+  EXPECT_EQ(link.Take(), (std::vector<Sent>{{Sent::Param, {kCodeProgEdit, 0x1D00, 7}}}));
 }
 
 // ---- arrays
@@ -101,7 +112,7 @@ TEST_F(GlobalSections, PresetPatternsAreShownButNeverWritten) {
   CGArraySectionImpl& patterns = S().ArpPatterns();
   host.SetModes(6, 2);
   EXPECT_EQ(patterns.SelectIndex(3), 3);
-  EXPECT_EQ(link.Take(), (std::vector<Sent>{{Sent::Param, {kCodeGlobal, 0x7C00, 3}}}));
+  EXPECT_EQ(link.Take(), (std::vector<Sent>{{Sent::Param, {kCodeProgPlay, 0x0200, 3}}}));
   EXPECT_EQ(patterns.GetValueText(0xFF00).Full(), "ALT2            ");
   ParamDef row;
   ASSERT_TRUE(patterns.GetParamInfoById(0x0002, &row));

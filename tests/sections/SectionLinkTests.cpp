@@ -145,7 +145,8 @@ TEST_F(SectionsOnTheWire, ArraysSelectAndEditWithTheirOwnMessages) {
                                                 {0xF0, 0x42, kG, 0x7A, 0x53, 12, 36, 0, 0x16, 0, 10, 0xF7}}));
   S.ArpPatterns().SelectIndex(200);
   S.ArpPatterns().SetValue(0x0A06, -3);  // pitch offset of step 10 of user pattern 195
-  EXPECT_EQ(Messages(0x41).back(), (Bytes{0xF0, 0x42, kG, 0x7A, 0x41, 6, 0, 0x7C, 0, 0x00, 0x01, 0x48, 0xF7}));
+  // The selection is the program's own pattern, sent as a change of the program.
+  EXPECT_EQ(Messages(0x41).back(), (Bytes{0xF0, 0x42, kG, 0x7A, 0x41, 2, 0, 0x02, 0, 0x00, 0x01, 0x48, 0xF7}));
   EXPECT_EQ(Messages(0x6D), (std::vector<Bytes>{{0xF0, 0x42, kG, 0x7A, 0x6D, 0, 1, 0x43, 10, 0, 0, 6, 0x7F, 0x7D, 0xF7}}));
   S.ExtControlSets().SelectIndex(3);
   S.ExtControlSets().SetValue(0x000E, 64);

@@ -49,6 +49,7 @@ class CRecordingLink final : public IRemoteMIDI {
   bool CloseProgress() override { return false; }
   bool IsProgressOpen() override { return false; }
   bool IsCancelled() override { return false; }
+  uint32_t GetCancelCount() override { return 0; }
   bool SetProgressRange(const char*, uint32_t, uint32_t, uint32_t) override { return false; }
   void SetProgress(uint32_t, uint32_t, const char*) override {}
   RemoteResult Pause(uint32_t) override { return QE_FAIL; }

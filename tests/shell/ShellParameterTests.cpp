@@ -1,5 +1,6 @@
 // The twelve automatable parameters (the real-time controls), their texts, the value/text
 // calls of effVendorSpecific, and the programs.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -38,7 +39,7 @@ std::string ValueText(TestSupport::VstTestHost& host, VstInt32 index, float valu
 float TextValue(TestSupport::VstTestHost& host, VstInt32 index, const char* text, VstIntPtr* answer = nullptr) {
   VendorParamText record{};
   record.value = -1.0f;
-  std::strncpy(record.text, text, sizeof record.text);
+  std::memcpy(record.text, text, std::min(std::strlen(text), sizeof record.text));  // the record is zeroed
   const VstIntPtr a = host.Dispatch(effVendorSpecific, kVendorTextToValue, index, &record);
   if (answer) *answer = a;
   return record.value;
@@ -110,6 +111,11 @@ TEST_F(ShellParameters, VendorSpecificConvertsBetweenValuesAndTexts) {
   EXPECT_FLOAT_EQ(TextValue(host_, 11, "140"), 100.0f / 200.0f);
   EXPECT_FLOAT_EQ(TextValue(host_, 8, "-64"), 0.0f);
   EXPECT_FLOAT_EQ(TextValue(host_, 0, "999"), 1.0f) << "a text beyond the range clamps";
+  // A text that reads as no value is not taken; the host keeps the value it has.
+  for (const char* text : {"abc", "", "  "}) {
+    EXPECT_FLOAT_EQ(TextValue(host_, 11, text, &answer), -1.0f) << text;
+    EXPECT_EQ(answer, 0) << text;
+  }
 
   // No row, no other kinds, no record.
   for (VstInt32 index : {12, -1}) {

@@ -76,6 +76,7 @@ class CRecordingSynth final : public Q27Q0::IRemoteSynth {
            " " + std::to_string(number) + " " + std::to_string(flags) + (done ? "" : " failed"));
     return done;
   }
+  bool WasCancelled() override { return inner_->WasCancelled(); }
   bool LoadStream(std::istream& is, int index) override { return inner_->LoadStream(is, index); }
   bool SaveStream(std::ostream& os, int fileType, int index) override { return inner_->SaveStream(os, fileType, index); }
   bool LoadFile(const std::string& path, int index) override { return inner_->LoadFile(path, index); }

@@ -192,6 +192,49 @@ TEST(ListConverter, TypedTextTakesTheBestMatch) {
     EXPECT_EQ(CStringConverterEnum(c.format).FromText(c.typed), c.value) << c.format << " <- " << (c.typed ? c.typed : "(null)");
 }
 
+// What the user types: a text that reads as no value is refused, where FromText, for the
+// data of the instrument and of files, gives 0 or the first entry. A list of the note
+// names takes MIDI note numbers as well.
+TEST(TypedText, ReadsAsAValueOrIsRefused) {
+  static constexpr const char* kNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  std::string notes;
+  for (int note = 0; note < 128; ++note)
+    notes += std::string(note > 0 ? "\n" : "") + kNames[note % 12] + std::to_string(note / 12 - 1);
+  const CStringConverterEnum noteList(notes);
+  ASSERT_EQ(noteList.GetRange(), (ValueRange{0, 127}));
+  ASSERT_EQ(noteList.ToText(127).Full(), "G9");
+  const CStringConverterCont tempo(40, 240, "40~240\t%.0f,v");
+  const CStringConverterCont offOrValue(0, 127, kOffOrValue);
+  const CStringConverterEnum onOff("0\tOFF\n1\tON");
+  const CStringConverterStr plain;
+  struct Case {
+    const IStringConverter* converter;
+    const char* typed;
+    bool reads;
+    int32_t value;
+  } cases[] = {
+      {&tempo, "120", true, 120},     {&tempo, " 96 ", true, 96},  {&tempo, "abc", false, 0},
+      {&tempo, "", false, 0},         {&tempo, nullptr, false, 0}, {&offOrValue, "off", true, 0},
+      {&offOrValue, "12", true, 12},  {&offOrValue, "x", false, 0},
+      {&onOff, "on", true, 1},        {&onOff, "o", true, 0},      {&onOff, "x", false, 0},
+      {&onOff, "", false, 0},         {&plain, "017", true, 15},   {&plain, "abc", false, 0},
+      {&noteList, "60", true, 60},    {&noteList, "C4", true, 60}, {&noteList, "c#4", true, 61},
+      {&noteList, "C-1", true, 0},    {&noteList, "0", true, 0},   {&noteList, "G9", true, 127},
+      {&noteList, "127", true, 127},  {&noteList, "200", true, 127}, {&noteList, "G#9", false, 0},
+      {&noteList, "-5", true, 0}, {&noteList, "H4", false, 0},    {&noteList, "C", false, 0},  {&noteList, "60x", false, 0},
+      {&noteList, "abc", false, 0},   {&noteList, "", false, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string typed = c.typed != nullptr ? c.typed : "(null)";
+    int32_t value = -99;
+    EXPECT_EQ(c.converter->ReadTyped(c.typed, &value), c.reads) << typed;
+    EXPECT_EQ(value, c.reads ? c.value : -99) << typed;
+  }
+  // The data of the instrument and of files still reads as before.
+  EXPECT_EQ(noteList.FromText("60"), 0);
+  EXPECT_EQ(tempo.FromText("abc"), 0);
+}
+
 TEST(ListConverter, MatchScores) {
   struct Case {
     const char* candidate;

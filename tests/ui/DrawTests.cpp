@@ -502,6 +502,20 @@ TEST_F(Text, WidthsAreTheSumOfAdvancesInEveryFont) {
   EXPECT_EQ(UfwTextWidth(CFontTable::Instance()->FindFont("FontHelvB18"), "Q70"), 15 + 10 + 10);
 }
 
+// A text cut to a width ends at a whole letter; a letter's last column (its gap) may fall
+// outside. "W" advances 8 and "i" 3 in this face.
+TEST_F(Text, TextFittedToAWidthEndsAtAWholeLetter) {
+  const struct {
+    const char* text;
+    int width;
+    const char* fitted;
+  } kCases[] = {{"WiW", 19, "WiW"}, {"WiW", 18, "WiW"}, {"WiW", 17, "Wi"}, {"WiW", 10, "Wi"},
+                {"WiW", 9, "W"},    {"WiW", 6, ""},     {"", 20, ""},       {"WiW", -1, ""}};
+  for (const auto& c : kCases) EXPECT_EQ(UfwFitText(font, c.text, c.width), c.fitted) << c.text << " in " << c.width;
+  EXPECT_EQ(UfwFitText(nullptr, "WiW", 50), "");
+  EXPECT_EQ(UfwFitText(font, nullptr, 50), "");
+}
+
 TEST_F(Text, CodesAbove127AreTheMissingGlyph) {
   EXPECT_EQ(UfwTextWidth(font, "\xE9\x80\xFF"), 3 * font->advance[127]);
   CUfwOffscreenContext high(30, 12), del(30, 12);

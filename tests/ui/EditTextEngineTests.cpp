@@ -267,4 +267,31 @@ TEST(EditTextEngine, DrawsTheSelectionBehindTheTextAndTheCaretOnItsOwn) {
   EXPECT_EQ(Argb(ctx.GetBitmap(), 3, 3), 0u);
 }
 
+// A text wider than its field scrolls so that the caret shows: at the end after typing,
+// at the start after Home, and all of a text that fits again.
+TEST(EditTextEngine, ALongTextScrollsSoThatTheCaretStaysInView) {
+  TestFont f;
+  CUfwEditTextEngine engine(nullptr, 0);
+  engine.SetFont(&f.strip, 0, 0xFFFF0000, 0, 0, 10);
+  engine.SetProportional(true, &f.font, 0xFF00FF00);
+  engine.SetText("abcdefghkl");  // 60 wide in a field of 30, the caret at its end
+  while (!engine.IsCaretShown()) engine.BlinkStep();
+  const auto draw = [&](int caretX) {
+    CUfwOffscreenContext ctx(40, 12);
+    engine.Draw(&ctx, 0, 0, 30, 10);
+    return caretX < 0 || Argb(ctx.GetBitmap(), caretX, 5) == 0xFFFF0000u;
+  };
+  // "g" is the first character shown: the caret stands at 60 - 36, one pixel before it.
+  EXPECT_TRUE(draw(23));
+  EXPECT_EQ(engine.HitTest(0), 6);
+  engine.HandleKey(30, 0);  // Home
+  EXPECT_TRUE(draw(-1));
+  EXPECT_EQ(engine.HitTest(0), 0);
+  engine.HandleKey(31, 0);  // End
+  EXPECT_TRUE(draw(23));
+  engine.SetText("abc");
+  EXPECT_TRUE(draw(17));
+  EXPECT_EQ(engine.HitTest(0), 0);
+}
+
 }  // namespace

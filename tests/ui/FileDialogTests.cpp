@@ -3,7 +3,10 @@
 // dialog, run by the scripted backend over a temporary folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,7 +44,9 @@ TEST(FileDialogBuffers, FiltersTitleAndNameKeepTheirLayoutAndLimits) {
   d.SetTitle(std::string(300, 't').c_str());
   EXPECT_EQ(std::string(d.GetTitle()), std::string(255, 't'));
 
-  EXPECT_FALSE(d.SetFileName(std::string(260, 'n').c_str()));
+  // Any path the system takes fits; a longer one does not.
+  EXPECT_TRUE(d.SetFileName(std::string(CUfwFileDialog::kPathSize - 1, 'n').c_str()));
+  EXPECT_FALSE(d.SetFileName(std::string(CUfwFileDialog::kPathSize, 'n').c_str()));
   EXPECT_STREQ(d.GetFileName(), "");
   EXPECT_TRUE(d.SetFileName("Untitled.Qall"));
   char small[8] = "keep";
@@ -278,6 +283,35 @@ TEST_F(FileDialogTest, AnOpenDialogTakesOnlyAFileThatExists) {
   EXPECT_EQ(heard.calls, (std::vector<std::string>{"closed 7"}));
   EXPECT_TRUE(dialogs.Records().back().listed.empty());
   EXPECT_EQ(boxes.Unscripted(), 0);
+}
+
+// A folder the user cannot read does not open, and a notice says why; a path longer than
+// the system takes is refused the same way.
+TEST_F(FileDialogTest, AFolderThatCannotBeReadOrAPathTooLongSaysWhy) {
+  const std::string locked = dir + "/Locked";
+  ASSERT_TRUE(std::filesystem::create_directory(locked));
+  ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+  ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+  // The superuser reads every folder: the dialog runs as nobody in a child process then.
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        boxes.Script(MessageBoxAnswer::Ok);
+        dialogs.Script({FileDialogScript::Cancel, locked, -1, ""});
+        Run(new CUfwOpenFileDialog);
+        const auto asked = boxes.Asked();
+        _exit(asked.size() == 1 && asked[0].text == locked + "\nPermission denied." ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  chmod(locked.c_str(), 0755);
+
+  boxes.Script(MessageBoxAnswer::Ok);
+  const std::string tooLong = dir + "/" + std::string(PATH_MAX, 'n');
+  dialogs.Script(Choose(tooLong));
+  EXPECT_TRUE(Run(new CUfwSaveFileDialog, "Untitled.Qall"));
+  EXPECT_EQ(heard.calls, (std::vector<std::string>{"closed 7"}));
+  ASSERT_EQ(boxes.Asked().size(), 1u);
+  EXPECT_EQ(boxes.Asked()[0].text, tooLong + ".Qall\nFile name too long.");
 }
 
 // A save dialog that reports type changes as the editor's does.

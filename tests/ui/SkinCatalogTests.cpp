@@ -2,6 +2,7 @@
 // frame count, and every glyph of every font lies inside its cell and its advance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <set>
@@ -45,6 +46,30 @@ TEST(SkinCatalog, ArtDrawnOverAnErasedRectangleIsOpaque) {
     ++checked;
   }
   EXPECT_GT(checked, 10);
+}
+
+// The master effects' routing picture: its IN caption, at the left end of the input,
+// stands clear of the lines, none of which runs through it.
+TEST(SkinCatalog, TheRoutingCaptionInStandsClearOfItsLines) {
+  CUfwBmp bmp;
+  ASSERT_TRUE(bmp.LoadPngResource("Container_MasterFX_Routing"));
+  auto lit = [&](int x, int y) {
+    const uint8_t* p = bmp.Pixels() + (static_cast<size_t>(y) * bmp.GetWidth() + x) * 4;
+    return p[0] + p[1] + p[2] > 3 * 70;
+  };
+  // The ink at the panel's left end, where the caption stands.
+  int left = 99, right = -1, top = 99, bottom = -1;
+  for (int y = 24; y < 45; ++y)
+    for (int x = 0; x < 14; ++x)
+      if (lit(x, y)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(right, left);
+  EXPECT_LE(bottom - top, 9) << "a line runs down through the caption";
+  // Nothing lit right above or below it.
+  for (int x = left; x <= right; ++x)
+    for (int d = 1; d <= 3; ++d) {
+      EXPECT_FALSE(lit(x, top - d)) << x << "," << top - d;
+      EXPECT_FALSE(lit(x, bottom + d)) << x << "," << bottom + d;
+    }
 }
 
 TEST(SkinCatalog, SizesWrittenInNamesAndFixedByTheLayoutHold) {

@@ -42,26 +42,47 @@ class FileDialogX11Test : public ::testing::Test {
   }
 
   void Press(uint32_t keysym) { ASSERT_TRUE(server.TypeKey(keysym)); }
+  // Whether the dialog shows: its grey face at the top-left.
+  bool Shows() {
+    std::string pixel;
+    return server.ReadScreen(kLeft + 4, kTop + 4, 1, 1, &pixel) && pixel == std::string("\xF0\xF0\xF0\xFF", 4);
+  }
+  // Runs the drawn dialog, which the user plays once it shows. A dialog left open is
+  // cancelled after a bound only a hang reaches.
+  Ufw::FileDialogResult RunPlayed(const Ufw::FileDialogRequest& request, const std::function<void()>& play) {
+    Ufw::DrawnFileDialogs dialogs;
+    Later later;
+    std::function<void()> whenShown = [&] {
+      if (!Shows()) {
+        later.Run(20, whenShown);
+        return;
+      }
+      play();
+    };
+    later.Run(20, whenShown);
+    Later watchdog;
+    bool watchdogFired = false;
+    watchdog.Run(20000, [&] {
+      watchdogFired = true;
+      Press(XKB_KEY_Escape);
+    });
+    const Ufw::FileDialogResult result = dialogs.Run(request, nullptr);
+    EXPECT_FALSE(watchdogFired);
+    return result;
+  }
 
   XServer server;
   std::string dir;
 };
 
 TEST_F(FileDialogX11Test, ShowsTheListingAndTakesRealClicksAndKeys) {
-  Ufw::DrawnFileDialogs dialogs;
   Ufw::FileDialogRequest request;
   request.filters = {{"All Data (*.Qall)", "*.Qall"}, {"Program (*.Q1prog)", "*.Q1prog"}};
   request.folder = dir;
   request.flags = Ufw::kFileDialogFileMustExist;
-  Later later;
-  // Once the dialog shows (its grey face at the top-left): photograph it, click the third
-  // row (Live Set, Ballad.Qall, Strings.Qall) and press Enter.
-  std::function<void()> whenShown = [&] {
-    std::string pixel;
-    if (!server.ReadScreen(kLeft + 4, kTop + 4, 1, 1, &pixel) || pixel != std::string("\xF0\xF0\xF0\xFF", 4)) {
-      later.Run(20, whenShown);
-      return;
-    }
+  // Photographed, then the third row (Live Set, Ballad.Qall, Strings.Qall) clicked and
+  // Enter pressed.
+  const Ufw::FileDialogResult result = RunPlayed(request, [&] {
     std::string shot;
     if (server.ReadScreen(kLeft, kTop, FileDialogLayout::kWidth, FileDialogLayout::kHeight, &shot)) {
       const char* folder = std::getenv("Q27_SCREENSHOT_DIR");
@@ -75,18 +96,51 @@ TEST_F(FileDialogX11Test, ShowsTheListingAndTakesRealClicksAndKeys) {
     server.Button(1, true);
     server.Button(1, false);
     Press(XKB_KEY_Return);
-  };
-  later.Run(20, whenShown);
-  Later watchdog;
-  bool watchdogFired = false;
-  watchdog.Run(20000, [&] {
-    watchdogFired = true;
-    Press(XKB_KEY_Escape);
   });
-  const Ufw::FileDialogResult result = dialogs.Run(request, nullptr);
-  EXPECT_FALSE(watchdogFired);
   EXPECT_EQ(result.outcome, Ufw::FileDialogOutcome::Chosen);
   EXPECT_EQ(result.path, dir + "/Strings.Qall");
+}
+
+// Home, End and Ctrl+A typed into the name field, for real; each dialog ends with Return.
+TEST_F(FileDialogX11Test, HomeEndAndCtrlAWorkInTheNameField) {
+  Ufw::FileDialogRequest request;
+  request.save = true;
+  request.filters = {{"All Data (*.Qall)", "*.Qall"}};
+  request.folder = dir;
+  request.fileName = "Untitled.Qall";
+  request.flags = Ufw::kFileDialogPathMustExist;
+  const uint8_t control = server.KeycodeOf(XKB_KEY_Control_L);
+  ASSERT_NE(control, 0);
+  struct Case {
+    std::function<void()> play;
+    const char* chosen;
+  } cases[] = {
+      {[&] {
+         Press(XKB_KEY_Home);
+         Press(XKB_KEY_x);
+         Press(XKB_KEY_End);
+         Press(XKB_KEY_y);
+       },
+       "xUntitled.Qally"},
+      {[&] {
+         server.Key(control, true);
+         Press(XKB_KEY_a);
+         server.Key(control, false);
+         Press(XKB_KEY_z);
+       },
+       "z.Qall"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    const Ufw::FileDialogResult result = RunPlayed(request, [&] {
+      c.play();
+      Press(XKB_KEY_Return);
+    });
+    EXPECT_EQ(result.outcome, Ufw::FileDialogOutcome::Chosen);
+    EXPECT_EQ(result.path, dir + "/" + c.chosen);
+    // The dialog is gone before the next one shows.
+    ASSERT_TRUE(WaitUntil([&] { return !Shows(); }, 10));
+  }
 }
 
 }  // namespace

@@ -114,14 +114,16 @@ void PaintColumn(Canvas& c, double w, double h) {
 void PaintRouting(Canvas& c, double w, double h) {
   c.Recess(0, 0, w, h, 4, {0.08, 0.085, 0.09});
   const Rgb wire = Palette::kCaptionDim;
-  // Input into both effects, both into the equaliser, the equaliser out; return below.
-  c.Line(8, 20, 64, 20, wire, 1.0), c.Line(8, 47, 64, 47, wire, 1.0), c.Line(8, 20, 8, 47, wire, 1.0);
+  // Input into both effects, both into the equaliser, the equaliser out; return below. The
+  // input's caption stands left of the line that feeds both effects, clear of it.
+  c.Line(16, 20, 64, 20, wire, 1.0), c.Line(16, 47, 64, 47, wire, 1.0), c.Line(16, 20, 16, 47, wire, 1.0);
+  c.Line(12, 33.5, 16, 33.5, wire, 1.0);
   c.Line(104, 20, 130, 20, wire, 1.0), c.Line(104, 47, 130, 47, wire, 1.0);
   c.Line(130, 20, 130, 47, wire, 1.0), c.Line(130, 36, 161, 36, wire, 1.0);
   c.Line(201, 36, w - 8, 36, wire, 1.0);
   c.Triangle(w - 10, 36, 6, 3, wire);
   c.Line(130, 76, 90, 76, wire, 1.0), c.Line(130, 47, 130, 76, wire, 1.0);
-  c.Text("IN", Face::Condensed, 8, 1, 26, 16, 12, wire);
+  c.Text("IN", Face::Condensed, 8, 2, 28, 9, 12, wire);
   c.Text("OUT", Face::Condensed, 8, w - 30, 40, 28, 12, wire);
 }
 

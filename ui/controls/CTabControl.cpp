@@ -71,6 +71,9 @@ void CTabControl::Draw(CUfwDrawContext* ctx) {
 void CTabControl::Redraw(int) {
   Update(false, false);
   if (m_previous < 0 || m_selected < 0) return;
+  // A strip out of sight keeps its switch for when it shows: a page shown now would
+  // stand over the pages of the strip in front.
+  if (!m_visible || (m_owner != nullptr && !m_owner->IsVisible())) return;
   if (ITabPage* previous = GetPage(m_previous)) previous->GetPageLayer()->Hide(false);
   if (ITabPage* selected = GetPage(m_selected)) selected->GetPageLayer()->Show(false);
   m_previous = -1;

@@ -36,6 +36,7 @@ constexpr DropdownStyleSpec kDropdownStyleTable[QEControlCreater::kDropdownStyle
     {"DropdownList_BlueBrowser", "FontHelvB11", QEControlCreater::kBlue, 22, 0, 3, false},
     {"DropdownSwitch_BlueBrowser", "FontHelvB11", QEControlCreater::kBlue, 22, 1, 2, true},
     {"DropdownSwitch_RedBrowser", "FontHelvB11", QEControlCreater::kRed, 22, 1, 2, true},
+    {"DropdownList_300X13", "FontGeneva9", 0xFFFFFFFF, 10, 0, 3, false},
 };
 
 // Points of the editor's envelopes: the handles each graph type offers.

@@ -64,7 +64,9 @@ class QEControlCreater {
   static constexpr uint32_t kKnobBack = 0xFF000000, kKnobArc = 0xFFFFFFFF;
   static constexpr uint32_t kKnobChange = 0xFF00FFFF, kKnobOriginal = 0xFFFFFF00;
   static constexpr uint32_t kEditFocus = 0xFFFF0000;
-  static constexpr int kDropdownStyles = 12;
+  static constexpr int kDropdownStyles = 13;
+  // The widest plain list, for names of any length such as MIDI ports.
+  static constexpr int kWideDropdownStyle = 12;
 
   QEControlCreater(CUfwBmp* background, int originX, int originY);
   virtual ~QEControlCreater() = default;

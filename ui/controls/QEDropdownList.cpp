@@ -75,7 +75,9 @@ void QEDropdownList::DrawSwitchText(CUfwDrawContext* ctx) {
     x = maxWidth - textW;
   }
   if (x < 0) x = m_hMargin;
-  ctx->DrawText(m_rect.left + x, m_rect.top + TextTop(), text, maxWidth, m_font, TextColour(), false);
+  // A text longer than the room ends at a whole letter.
+  const std::string shown = UfwFitText(m_font, text, maxWidth);
+  ctx->DrawText(m_rect.left + x, m_rect.top + TextTop(), shown.c_str(), maxWidth, m_font, TextColour(), false);
 }
 
 bool QEDropdownList::OnLButtonDown(CUfwMouse*, int, int, UfwKeyModifiers) {

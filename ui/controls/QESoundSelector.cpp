@@ -73,8 +73,11 @@ void QEMiniProgramSelector::Draw(CUfwDrawContext* ctx) {
                               Q27Q0::FormatSoundNumber(m_synth, kProgramMode, bank, number);
     const std::string line2 = Q27Q0::GetSoundName(m_synth, kProgramMode, bank, number);
     const uint32_t colour = TextColour();
-    ctx->DrawText(left + 5, top + 3, line1.c_str(), width - 10, m_font, colour, false);
-    ctx->DrawText(left + 5, top + 12, line2.c_str(), width - 10, m_font, colour, false);
+    // Names too long for the box end at a whole letter.
+    ctx->DrawText(left + 5, top + 3, UfwFitText(m_font, line1.c_str(), width - 10).c_str(), width - 10, m_font, colour,
+                  false);
+    ctx->DrawText(left + 5, top + 12, UfwFitText(m_font, line2.c_str(), width - 10).c_str(), width - 10, m_font, colour,
+                  false);
   }
   if (HasKeyFocus()) DrawFocusFrame(ctx);
 }

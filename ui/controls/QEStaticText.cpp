@@ -1,5 +1,7 @@
 #include "ui/controls/QEStaticText.h"
 
+#include <algorithm>
+
 #include "ui/BitmapFont.h"
 #include "ui/CUfwDrawContext.h"
 #include "ui/UfwColour.h"
@@ -37,48 +39,33 @@ int QEStaticText::EraseHeight() const {
   return height + m_vMargin + (height - m_font->textHeight) / 2;
 }
 
+CUfwRect QEStaticText::TextBox() const {
+  const int width = m_rect.right - m_rect.left, height = m_rect.bottom - m_rect.top;
+  const int textWidth = m_font != nullptr ? UfwTextWidth(m_font, m_text.c_str()) : 0;
+  const int textHeight = m_font != nullptr ? m_font->textHeight : 0;
+  int x = 0, y = 0;
+  if (m_hAlign == 0) x = m_hMargin;
+  if (m_hAlign == 1) x = m_hMargin + (width - textWidth) / 2;
+  if (m_hAlign == 2) x = width - m_hMargin - textWidth;
+  if (m_vAlign == 0) y = m_vMargin;
+  if (m_vAlign == 1) y = m_vMargin + (height - textHeight) / 2;
+  if (m_vAlign == 2) y = height - textHeight - m_vMargin;
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  const int left = m_rect.left + x, top = m_rect.top + y;
+  return {left, top, left + textWidth, top + (m_font != nullptr ? m_font->cellHeight : 0)};
+}
+
 void QEStaticText::Draw(CUfwDrawContext* ctx) {
   if (ctx == nullptr || !m_visible || m_font == nullptr) return;
   const int left = m_rect.left, top = m_rect.top;
-  const int width = m_rect.right - left, height = m_rect.bottom - top;
+  const int width = m_rect.right - left;
   const int eraseHeight = EraseHeight();
   ctx->EraseRectI(left, top, width, eraseHeight);
   if (m_background != nullptr) ctx->DrawBitmap(left, top, width, eraseHeight, m_background, m_backgroundX, m_backgroundY);
 
-  const int textWidth = UfwTextWidth(m_font, m_text.c_str());
-  int x = 0, maxWidth = width;
-  switch (m_hAlign) {
-    case 0:
-      x = m_hMargin;
-      maxWidth = width - m_hMargin;
-      break;
-    case 1:
-      x = m_hMargin + (width - textWidth) / 2;
-      break;
-    case 2:
-      x = width - m_hMargin - textWidth;
-      maxWidth = width - m_hMargin;
-      break;
-    default:
-      break;
-  }
-  const int textHeight = m_font->textHeight;
-  int y = 0;
-  switch (m_vAlign) {
-    case 0:
-      y = m_vMargin;
-      break;
-    case 1:
-      y = m_vMargin + (height - textHeight) / 2;
-      break;
-    case 2:
-      y = height - textHeight - m_vMargin;
-      break;
-    default:
-      break;
-  }
-  if (x < 0) x = 0;
-  if (y < 0) y = 0;
+  const CUfwRect box = TextBox();
+  const int maxWidth = m_hAlign == 0 || m_hAlign == 2 ? width - m_hMargin : width;
   const uint32_t colour = m_enabled ? m_textColour : UfwScaleAlpha(m_textColour, m_disabledAlpha);
-  ctx->DrawText(left + x, top + y, m_text.c_str(), maxWidth, m_font, colour, false);
+  ctx->DrawText(box.left, box.top, m_text.c_str(), maxWidth, m_font, colour, false);
 }

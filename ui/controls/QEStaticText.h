@@ -30,6 +30,7 @@ class QEStaticText : public CUfwControl {
   const void* GetText() override { return m_text.c_str(); }
   virtual void SetTextColor(uint32_t colour) { m_textColour = colour; }
   virtual uint32_t GetTextColor() { return m_textColour; }
+  const BitmapFont* GetFont() const { return m_font; }
 
   bool OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) override;
   void Draw(CUfwDrawContext* ctx) override;
@@ -37,6 +38,9 @@ class QEStaticText : public CUfwControl {
   // The rows cleared under the text: a centred label reaches the bottom of its glyph
   // cells, which may lie below its rectangle.
   int EraseHeight() const;
+  // Where the glyph cells of the whole text fall, aligned in the box as drawn; wider than
+  // the box when the text does not fit.
+  CUfwRect TextBox() const;
 
  private:
   const BitmapFont* m_font = nullptr;

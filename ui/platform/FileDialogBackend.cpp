@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "synth/platform/MessageBox.h"
 
@@ -178,7 +180,12 @@ void FileDialogSession::Tell(void (IFileDialogEvents::*what)(IFileDialogView*)) 
 }
 
 bool FileDialogSession::OpenFolder(const std::string& path) {
-  if (!ReadFolder(path)) return false;
+  if (!ReadFolder(path)) {
+    // The user asked for this folder: he hears why it does not open.
+    const std::string text = path + "\n" + std::strerror(errno) + ".";
+    UfwMessageBox(text.c_str(), Caption().c_str(), m_request.owner, 0, 0);
+    return false;
+  }
   Tell(&IFileDialogEvents::OnFolderChange);
   return true;
 }
@@ -247,6 +254,12 @@ bool FileDialogSession::Check(std::string path, FileDialogResult* result) {
     if (m_request.save || (!Exists(path) && IsFile(path + ext))) path += ext;
   }
   const std::string caption = Caption();
+  if (path.size() >= PATH_MAX) {
+    // Longer than any path the system takes: nothing could be read or written there.
+    const std::string text = path + "\n" + std::strerror(ENAMETOOLONG) + ".";
+    UfwMessageBox(text.c_str(), caption.c_str(), m_request.owner, 0, 0);
+    return false;
+  }
   if ((m_request.flags & kFileDialogFileMustExist) != 0 && !IsFile(path)) {
     const std::string text = path + "\nFile not found.\nCheck the file name and try again.";
     UfwMessageBox(text.c_str(), caption.c_str(), m_request.owner, 0, 0);

@@ -125,7 +125,8 @@ class FileDialogSession final : public IFileDialogView {
   // Opens the first folder, puts the offered name into the name, and tells the owner
   // that the dialog is up and what it lists.
   void Start();
-  // Lists another folder; false (nothing changes) when it cannot be read.
+  // Lists another folder; false (nothing changes, and a notice says why) when it cannot
+  // be read.
   bool OpenFolder(const std::string& path);
   bool OpenParentFolder();
   void SelectFilter(int index);
