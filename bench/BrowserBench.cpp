@@ -2,15 +2,18 @@
 // bank (filters at ALL, factory data, no instrument). Opening: the pages rebuilt and the
 // large page refilled and drawn at the next idle tick. Scrolling: the large page's list
 // moved by its scroll bar one column at a time from the first to the last, each step
-// drawn and composed by an idle tick. The window system is the in-memory one.
+// drawn and composed by an idle tick. An item click and OK, each drawn. The window
+// system is the in-memory one.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "bench/BenchEditor.h"
 #include "editor/BackgroundLayer.h"
 #include "editor/pages/BlueBrowser.h"
 #include "ui/controls/CTabControl.h"
+#include "ui/controls/CTlkCtrlList.h"
 #include "ui/controls/CTlkCtrlScrollBar.h"
 
 namespace {
@@ -72,6 +75,42 @@ void BM_BlueBrowserScrollEndToEnd(benchmark::State& state) {
   state.counters["items"] = open.big->GetItemCount();
 }
 BENCHMARK(BM_BlueBrowserScrollEndToEnd)->Unit(benchmark::kMillisecond);
+
+// A click on an item, then OK, each with the idle tick that draws it: the window
+// thread's time (counters click_ms and ok_ms; a frame is 16.7 ms). Offline nothing waits
+// for the instrument.
+void BM_BlueBrowserClickAndOK(benchmark::State& state) {
+  OpenBrowser open;
+  using Clock = std::chrono::steady_clock;
+  double click = 0, ok = 0;
+  int row = 0;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    {
+      CUfwUiAutoLock hold(*open.editor->GetUiLock());
+      open.big->GetList()->SelectItem(row, 0);
+    }
+    open.Tick();
+    const Clock::time_point t1 = Clock::now();
+    {
+      CUfwUiAutoLock hold(*open.editor->GetUiLock());
+      open.big->OnOK();
+    }
+    open.Tick();
+    const Clock::time_point t2 = Clock::now();
+    click += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    ok += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    row = (row + 7) % open.big->GetItemCount();
+    // OK showed the other page: back to the large one, untimed.
+    state.PauseTiming();
+    open.editor->GetBackgroundLayer()->GetBlueBrowserTab()->SelectTab(0);
+    open.Tick();
+    state.ResumeTiming();
+  }
+  state.counters["click_ms"] = click / static_cast<double>(state.iterations());
+  state.counters["ok_ms"] = ok / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BlueBrowserClickAndOK)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The open editor's main window: the processor time its repaint thread takes while
 // nothing changes (counter cpu_percent, percent of one core over a few seconds), and one
 // full repaint of every visible layer, composed and put on the window. The window system
-// is the in-memory one, the synth the factory data with no instrument.
+// is the in-memory one, the synth the factory data with no instrument. Page and mode
+// switches from the click to the page drawn, on a quiet and on an oversubscribed machine.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -9,14 +10,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <memory>
 #include <thread>
 
 #include "bench/BenchEditor.h"
+#include "bench/Oversubscription.h"
 #include "bench/ThreadFigures.h"
 #include "editor/BackgroundLayer.h"
+#include "editor/layers/QELayerBase.h"
+#include "ui/controls/CTabControl.h"
 #include "synth/RemoteSynth.h"
 #include "synth/DataImageLayout.h"
 
@@ -112,6 +117,69 @@ void BM_IdleTick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdleTick)->Unit(benchmark::kMicrosecond);
+
+// Page and mode switches as the musician makes them, from the click to the page drawn on
+// the window by the repaint thread: each page of the program mode's main tab in turn, and
+// the switches between program, combination and multi mode. busy:1 oversubscribes the
+// machine twice while it runs (busy loops at normal priority). Counters: median_ms and
+// worst_ms, and the same in frames of 16.7 ms (median_frames, worst_frames).
+void BM_PageSwitch(benchmark::State& state) {
+  OpenEditor open;
+  open.Idle(std::chrono::milliseconds(1000));
+  auto* window = dynamic_cast<UfwHeadless::HeadlessWindow*>(open.editor->GetNativeWindow());
+  BackgroundLayer* main = open.editor->GetBackgroundLayer();
+  if (window == nullptr || main == nullptr) {
+    state.SkipWithError("no window");
+    return;
+  }
+  // Served as a host's window thread serves a click: at once, then its idle calls.
+  const auto drawn = [&](const std::function<void()>& change, const std::function<QELayerBase*()>& page) {
+    const int presents = window->PresentCount();
+    const auto t0 = std::chrono::steady_clock::now();
+    change();
+    for (int i = 0; i < 20000; ++i) {
+      open.editor->idle();
+      QELayerBase* shown = page();
+      if (shown != nullptr && shown->IsVisible() && !shown->IsDirty() && window->PresentCount() > presents) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  std::vector<double> times;
+  for (auto _ : state) {
+    Oversubscription busy(state.range(0) != 0);
+    CTabControl* tab = main->GetMainTab(BackgroundLayer::kPlaceProg);
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; tab != nullptr && i < tab->GetPageCount(); ++i) {
+        const int next = (i + 1) % tab->GetPageCount();
+        times.push_back(drawn(
+            [&] {
+              CUfwUiAutoLock hold(*open.editor->GetUiLock());
+              tab->SelectTab(next);
+            },
+                              [&] { return dynamic_cast<QELayerBase*>(tab->GetPage(next)->GetPageLayer()); }));
+      }
+    for (const int mode : {0, 4, 2, 0, 4, 2}) {
+      const int place = mode == 0 ? BackgroundLayer::kPlaceCombi
+                                  : mode == 4 ? BackgroundLayer::kPlaceMulti : BackgroundLayer::kPlaceProg;
+      times.push_back(drawn([&] { open.synth->SetMode(mode); },
+                            [&]() -> QELayerBase* {
+                              CTabControl* t = main->GetMainTab(place);
+                              ITabPage* p = t != nullptr ? t->GetCurrentPage() : nullptr;
+                              return p != nullptr ? dynamic_cast<QELayerBase*>(p->GetPageLayer()) : nullptr;
+                            }));
+    }
+  }
+  std::sort(times.begin(), times.end());
+  constexpr double kFrameMs = 1000.0 / 60.0;
+  const double median = times.empty() ? 0 : times[times.size() / 2], worst = times.empty() ? 0 : times.back();
+  state.counters["switches"] = static_cast<double>(times.size());
+  state.counters["median_ms"] = median;
+  state.counters["worst_ms"] = worst;
+  state.counters["median_frames"] = median / kFrameMs;
+  state.counters["worst_frames"] = worst / kFrameMs;
+}
+BENCHMARK(BM_PageSwitch)->ArgName("busy")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

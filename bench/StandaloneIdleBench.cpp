@@ -3,7 +3,8 @@
 // with no instrument. Counters: cpu_percent (percent of one core the whole process used),
 // wake-ups per second of each thread (the times it went to sleep: main, audio_clock,
 // repaint, forwarder, other_threads) and each one's share of a core (<thread>_cpu, in
-// percent). Once with the pointer away from the window and once resting over the editor.
+// percent), and its resident set at the end (rss_mib). Once with the pointer away from
+// the window and once resting over the editor.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -97,6 +98,7 @@ void BM_StandaloneIdle(benchmark::State& state) {
     state.counters[counterOf(thread) + "_cpu"] += percent;
     state.counters["cpu_percent"] += percent;
   }
+  state.counters["rss_mib"] = ResidentMiB(proc);
   // Closed as the window manager closes it, so that it leaves nothing behind.
   x.SendDeleteRequest(frame);
   int exitCode = 0;

@@ -46,3 +46,11 @@ inline double ThreadCpuSeconds(const std::string& proc) {
   for (const auto& [name, seconds] : ThreadCpuSecondsByName(proc)) total += seconds;
   return total;
 }
+
+// The resident set of the process, in MiB (VmRSS); 0 when it cannot be read.
+inline double ResidentMiB(const std::string& proc) {
+  std::ifstream status(proc + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}

@@ -133,26 +133,31 @@ endfunction()
 # standalone program and the RTAS module load. It is built into the build tree's common
 # files folder, <build>/lib/ZOLT/Plug-Ins/VST/, and installed to <prefix>/lib/ZOLT/Plug-Ins/VST/:
 # the hosts look in the lib folder of the prefix (or build tree) they lie in.
-# A link to it goes into Q27_VST_LINK_DIR (relative to the prefix, or absolute such as
-# ~/.vst), a folder Linux hosts scan for VST 2 plug-ins: <prefix>/lib/vst is searched by
-# default when the prefix is /usr or /usr/local.
+# A copy of it (not a link: it must outlive the tree it came from) goes into the folder
+# Linux hosts scan for VST 2 plug-ins: Q27_VST_DIR, relative to the prefix or absolute
+# such as ~/.vst, where the environment variable of that name at install time wins.
 set(Q27_VST_PLUGIN_FOLDER "ZOLT/Plug-Ins/VST")
-set(Q27_VST_LINK_DIR "lib/vst" CACHE STRING "Where the install links the VST 2 plug-in for hosts to find it")
+set(Q27_VST_DIR "lib/vst" CACHE STRING "Where the install copies the VST 2 plug-in for hosts to find it")
 function(q27_install_vst_plugin target)
   set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/${Q27_VST_PLUGIN_FOLDER})
   install(TARGETS ${target} LIBRARY DESTINATION lib/${Q27_VST_PLUGIN_FOLDER})
   set_property(GLOBAL PROPERTY Q27_EDITOR_PLUGIN_TARGET ${target})
   # Evaluated at install time, so that "cmake --install --prefix" is honoured.
   install(CODE "
-    set(linkDir \"${Q27_VST_LINK_DIR}\")
-    if(NOT IS_ABSOLUTE \"\${linkDir}\")
-      set(linkDir \"\${CMAKE_INSTALL_PREFIX}/\${linkDir}\")
+    set(vstDir \"${Q27_VST_DIR}\")
+    if(DEFINED ENV{Q27_VST_DIR} AND NOT \"\$ENV{Q27_VST_DIR}\" STREQUAL \"\")
+      set(vstDir \"\$ENV{Q27_VST_DIR}\")
     endif()
-    set(plugin \"\${CMAKE_INSTALL_PREFIX}/lib/${Q27_VST_PLUGIN_FOLDER}/$<TARGET_FILE_NAME:${target}>\")
-    set(link \"\$ENV{DESTDIR}\${linkDir}/$<TARGET_FILE_NAME:${target}>\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${linkDir}\")
-    file(RELATIVE_PATH relative \"\${linkDir}\" \"\${plugin}\")
-    message(STATUS \"Linking: \${link} -> \${relative}\")
-    file(CREATE_LINK \"\${relative}\" \"\${link}\" SYMBOLIC)
+    if(NOT IS_ABSOLUTE \"\${vstDir}\")
+      set(vstDir \"\${CMAKE_INSTALL_PREFIX}/\${vstDir}\")
+    endif()
+    set(copy \"\$ENV{DESTDIR}\${vstDir}/$<TARGET_FILE_NAME:${target}>\")
+    # An older install left a link here, into the tree it was built in.
+    file(REMOVE \"\${copy}\")
+    message(STATUS \"Copying: \${copy}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${vstDir}\")
+    # The installed file, as the install left it.
+    file(COPY_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/${Q27_VST_PLUGIN_FOLDER}/$<TARGET_FILE_NAME:${target}>\"
+         \"\${copy}\")
   ")
 endfunction()

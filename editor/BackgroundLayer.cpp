@@ -5,6 +5,7 @@
 
 #include "editor/MainTabPage.h"
 #include "editor/Q27Vst.h"
+#include "editor/layers/NoticeLayer.h"
 #include "editor/Q27VstEditor.h"
 #include "editor/layers/AboutLayer.h"
 #include "editor/layers/ModalLayer.h"
@@ -34,6 +35,8 @@ constexpr int kSeparatorX[4] = {125, 231, 308, 384};
 constexpr int kSeparatorTop = 43, kSeparatorBottom = 64;
 // Presses above the keyboard strip end an audition.
 constexpr int kKeyboardTop = 528;
+// The offline notice lies over the top of the keyboard, which plays nothing offline.
+constexpr CUfwRect kNoticeRect{131, kKeyboardTop + 1, 822, kKeyboardTop + 17};
 }  // namespace
 
 BackgroundLayer::BackgroundLayer(Q27Vst* plugIn, IRemoteSynth* synth) : QESynthLayer(synth), m_plugIn(plugIn) {}
@@ -51,6 +54,7 @@ BackgroundLayer::~BackgroundLayer() {
 bool BackgroundLayer::BuildLayers() {
   m_modalLayer = nullptr;
   m_aboutLayer = nullptr;
+  m_noticeLayer = nullptr;
   m_refreshMainTabs = m_browserRefresh = false;
   m_categoryJumpTime = m_bankJumpTime = m_pendingPage = -1;
   m_editorWindow = m_window;
@@ -115,6 +119,7 @@ void BackgroundLayer::OnIdle(int elapsedMs) {
   }
   if (m_blueData != nullptr) m_blueData->DrainEvents();
   FollowCurrentSound();
+  FollowLockedOut();
   if (m_browserRefresh) {
     m_browserRefresh = false;
     if (m_blueData != nullptr) m_blueData->RefillPages(false);
@@ -161,17 +166,41 @@ std::string BackgroundLayer::GetVersionString() { return GetPlugInVersionString(
 
 void BackgroundLayer::OpenAboutLayer() {
   if (m_aboutLayer != nullptr || m_window == nullptr) return;
-  auto* about = new AboutLayer(GetProductName(), GetVersionString());
-  if (!about->Create(0, 0, GetWidth(), GetHeight(), m_window)) {
-    about->Destroy();
-    delete about;
+  const CUfwRect all{0, 0, GetWidth(), GetHeight()};
+  m_aboutLayer = AddOverlay(new AboutLayer(GetProductName(), GetVersionString()), all);
+  // Escape and Enter close it without a click first.
+  if (m_aboutLayer != nullptr) m_aboutLayer->SetKeyFocus(m_aboutLayer);
+}
+
+template <typename Layer>
+Layer* BackgroundLayer::AddOverlay(Layer* layer, const CUfwRect& rect) {
+  if (!layer->Create(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_window)) {
+    layer->Destroy();
+    delete layer;
+    return nullptr;
+  }
+  layer->Show(false);
+  layer->SetDirty();
+  return layer;
+}
+
+void BackgroundLayer::FollowLockedOut() {
+  const bool wanted = m_plugIn != nullptr && m_plugIn->IsLockedOut();
+  if (wanted == (m_noticeLayer != nullptr) || m_window == nullptr) return;
+  if (!wanted) {
+    RemoveNoticeLayer();
     return;
   }
-  m_aboutLayer = about;
-  about->Show(false);
-  about->SetDirty();
-  // Escape and Enter close it without a click first.
-  about->SetKeyFocus(about);
+  m_noticeLayer = AddOverlay(new NoticeLayer(Q27Vst::kLockedOutNotice), kNoticeRect);
+}
+
+void BackgroundLayer::RemoveNoticeLayer() {
+  if (m_noticeLayer == nullptr) return;
+  if (m_editorWindow != nullptr) m_editorWindow->RemoveLayer(m_noticeLayer, false);
+  m_noticeLayer->Destroy();
+  delete m_noticeLayer;
+  m_noticeLayer = nullptr;
+  SetDirty();
 }
 
 void BackgroundLayer::CloseModalLayer() {

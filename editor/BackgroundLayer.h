@@ -25,6 +25,7 @@
 #include "synth/platform/CriticalSection.h"
 
 class AboutLayer;
+class NoticeLayer;
 class BlueBrowserData;
 class CTabPageLayer;
 class CTabControl;
@@ -170,6 +171,9 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   CTabControl* GetMainTab(int place) const { return m_mainTabs[place]; }
   CTabControl* GetBlueBrowserTab() const { return m_blueBrowserTab; }
   AboutLayer* GetAboutLayer() const { return m_aboutLayer; }
+  // Shown over the keyboard while the plug-in works offline because another instance
+  // holds the instrument.
+  NoticeLayer* GetNoticeLayer() const { return m_noticeLayer; }
   ModalLayer* GetModalLayer() const { return m_modalLayer; }
   CTabControl* GetDialogTab() const { return m_dialogTab; }
   BlueBrowserData* GetBlueBrowserData() const { return m_blueData.get(); }
@@ -232,6 +236,13 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   void PlayKey(int value);
   void PlayWheel(CUfwControl* wheel, int value);
   void ShowLogoMenu(CUfwControl* logo);
+  // Creates layer over the main window at rect and shows it; null (and layer gone) when
+  // it cannot be made.
+  template <typename Layer>
+  Layer* AddOverlay(Layer* layer, const CUfwRect& rect);
+  // Shows or removes the notice layer as the plug-in's state asks.
+  void FollowLockedOut();
+  void RemoveNoticeLayer();
   void SendToReceivers(uint8_t status, uint8_t data1, uint8_t data2);
   void StepKnobBank();
   void SelectKnobBank(int bank);
@@ -249,6 +260,7 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   CUfwCriticalSection m_controlLock;
   ModalLayer* m_modalLayer = nullptr;
   AboutLayer* m_aboutLayer = nullptr;
+  NoticeLayer* m_noticeLayer = nullptr;
   CTabControl* m_dialogTab = nullptr;
   std::array<CUfwControl*, 4> m_knobs{};
   CUfwCtrlKeyboard* m_keyboard = nullptr;

@@ -380,6 +380,7 @@ bool BackgroundLayer::TearDownLayers() {
     delete m_aboutLayer;
     m_aboutLayer = nullptr;
   }
+  RemoveNoticeLayer();
   if (m_modalLayer != nullptr) CloseModalLayer();
   DeleteTab(m_blueBrowserTab);
   m_blueBrowserTab = nullptr;

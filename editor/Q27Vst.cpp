@@ -16,6 +16,7 @@
 #include "synth/files/FileTypes.h"
 #include "synth/platform/AsyncDispatchLinux.h"
 #include "synth/platform/Clock.h"
+#include "synth/platform/MIDIIO_ALSA.h"
 #include "synth/platform/MIDIPortHook.h"
 #include "synth/platform/MessageLoop.h"
 #include "synth/platform/Trace.h"
@@ -72,8 +73,7 @@ int32_t FloatToValue(const Q27Q0::ParamDef& row, float x) {
 Q27Vst::Q27Vst(uint8_t modelNumber, audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, kProgramCount, kParamCount),
       modelNumber_(modelNumber),
-      windowThread_(std::this_thread::get_id()),
-      instanceMutex_(CInstanceMutex::ScopedNameFor(modelNumber)) {
+      windowThread_(std::this_thread::get_id()) {
   for (auto& b : bankMSB_) b.store(0, std::memory_order_relaxed);
   for (auto& b : bankLSB_) b.store(0, std::memory_order_relaxed);
 }
@@ -81,15 +81,12 @@ Q27Vst::Q27Vst(uint8_t modelNumber, audioMasterCallback audioMaster)
 Q27Vst::~Q27Vst() {
   if (initialised_) Shutdown();
   wrapperBlock_.reset();
-  instanceMutex_.Close();
+  instanceMutex_.reset();
 }
 
 bool Q27Vst::Init() {
   const auto steps = [this]() -> bool {
     bypass_ = false;
-    // Another plug-in object of this model lives on the machine.
-    if (!instanceMutex_.CreatedHere()) return false;
-
     bitmapCacheHeld_ = CBitmapCache::Acquire();
     if (!bitmapCacheHeld_) return false;
     layoutTableHeld_ = CLayoutTable::Acquire();
@@ -131,8 +128,7 @@ bool Q27Vst::Init() {
     return qeditor_->Init();
   };
   const bool ok = steps();
-  // Connects when the window thread next serves its messages.
-  if (dispatcher_) dispatcher_->PostCall(this, kCallConnect, 0, true);
+  // The instrument waits for the first resume (TakeInstrument).
   initialised_ = true;
   return ok;
 }
@@ -159,6 +155,9 @@ void Q27Vst::Shutdown() {
     fontTableHeld_ = layoutTableHeld_ = bitmapCacheHeld_ = false;
   } catch (...) {
   }
+  // The instrument is free for the next instance.
+  instanceMutex_.reset();
+  lockedOut_ = false;
   initialised_ = false;
 }
 
@@ -171,8 +170,10 @@ void Q27Vst::DetectHost() {
   const std::string_view name(product);
   if (name == kStandaloneProduct) {
     standaloneHost_ = true;
+    MIDIIO_ALSA::SetConsoleName(kStandaloneProduct);
     return;
   }
+  MIDIIO_ALSA::SetConsoleName(kPlugInProduct);
   const size_t suffix = sizeof kRTASSuffix - 1;
   if (name.size() < suffix || name.substr(name.size() - suffix) != kRTASSuffix) return;
   auto block = std::make_unique<WrapperBindingBlock>();
@@ -207,13 +208,43 @@ VstIntPtr Q27Vst::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
   // effClose deletes the object (and drops what is still queued); effProcessEvents may
   // come on the audio thread of a host that has only one thread.
   if (opcode == effClose || opcode == effProcessEvents) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-  const VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  // What was posted since the last call is done before this one is answered. The
+  // editor's idle reads its input itself and serves the loop after that.
+  if (opcode != effEditIdle) PumpWindowThread(true);
+  VstIntPtr result = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  // Idle calls keep coming while answered with 1.
+  if (opcode == effIdle) result = 1;
   // As when the host's thread goes back to its messages after the call.
   PumpWindowThread(opcode != effEditIdle);
   return result;
 }
 
-void Q27Vst::resume() { wantEvents(1); }
+void Q27Vst::resume() {
+  wantEvents(1);
+  TakeInstrument();
+}
+
+void Q27Vst::TakeInstrument() {
+  if (!dispatcher_ || !synth_ || (instanceMutex_ && instanceMutex_->CreatedHere())) return;
+  // Held from the first resume that gets it until close; refused, asked again at the
+  // next resume.
+  instanceMutex_ = std::make_unique<CInstanceMutex>(CInstanceMutex::ScopedNameFor(modelNumber_));
+  if (!instanceMutex_->CreatedHere()) {
+    lockedOut_.store(true, std::memory_order_release);
+    if (!toldLockedOut_)
+      TracePrintf("Q27Vst: another instance holds %s; this one works offline\n", instanceMutex_->Name().c_str());
+    toldLockedOut_ = true;
+    if (qeditor_) qeditor_->RequestIdle();
+    return;
+  }
+  const bool wasLockedOut = lockedOut_.exchange(false, std::memory_order_acq_rel);
+  if (wasLockedOut && qeditor_) qeditor_->RequestIdle();
+  // Hosts that give idle calls serve the connection's work between their other calls.
+  if (!askedForIdle_) needIdle();
+  askedForIdle_ = true;
+  // Connects when the window thread next serves its messages.
+  dispatcher_->PostCall(this, kCallConnect, 0, true);
+}
 
 // ---------------------------------------------------------------------------------------
 // Parameters: rows 1 to 12 of the real-time-control section

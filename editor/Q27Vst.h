@@ -11,14 +11,22 @@
 //     call for programs, parameters, chunks and the editor, the posted connection, the
 //     remote synth's sessions, timers and notices, and Shutdown.
 //   - A Linux host gives a plug-in no message loop of its own, so the plug-in pumps the
-//     window thread's loop itself at the end of every dispatcher call the host makes on
-//     that thread (effEditIdle and effIdle included), except effClose and
-//     effProcessEvents, and never inside another pump: as if the host's thread went back
-//     to its messages after each call. That is where the deferred connection runs (at
-//     the end of the host's first such call after loading, usually effOpen), where the
-//     2000 ms poll ticks and where the instrument's changes reach the sinks. A host that
-//     never calls the plug-in on that thread again after loading gets a plug-in that
-//     never connects: it forwards nothing, and its chunks hold only what the host gave.
+//     window thread's loop itself on every dispatcher call the host makes on that thread
+//     (effEditIdle and effIdle included), except effClose and effProcessEvents, and
+//     never inside another pump: before the call, so that what other threads posted
+//     meanwhile (a program change from the host's track) is done before the plug-in
+//     answers (a chunk saved right after it holds it), and after it, as if the host's
+//     thread went back to its messages. That is where the deferred connection runs,
+//     where the 2000 ms poll ticks and where the instrument's changes reach the sinks.
+//     The plug-in asks the host for effIdle calls too, for hosts that give them.
+//
+// Instances
+//   Every instantiation succeeds and answers the host's questions from the factory data:
+//   hosts instantiate to scan and to list presets, while another copy may be playing. The
+//   one-instance lock, and with it the link to the instrument, is taken when the host
+//   first resumes the plug-in (effMainsChanged 1), which scanners never do, and given
+//   back at close. A resumed instance that finds the lock held works offline, says so
+//   once in the trace and draws a notice in its editor; a later resume tries again.
 //   - The host's audio thread runs processEvents, processReplacing and process; they
 //     touch only the lock-free FIFOs and the block time: each block stamps what the host
 //     and the editor queued with its time and hands it to the forwarder. They take no
@@ -56,6 +64,8 @@ class Q27Vst : public AudioEffectX,
   static constexpr uint32_t kFifoSize = 1024;
   // The posted call that connects to the instrument.
   static constexpr int kCallConnect = 1;
+  // What the editor draws while another instance holds the instrument.
+  static constexpr const char* kLockedOutNotice = "Offline: another copy of the editor is using the instrument";
 
   Q27Vst(uint8_t modelNumber, audioMasterCallback audioMaster);
   ~Q27Vst() override;
@@ -69,6 +79,8 @@ class Q27Vst : public AudioEffectX,
   // wrapper.
   WrapperBindingBlock* GetWrapperBlock();
   bool IsStandaloneHost() const { return standaloneHost_; }
+  // True while resumed without the one-instance lock (any thread).
+  bool IsLockedOut() const { return lockedOut_.load(std::memory_order_acquire); }
 
   Q27Q0::IRemoteSynth* GetSynth() { return synth_.get(); }
   // Window thread: a message of the on-screen keyboard, sent at the next audio block.
@@ -123,6 +135,9 @@ class Q27Vst : public AudioEffectX,
   // askDescriptors false only the input already read, as after the editor's idle, which
   // has just looked.
   void PumpWindowThread(bool askDescriptors);
+  // At a resume: takes the one-instance lock unless held, and posts the connection when
+  // it got it.
+  void TakeInstrument();
 
   // A message on its way from the audio thread to the forwarder.
   struct StampedMIDI {
@@ -161,7 +176,11 @@ class Q27Vst : public AudioEffectX,
   bool standaloneHost_ = false;
   bool hostDetected_ = false;
   bool pumping_ = false;
-  CInstanceMutex instanceMutex_;
+  // Made at the first resume; held until close.
+  std::unique_ptr<CInstanceMutex> instanceMutex_;
+  std::atomic<bool> lockedOut_{false};
+  bool toldLockedOut_ = false;
+  bool askedForIdle_ = false;
 
   // What Init acquired, released in Shutdown.
   bool bitmapCacheHeld_ = false, layoutTableHeld_ = false, fontTableHeld_ = false;

@@ -6,19 +6,18 @@
 #include "editor/BackgroundLayer.h"
 #include "editor/Q27Vst.h"
 #include "editor/layers/QELayerBase.h"
+#include "resources/SkinCatalog.h"
 #include "synth/platform/Clock.h"
 #include "synth/platform/Trace.h"
-#include "ui/CBitmapCache.h"
-#include "ui/CUfwBmp.h"
 #include "ui/CUfwDragData.h"
 
 std::string ProductNameString;
 
 namespace {
-// The size of the background art, for a build that lost it: the editor still opens, at
-// the size the art is drawn for.
-constexpr int kFallbackWidth = 822;
-constexpr int kFallbackHeight = 600;
+// The window's size is the background art's, read from the catalogue the art is drawn
+// from: a host asks for it before the editor opens, and no picture is decoded for that.
+// (A name missing from the catalogue does not compile.)
+constexpr Q27Skins::SkinSpec kBackgroundSpec = *Q27Skins::FindSkin(BackgroundLayer::kBackgroundSkin);
 }  // namespace
 
 Q27VstEditor::Q27VstEditor(Q27Vst* effect, Q27Q0::IRemoteSynth* synth)
@@ -65,16 +64,8 @@ bool Q27VstEditor::Exit() {
 }
 
 void Q27VstEditor::GetBackgroundSize(int* width, int* height) {
-  CBitmapCache* cache = CBitmapCache::Instance();
-  CUfwBmp* background = cache ? cache->GetBitmap(BackgroundLayer::kBackgroundSkin) : nullptr;
-  if (background && background->GetWidth() > 0 && background->GetHeight() > 0) {
-    *width = background->GetWidth();
-    *height = background->GetHeight();
-    return;
-  }
-  TracePrintf("Q27VstEditor: no %s skin\n", BackgroundLayer::kBackgroundSkin);
-  *width = kFallbackWidth;
-  *height = kFallbackHeight;
+  *width = kBackgroundSpec.width;
+  *height = kBackgroundSpec.Height();
 }
 
 // Both come from the MIDI threads, never the audio thread: they may wake the repaint thread.
@@ -93,9 +84,13 @@ bool Q27VstEditor::CreateLayers() {
   GetBackgroundSize(&width, &height);
   auto* layer = new BackgroundLayer(vst_, synth_);
   const CUfwRect all{0, 0, width, height};
+  // The window shows nothing until every page it shows first has painted.
+  HoldPresents(true);
+  heldIdles_ = 0;
   Invalidate(&all);
   if (!layer->Create(0, 0, width, height, this)) {
     TracePrintf("Q27VstEditor: the main window layer was not made\n");
+    HoldPresents(false);
     layer->Destroy();
     delete layer;
     return true;
@@ -141,9 +136,24 @@ void Q27VstEditor::OnIdle() {
   for (int i = 0; i < GetLayerCount(); ++i) layers.push_back(GetLayer(i));
   for (CUfwWindowLayer* layer : layers) {
     if (layer == m_rootLayer || std::find(m_layers.begin(), m_layers.end(), layer) == m_layers.end()) continue;
-    auto* page = dynamic_cast<QELayerBase*>(layer);
-    if (page != nullptr && page->IsVisible()) page->Idle(elapsed);
+    // Hidden pages have no idle; one shown by a layer before it in this walk has it now.
+    if (!layer->IsVisible()) continue;
+    if (auto* page = dynamic_cast<QELayerBase*>(layer)) page->Idle(elapsed);
   }
   lastIdleTime_ = now;
   Update();
+  if (PresentsHeld()) ShowFirstPicture();
+}
+
+void Q27VstEditor::ShowFirstPicture() {
+  // A page that paints at every step would hold the window back for ever: a few steps
+  // are all it waits.
+  constexpr int kMostHeldIdles = 4;
+  bool painted = true;
+  for (int i = 0; i < GetLayerCount() && painted; ++i)
+    if (auto* page = dynamic_cast<QELayerBase*>(GetLayer(i)); page != nullptr && page->IsVisible())
+      painted = !page->IsDirty();
+  if (!painted && ++heldIdles_ < kMostHeldIdles) return;
+  HoldPresents(false);
+  Present(nullptr);
 }

@@ -61,6 +61,9 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   void OnAuditionState(Q27Q0::IRemoteSynth*, bool) override {}
 
  private:
+  // Lets the held first picture reach the screen once the pages shown have painted.
+  void ShowFirstPicture();
+
   Q27Vst* vst_;
   Q27Q0::IRemoteSynth* synth_;
   // In the synth from Init to Exit.
@@ -69,6 +72,8 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   std::unique_ptr<CMidiFifo> screenFifo_;
   std::unique_ptr<CMidiFifo> inputFifo_;
   uint32_t lastIdleTime_;
+  // Idle steps since the window opened while its first picture is held back.
+  int heldIdles_ = 0;
   bool sinkAdded_ = false;
   bool oleHeld_ = false;
 };

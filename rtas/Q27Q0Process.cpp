@@ -127,7 +127,12 @@ void CQ27Q0Process::RenderAudio(float* const* inputs, int32_t inputCount, float*
   } else {
     blockNanoSeconds_.store(now - referenceNanoSeconds_);
   }
-  if (!HasPlugIn()) return;
+  if (!HasPlugIn()) {
+    // Nothing renders: the host's buffers would otherwise replay what they last held.
+    for (int32_t k = 0; k < outputCount; ++k)
+      if (outputs[k] && frames > 0) std::fill_n(outputs[k], frames, 0.0f);
+    return;
+  }
 
   rtk::ForEachMidiPacket(MidiPackets(), MidiPacketCount(), [this](uint32_t time, const uint8_t* bytes, size_t n) {
     packetDeltaFrames_ = static_cast<int32_t>(std::min<uint32_t>(time, std::numeric_limits<int32_t>::max()));

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "vst/InstanceMutex.h"
 #include "vsthost/PlugInPath.h"
 #include "standalone/FrameIcon.h"
 #include "standalone/HostStrings.h"
@@ -112,11 +111,6 @@ bool CMainFrame::CreateFrameWindow() {
 // Why the plug-in could not be activated, in words a musician can act on.
 std::string CMainFrame::ActivationFailure(const std::string& path) const {
   if (path.empty()) return "no plug-in library found";
-  // The plug-in refuses to start while another copy holds the one-instance lock.
-  if (module_.Failure() == "the plug-in did not start") {
-    CInstanceMutex probe(CInstanceMutex::ScopedNameFor(kEditorModelNumber));
-    if (!probe.CreatedHere()) return "another copy of the editor is already running";
-  }
   return module_.Failure().empty() ? path : module_.Failure();
 }
 

@@ -29,8 +29,6 @@ class CMainFrame final : public CVSTHostImpl, private Ufw::MessageTarget, privat
  public:
   static constexpr float kSampleRate = 44100.0f;
   static constexpr int kBlockSize = 441;
-  // The model of the plug-in it hosts, whose one-instance lock it looks at.
-  static constexpr unsigned kEditorModelNumber = 1;
   static constexpr int kAudioPeriodMs = 10;
   // The editor's idle. It is also where the plug-in reads its window events, so while
   // the pointer moves over the editor, or drags there, it comes as often as the audio

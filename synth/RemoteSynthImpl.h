@@ -233,8 +233,9 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   std::atomic<IRTMIDISink*> rtSink_{nullptr};
 
   std::unique_ptr<IRemoteMIDI> link_;
-  // The link's cancel count when the last command or load began.
-  uint32_t cancelMark_ = 0;
+  // The link's cancel count when the last command or load began; a host's chunk may be
+  // loaded on another thread than the window's commands.
+  std::atomic<uint32_t> cancelMark_{0};
   std::atomic<bool> connected_{false}, responding_{false}, standalone_{false};
   std::atomic<uint8_t> hardwareMode_{0}, soundMode_{0};
   uint8_t hardwareState_[3] = {0, 0, 0};

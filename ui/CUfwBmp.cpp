@@ -1,9 +1,11 @@
 #include "ui/CUfwBmp.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -11,6 +13,12 @@
 
 #include "resources/ResourceTable.h"
 #include "ui/UfwTrace.h"
+
+namespace {
+// From this size on, pixels are mapped pages of their own rather than heap memory, which
+// the allocator would have to clear.
+constexpr size_t kSystemBlockBytes = 128 * 1024;
+}  // namespace
 
 CUfwBmp::CUfwBmp() = default;
 
@@ -22,13 +30,30 @@ bool CUfwBmp::Create(int width, int height) {
   m_height = std::max(height, 0);
   const int64_t pixels = int64_t(m_width) * m_height;
   if (pixels > 0 && m_width <= kMaxSide && m_height <= kMaxSide && pixels <= kMaxPixels) {
-    m_pixels.reset(new (std::nothrow) uint8_t[size_t(pixels) * 4]);
-    if (m_pixels) std::memset(m_pixels.get(), 0, size_t(pixels) * 4);
+    const size_t bytes = size_t(pixels) * 4;
+    void* block = nullptr;
+    if (bytes >= kSystemBlockBytes) {
+      block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (block == MAP_FAILED) block = nullptr;
+    } else {
+      block = std::calloc(bytes, 1);
+    }
+    if (block != nullptr) m_pixels = {static_cast<uint8_t*>(block), UfwPixelRelease{bytes}};
   }
   return true;
 }
 
+void UfwPixelRelease::operator()(uint8_t* pixels) const {
+  if (bytes >= kSystemBlockBytes)
+    munmap(pixels, bytes);
+  else
+    std::free(pixels);
+}
+
 void CUfwBmp::Release() {
+  m_decodePending.store(false, std::memory_order_release);
+  m_png = nullptr;
+  m_pngSize = 0;
   m_win32Bitmap.reset();
   m_pixels.reset();
   m_width = m_height = 0;
@@ -44,7 +69,7 @@ bool CUfwBmp::Resize(int width, int height) {
 
 uint8_t* CUfwBmp::LockBits() {
   if (m_lockCount == 0) {
-    if (!m_pixels) return nullptr;
+    if (DecodedPixels() == nullptr) return nullptr;
     m_lockedPixels = m_pixels.get();
     m_lockedStride = m_width * 4;
   }
@@ -95,12 +120,18 @@ void CUfwBmp::CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY) {
 }
 
 UfwDibSection* CUfwBmp::Win32GetHandle(int x, int y, int width, int height) {
+  DecodedPixels();
   if (m_win32Bitmap || width <= 0 || height <= 0 || int64_t(width) * height > kMaxPixels)
     return nullptr;
   auto dib = std::make_unique<UfwDibSection>();
   dib->width = width;
   dib->height = height;
-  dib->pixels.reset(new (std::nothrow) uint8_t[size_t(width) * height * 4]());
+  // Cleared only where the region reaches beyond the bitmap: inside, every byte is copied.
+  const bool inside = m_pixels && x >= 0 && y >= 0 && x + width <= m_width && y + height <= m_height;
+  if (inside)
+    dib->pixels.reset(new (std::nothrow) uint8_t[size_t(width) * height * 4]);
+  else
+    dib->pixels.reset(new (std::nothrow) uint8_t[size_t(width) * height * 4]());
   if (!dib->pixels) return nullptr;
   if (m_pixels) {
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
@@ -125,7 +156,38 @@ bool CUfwBmp::Win32ReleaseHandle() {
 bool CUfwBmp::LoadPngResource(const char* name) {
   Release();
   const Ufw::ResourceEntry* res = Ufw::FindModuleResource("PNG", name);
-  return res && DecodePng(res->data, res->size);
+  if (res == nullptr) return false;
+  // The signature, then the header chunk: length 13, "IHDR", width and height big-endian.
+  static constexpr uint8_t kHead[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  const uint8_t* p = res->data;
+  const auto be32 = [](const uint8_t* b) { return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]; };
+  if (res->size < 24 || std::memcmp(p, kHead, sizeof kHead) != 0) return DecodePng(res->data, res->size);
+  const uint32_t width = be32(p + 16), height = be32(p + 20);
+  if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide))
+    return DecodePng(res->data, res->size);
+  m_width = int(width);
+  m_height = int(height);
+  m_png = res->data;
+  m_pngSize = res->size;
+  m_decodePending.store(true, std::memory_order_release);
+  return true;
+}
+
+uint8_t* CUfwBmp::DecodedPixels() {
+  if (m_decodePending.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> hold(m_decodeLock);
+    if (m_decodePending.load(std::memory_order_relaxed)) {
+      // Decoded aside, so that nobody sees a half-made bitmap; one that does not decode
+      // keeps its size and has no pixels.
+      CUfwBmp decoded;
+      if (decoded.DecodePng(m_png, m_pngSize) && decoded.m_width == m_width && decoded.m_height == m_height)
+        m_pixels = std::move(decoded.m_pixels);
+      m_png = nullptr;
+      m_pngSize = 0;
+      m_decodePending.store(false, std::memory_order_release);
+    }
+  }
+  return m_pixels.get();
 }
 
 bool CUfwBmp::LoadBitmapResource(const char* name) {
@@ -134,9 +196,17 @@ bool CUfwBmp::LoadBitmapResource(const char* name) {
   return res && DecodeDib(res->data, res->size);
 }
 
-// An integer id names the resource "#id", as module resource tables spell it.
-bool CUfwBmp::LoadPngResourceId(int id) { return LoadPngResource(("#" + std::to_string(id)).c_str()); }
-bool CUfwBmp::LoadBitmapResourceId(int id) { return LoadBitmapResource(("#" + std::to_string(id)).c_str()); }
+namespace {
+// An integer id names the resource "#id", as module resource tables spell it. Formatted
+// in place: GCC 12 sees a false overlap in "#" + std::to_string(id) at -O3.
+struct ResourceIdName {
+  explicit ResourceIdName(int id) { std::snprintf(text, sizeof text, "#%d", id); }
+  char text[16];
+};
+}  // namespace
+
+bool CUfwBmp::LoadPngResourceId(int id) { return LoadPngResource(ResourceIdName(id).text); }
+bool CUfwBmp::LoadBitmapResourceId(int id) { return LoadBitmapResource(ResourceIdName(id).text); }
 
 namespace {
 

@@ -2,8 +2,10 @@
 // The framework's 32-bit bitmap: pixels stored blue, green, red, alpha, not premultiplied,
 // top-down, four bytes per pixel with no row padding.
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 // A device-independent copy of a region of a bitmap (top-down, blue, green, red, alpha),
 // alive between Win32GetHandle and Win32ReleaseHandle.
@@ -11,6 +13,13 @@ struct UfwDibSection {
   int width;
   int height;
   std::unique_ptr<uint8_t[]> pixels;
+};
+
+// Frees a bitmap's pixels. Large blocks come straight from the system, already zero: a
+// page of them costs memory only once something draws into it.
+struct UfwPixelRelease {
+  size_t bytes = 0;
+  void operator()(uint8_t* pixels) const;
 };
 
 class CUfwBmp {
@@ -30,7 +39,9 @@ class CUfwBmp {
   // Bottom-up device-independent bitmap resources (8, 24 or 32 bits per pixel).
   virtual bool LoadBitmapResource(const char* name);
   virtual bool LoadBitmapResourceId(int id);
-  // PNG resources of the module, found by name ignoring case.
+  // PNG resources of the module, found by name ignoring case. The size is read at once,
+  // the pixels decoded when first asked for (any thread), so that art nobody shows is
+  // never decoded.
   virtual bool LoadPngResource(const char* name);
   virtual bool LoadPngResourceId(int id);
   // Decodes a PNG image held in memory; false (and an empty bitmap) for anything it cannot
@@ -57,19 +68,26 @@ class CUfwBmp {
 
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
-  bool HasPixels() const { return m_pixels != nullptr; }
+  bool HasPixels() const { return const_cast<CUfwBmp*>(this)->DecodedPixels() != nullptr; }
   // Direct access for readers that do not need the lock protocol (tests, encoders).
-  const uint8_t* Pixels() const { return m_pixels.get(); }
-  uint8_t* Pixels() { return m_pixels.get(); }
+  const uint8_t* Pixels() const { return const_cast<CUfwBmp*>(this)->DecodedPixels(); }
+  uint8_t* Pixels() { return DecodedPixels(); }
 
  private:
   bool DecodeDib(const uint8_t* data, size_t size);
+  // The pixels, decoded first when a resource left them for later.
+  uint8_t* DecodedPixels();
 
   int m_width = 0;
   int m_height = 0;
   int m_lockCount = 0;
-  std::unique_ptr<uint8_t[]> m_pixels;
+  std::unique_ptr<uint8_t[], UfwPixelRelease> m_pixels;
   uint8_t* m_lockedPixels = nullptr;
   int m_lockedStride = 0;
   std::unique_ptr<UfwDibSection> m_win32Bitmap;
+  // A PNG resource not decoded yet (the module's own bytes).
+  const uint8_t* m_png = nullptr;
+  size_t m_pngSize = 0;
+  std::atomic<bool> m_decodePending{false};
+  std::mutex m_decodeLock;
 };

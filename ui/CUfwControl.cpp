@@ -116,6 +116,12 @@ void CUfwControl::Draw(CUfwDrawContext* ctx) {
 void CUfwControl::Update(bool force, bool now) {
   const CUfwRect area = m_focusFrameWidth != 0 ? m_invalidateRect : m_rect;
   if (m_owner == nullptr) return;
+  if (!m_owner->IsVisible()) {
+    // Nobody sees a hidden layer: it draws what it missed when it is shown.
+    if (force) m_needsRedraw = true;
+    if (m_needsRedraw || m_needsErase) m_owner->NoteDrawMissed();
+    return;
+  }
   if (m_visible) {
     if (!m_needsRedraw && !force) return;
     m_needsRedraw = false;

@@ -124,7 +124,7 @@ void CUfwVstEditor::idle() {
           m_pacer.TickDone();
         }
       },
-      Ufw::ThreadPriority::Idle, "UfwRepaint");
+      Ufw::ThreadPriority::Normal, "UfwRepaint");
   if (!started) UfwMessageBoxNoOwner("Failed to create event", "Error", 0, 0);
 }
 
@@ -192,7 +192,9 @@ bool CUfwVstEditor::OnEditorPaint() {
 }
 
 void CUfwVstEditor::OnRepaintTick() {
-  if (m_repaint.exchange(false)) {
+  // The idle work first: a whole-window copy never shows layers that have not painted.
+  OnIdle();
+  if (!PresentsHeld() && m_repaint.exchange(false)) {
     if (m_rootLayer != nullptr && m_rootLayer->GetOffscreen() != nullptr && m_native != nullptr &&
         m_native->IsAlive()) {
       CUfwNativeSurface surface(m_native);
@@ -203,7 +205,6 @@ void CUfwVstEditor::OnRepaintTick() {
       m_repaint = true;
     }
   }
-  OnIdle();
 }
 
 // ---------------------------------------------------------------------------------

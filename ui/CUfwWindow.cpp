@@ -232,7 +232,7 @@ bool CUfwWindow::Hide() {
 
 void CUfwWindow::Present(const CUfwRect* rect) {
   // Composed pixels go to the screen at once, on the composing thread.
-  if (m_native == nullptr || !m_native->IsAlive() || m_rootLayer == nullptr || m_rootLayer->GetOffscreen() == nullptr)
+  if (m_presentsHeld || m_native == nullptr || !m_native->IsAlive() || m_rootLayer == nullptr || m_rootLayer->GetOffscreen() == nullptr)
     return;
   CUfwRect area{0, 0, 0, 0};
   if (rect != nullptr)

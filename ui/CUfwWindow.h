@@ -3,6 +3,7 @@
 // picture of the whole client area, the layers stacked over it (first added at the
 // bottom) and the record of areas still to be composed. Mouse events enter through the
 // screen-coordinate operations and go to the layers from the top down.
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -73,7 +74,11 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
   virtual bool BringToFront() { return false; }
 
   // Makes composed pixels visible (null: the client area). The base asks for a repaint.
+  // Nothing reaches the screen while presents are held: a window that opens shows its
+  // first complete picture, never the parts before it.
   virtual void Present(const CUfwRect* rect);
+  void HoldPresents(bool hold) { m_presentsHeld = hold; }
+  bool PresentsHeld() const { return m_presentsHeld; }
   // Records an area to compose at the next Update (null: the client area).
   virtual void Invalidate(const CUfwRect* rect);
   // Composes the recorded areas now.
@@ -152,6 +157,7 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
   static constexpr std::size_t kMaxDirtyAreas = 256;
   std::vector<CUfwRect> m_dirtyList;
   int m_invalidationMode = 0;
+  std::atomic<bool> m_presentsHeld{false};
   CUfwSemaphore* m_dirtyLock = nullptr;
   CUfwKeyFocus* m_keyFocus = nullptr;
   CUfwDropTarget* m_dropTarget = nullptr;

@@ -112,6 +112,10 @@ bool CUfwWindowLayer::Move(int x, int y, bool redraw) {
 bool CUfwWindowLayer::Show(bool now) {
   if (!m_created) return false;
   m_visible = true;
+  if (m_drawMissed) {
+    m_drawMissed = false;
+    DrawMissed();
+  }
   if (m_window != nullptr) m_window->Compose(&m_rect, now);
   return true;
 }
@@ -121,6 +125,13 @@ bool CUfwWindowLayer::Hide(bool now) {
   m_visible = false;
   if (m_window != nullptr) m_window->Compose(&m_rect, now);
   return true;
+}
+
+void CUfwWindowLayer::DrawMissed() {
+  // A control may remove controls while it draws: walk a copy.
+  const std::vector<CUfwControl*> controls = m_controls;
+  for (CUfwControl* control : controls)
+    if (control->NeedsRedraw() || control->NeedsErase()) control->Update(false, false);
 }
 
 // ---------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 // A rectangular sheet of controls inside a window. Each layer owns an offscreen of its own
 // size that its controls draw into; the window blends the visible layers' offscreens into
-// its root layer. Mouse events go to the topmost visible layer under the point and, inside
+// its root layer. Nothing draws into a hidden layer, so the pages of an offscreen cost
+// memory only once it has been seen. Mouse events go to the topmost visible layer under the point and, inside
 // it, to its controls in the order they were added. Layers never delete their controls.
 #include <vector>
 
@@ -68,6 +69,8 @@ class CUfwWindowLayer : public CUfwMouseListener,
   virtual void OnResize(int, int) {}
   virtual void OnMoving(int*, int*) {}
   virtual void OnMove(int, int) {}
+  // At Show, after draws were missed while hidden: the controls that missed theirs draw.
+  virtual void DrawMissed();
 
   // Dispatch in layer coordinates: to the layer itself when it
   // holds the capture, else the first visible, enabled control under the point, else the
@@ -96,6 +99,9 @@ class CUfwWindowLayer : public CUfwMouseListener,
   void ReleaseKeyFocus(CUfwKeyFocusListener* listener);
   bool HasKeyFocus(const CUfwKeyFocusListener* listener) const;
 
+  // A control of this hidden layer left its drawing for when the layer is shown.
+  void NoteDrawMissed() { m_drawMissed = true; }
+
   bool IsCreated() const { return m_created; }
   bool IsVisible() const { return m_visible; }
   const CUfwRect& GetRect() const { return m_rect; }
@@ -114,6 +120,7 @@ class CUfwWindowLayer : public CUfwMouseListener,
   CUfwWindow* m_window = nullptr;
   CUfwOffscreenContext* m_offscreen = nullptr;
   bool m_visible = false;
+  bool m_drawMissed = false;
   float m_opacity = 1.0f;  // kept for derived layers; the framework does not read it
   std::vector<CUfwControl*> m_controls;
 

@@ -78,6 +78,8 @@ VstTimeInfo* AudioEffectX::getTimeInfo(VstInt32 filter) {
 
 bool AudioEffectX::updateDisplay() { return CallHost(audioMasterUpdateDisplay) != 0; }
 
+bool AudioEffectX::needIdle() { return CallHost(audioMasterNeedIdle) != 0; }
+
 bool AudioEffectX::beginEdit(VstInt32 index) { return CallHost(audioMasterBeginEdit, index) != 0; }
 
 bool AudioEffectX::endEdit(VstInt32 index) { return CallHost(audioMasterEndEdit, index) != 0; }

@@ -33,6 +33,8 @@ class AudioEffectX : public AudioEffect {
   virtual VstTimeInfo* getTimeInfo(VstInt32 filter);
   // Tells the host that names, programs or values changed.
   virtual bool updateDisplay();
+  // Asks the host for effIdle calls, where it gives them, also while no editor is open.
+  virtual bool needIdle();
   // Brackets a user's edit of a parameter, so the host can record it as one gesture.
   virtual bool beginEdit(VstInt32 index);
   virtual bool endEdit(VstInt32 index);

@@ -112,6 +112,7 @@ enum : VstInt32 {
   effGetVendorVersion = 49,
   effVendorSpecific = 50,
   effCanDo = 51,
+  effIdle = 53,
   effGetVstVersion = 58,
   effEditKeyDown = 59,
   effEditKeyUp = 60,

@@ -63,6 +63,10 @@ void QELayerBase::Paint() {
   Redraw(false);
 }
 
+void QELayerBase::DrawMissed() {
+  if (!m_dirty) CUfwWindowLayer::DrawMissed();
+}
+
 void QELayerBase::PaintBackground(CUfwDrawContext* ctx) {
   if (ctx != nullptr) ctx->EraseRectI(0, 0, GetWidth(), GetHeight());
 }

@@ -1,9 +1,7 @@
 #include "editor/pages/BlueBrowser.h"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "synth/Banks.h"
 #include "synth/DisplayHelpers.h"
@@ -22,6 +20,7 @@ using namespace Q27Q0;
 
 namespace {
 constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kPauseTimerId = 1;
 // Where a stored sound keeps its category: a combination in the low nibble of byte 118,
 // a program in byte 110; a multi has none.
 constexpr int kCombiCategoryByte = 118, kProgramCategoryByte = 110;
@@ -54,6 +53,13 @@ bool BlueBrowserData::Attach() {
 }
 
 void BlueBrowserData::Detach() {
+  // Leaving: what waited goes now, in order, without the pause.
+  while (!m_waiting.empty()) {
+    const Request request = m_waiting.front();
+    m_waiting.pop_front();
+    Run(request);
+  }
+  m_pauseTimer.KillTimer(kPauseTimerId);
   if (m_ownAudition && m_synth != nullptr && m_synth->IsAuditioning()) m_synth->EndAudition(false);
   m_ownAudition = m_putWithoutAudition = false;
   if (m_attached && m_synth != nullptr) m_synth->RemoveSink(this);
@@ -78,45 +84,101 @@ void BlueBrowserData::UpdateAllSelections() {
   for (BlueBrowserBase* page : m_pages) page->UpdateSelection();
 }
 
-void BlueBrowserData::Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kSelectionPauseMs)); }
+// ---------------------------------------------------------------------------------
+// Requests and the instrument's pause
+
+void BlueBrowserData::PauseTimer::OnTimer(uint32_t id) {
+  KillTimer(id);
+  m_onEnd();
+}
+
+bool BlueBrowserData::Pausing() { return m_pauseEndMs > m_pauseTimer.Loop().NowMs(); }
+
+void BlueBrowserData::StartPause() {
+  if (m_synth == nullptr || !m_synth->GetConnectionInfo(nullptr, nullptr, nullptr, nullptr, nullptr)) return;
+  m_pauseEndMs = m_pauseTimer.Loop().NowMs() + kSelectionPauseMs;
+}
+
+void BlueBrowserData::Send(Request request) {
+  if (m_waiting.empty() && !Pausing()) {
+    Run(request);
+    return;
+  }
+  if (request.step == Step::Select && !m_waiting.empty() && m_waiting.back().step == Step::Select)
+    m_waiting.back() = request;
+  else
+    m_waiting.push_back(request);
+  if (!m_pauseTimer.HasTimer(kPauseTimerId)) SendWaiting();
+}
+
+void BlueBrowserData::SendWaiting() {
+  while (!m_waiting.empty() && !Pausing()) {
+    const Request request = m_waiting.front();
+    m_waiting.pop_front();
+    Run(request);
+  }
+  if (m_waiting.empty()) return;
+  const uint64_t now = m_pauseTimer.Loop().NowMs();
+  m_pauseTimer.SetTimer(kPauseTimerId, static_cast<uint32_t>(m_pauseEndMs - now));
+}
+
+void BlueBrowserData::Run(const Request& request) {
+  switch (request.step) {
+    case Step::Select: SelectNow(request.sound); break;
+    case Step::Commit: CommitNow(); break;
+    case Step::Discard: DiscardNow(); break;
+    case Step::Reset: ResetNow(); break;
+  }
+}
 
 void BlueBrowserData::SelectAndAudition(uint8_t bank, uint8_t number) {
   selected = {bank, number};
-  if (m_synth != nullptr && HasSelection()) {
-    if (!m_ownAudition && !m_synth->IsAuditioning()) m_ownAudition = m_synth->BeginAudition(AUDITION_SOUND);
-    if (!m_ownAudition && !m_putWithoutAudition) {
-      // No audition of ours to discard later: remember what to put back.
-      m_synth->GetCurSound(m_startSound.data());
-      m_putWithoutAudition = true;
-    }
-    uint8_t out[2];
-    const uint8_t sound[2] = {bank, number};
-    m_synth->PutCurSound(out, sound);
-    UpdateAllSelections();
-    Pause();
-    return;
-  }
   UpdateAllSelections();
+  if (m_synth != nullptr && HasSelection()) Send({Step::Select, selected});
+}
+
+void BlueBrowserData::SelectNow(const std::array<uint8_t, 2>& sound) {
+  if (m_synth == nullptr) return;
+  if (!m_ownAudition && !m_synth->IsAuditioning()) m_ownAudition = m_synth->BeginAudition(AUDITION_SOUND);
+  if (!m_ownAudition && !m_putWithoutAudition) {
+    // No audition of ours to discard later: remember what to put back.
+    m_synth->GetCurSound(m_startSound.data());
+    m_putWithoutAudition = true;
+  }
+  uint8_t out[2];
+  m_synth->PutCurSound(out, sound.data());
+  StartPause();
 }
 
 void BlueBrowserData::Commit() {
   selected = {kNone, kNone};
-  if (m_synth != nullptr && IsBrowsing()) {
+  UpdateAllSelections();
+  Send({Step::Commit, {}});
+}
+
+void BlueBrowserData::CommitNow() {
+  const bool browsing = m_ownAudition || m_putWithoutAudition;
+  if (m_synth != nullptr && browsing) {
     uint8_t current[2], out[2];
     m_synth->GetCurSound(current);
     if (m_ownAudition && m_synth->IsAuditioning()) m_synth->EndAudition(true);
     m_ownAudition = m_putWithoutAudition = false;
     m_synth->PutCurSound(out, current);
-    UpdateAllSelections();
-    Pause();
+    StartPause();
     return;
   }
   m_ownAudition = m_putWithoutAudition = false;
-  UpdateAllSelections();
 }
 
 void BlueBrowserData::Discard() {
   selected = {kNone, kNone};
+  UpdateAllSelections();
+  // A selection still waiting is never sent: there is nothing of it to undo.
+  std::erase_if(m_waiting, [](const Request& r) { return r.step == Step::Select; });
+  Send({Step::Discard, {}});
+}
+
+void BlueBrowserData::DiscardNow() {
   if (m_synth != nullptr) {
     if (m_ownAudition) {
       if (m_synth->IsAuditioning()) m_synth->EndAudition(false);
@@ -126,14 +188,11 @@ void BlueBrowserData::Discard() {
     }
   }
   m_ownAudition = m_putWithoutAudition = false;
-  UpdateAllSelections();
 }
 
 void BlueBrowserData::ResetAfterChange() {
-  // The sound before browsing belongs to another mode or to old data now: nothing is put
-  // back, an audition of ours is only ended.
-  if (m_ownAudition && m_synth != nullptr && m_synth->IsAuditioning()) m_synth->EndAudition(false);
-  m_ownAudition = m_putWithoutAudition = false;
+  std::erase_if(m_waiting, [](const Request& r) { return r.step == Step::Select; });
+  Send({Step::Reset, {}});
   selected = {kNone, kNone};
   UpdateAllSelections();
   const int mode = m_synth != nullptr ? m_synth->GetSoundMode() : -1;
@@ -146,6 +205,13 @@ void BlueBrowserData::ResetAfterChange() {
   m_filtersMode = mode;
   categoryFilter = bankFilter = -1;
   RefillPages(true);
+}
+
+void BlueBrowserData::ResetNow() {
+  // The sound before browsing belongs to another mode or to old data now: nothing is put
+  // back, an audition of ours is only ended.
+  if (m_ownAudition && m_synth != nullptr && m_synth->IsAuditioning()) m_synth->EndAudition(false);
+  m_ownAudition = m_putWithoutAudition = false;
 }
 
 void BlueBrowserData::HandleConnectionState(IRemoteSynth*, bool, bool) { ResetAfterChange(); }

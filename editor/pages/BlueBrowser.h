@@ -13,7 +13,11 @@
 // sound mode (combination, program, multi) sets them back to all.
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <vector>
+
+#include "synth/platform/MessageLoop.h"
 
 #include "editor/layers/QERemoteSynthEventHandler.h"
 #include "editor/pages/BrowserPage.h"
@@ -27,7 +31,9 @@ class QEStaticText;
 class BlueBrowserData : public QERemoteSynthEventHandler {
  public:
   static constexpr uint8_t kNone = 255;
-  // The instrument is given this long to change sound before the next request.
+  // The instrument is given this long to change sound before the next request. The
+  // requests that come meanwhile wait in order and go out when a timer ends the pause;
+  // offline nothing waits.
   static constexpr int kSelectionPauseMs = 90;
 
   explicit BlueBrowserData(Q27Q0::IRemoteSynth* synth);
@@ -53,9 +59,11 @@ class BlueBrowserData : public QERemoteSynthEventHandler {
   // Ends an audition of ours, discarding it; the selection becomes none.
   void Discard();
   // True while browsing has changed the instrument's sound (an audition of ours, or a
-  // sound put without one).
-  bool IsBrowsing() const { return m_ownAudition || m_putWithoutAudition; }
+  // sound put without one), or a request waits that will.
+  bool IsBrowsing() const { return m_ownAudition || m_putWithoutAudition || !m_waiting.empty(); }
   bool OwnsAudition() const { return m_ownAudition; }
+  // True while requests wait for the instrument's pause to end.
+  bool IsWaiting() const { return !m_waiting.empty(); }
 
   Q27Q0::IRemoteSynth* GetSynth() const { return m_synth; }
   int categoryFilter = -1;
@@ -71,7 +79,36 @@ class BlueBrowserData : public QERemoteSynthEventHandler {
 
  private:
   void ResetAfterChange();
-  void Pause();
+  enum class Step { Select, Commit, Discard, Reset };
+  struct Request {
+    Step step;
+    std::array<uint8_t, 2> sound;
+  };
+  // Ends the instrument's pause and sends what waited for it.
+  class PauseTimer : public Ufw::MessageTarget {
+   public:
+    explicit PauseTimer(std::function<void()> onEnd) : m_onEnd(std::move(onEnd)) {}
+
+   protected:
+    void OnMessage(uint32_t, uintptr_t, intptr_t) override {}
+    void OnTimer(uint32_t id) override;
+
+   private:
+    std::function<void()> m_onEnd;
+  };
+
+  // Runs the request now, or after the requests already waiting once the pause ends. A
+  // selection waiting at the end of the line takes the newer sound instead.
+  void Send(Request request);
+  void Run(const Request& request);
+  void SendWaiting();
+  bool Pausing();
+  // The instrument needs its pause after a sound change; offline nothing does.
+  void StartPause();
+  void SelectNow(const std::array<uint8_t, 2>& sound);
+  void CommitNow();
+  void DiscardNow();
+  void ResetNow();
 
   Q27Q0::IRemoteSynth* m_synth;  // not owned
   std::vector<BlueBrowserBase*> m_pages;
@@ -80,6 +117,9 @@ class BlueBrowserData : public QERemoteSynthEventHandler {
   bool m_putWithoutAudition = false;
   std::array<uint8_t, 2> m_startSound{kNone, kNone};
   int m_filtersMode = -1;  // the sound mode the filters were chosen in; -1 before the first
+  std::deque<Request> m_waiting;
+  uint64_t m_pauseEndMs = 0;
+  PauseTimer m_pauseTimer{[this] { SendWaiting(); }};
 };
 
 class BlueBrowserBase : public BrowserPage {

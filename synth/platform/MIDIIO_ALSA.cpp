@@ -32,6 +32,7 @@ struct PortAddr {
 };
 
 std::atomic<bool> g_toldUnavailable{false};
+std::atomic<const char*> g_consoleName{kClientName};
 
 // ALSA's own complaints go to our trace instead of the console.
 void TraceAlsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
@@ -68,7 +69,7 @@ snd_seq_t* OpenSequencer(int streams, const char* prefix) {
   if (err < 0) {
     TracePrintf("%s: no sequencer, %s\n", prefix, snd_strerror(err));
     if (!g_toldUnavailable.exchange(true))
-      fprintf(stderr, "%s: MIDI is unavailable (no ALSA sequencer: %s); the editor works offline.\n", kClientName,
+      fprintf(stderr, "%s: MIDI is unavailable (no ALSA sequencer: %s); the editor works offline.\n", g_consoleName.load(),
               snd_strerror(err));
     return nullptr;
   }
@@ -312,6 +313,8 @@ class CALSAIn : public MIDIIO::CMIDIInBase {
 
 IMIDIOut* CreateMIDIOut() { return new CALSAOut(); }
 IMIDIIn* CreateMIDIIn() { return new CALSAIn(); }
+
+void SetConsoleName(const char* name) { g_consoleName = name; }
 
 void ForgetUnavailableNotice() { g_toldUnavailable = false; }
 

@@ -10,6 +10,10 @@ namespace MIDIIO_ALSA {
 IMIDIOut* CreateMIDIOut();
 IMIDIIn* CreateMIDIIn();
 
+// The program named in that line on standard error ("Q70 Editor" until set): the plug-in
+// names itself, whichever program loaded it. name must live as long as the process.
+void SetConsoleName(const char* name);
+
 // The next failed open says again that MIDI is unavailable (for tests).
 void ForgetUnavailableNotice();
 

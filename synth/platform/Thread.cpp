@@ -2,9 +2,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <system_error>
 
@@ -18,11 +15,6 @@ bool SetCurrentThreadPriority(ThreadPriority priority) {
       sched_param param{};
       param.sched_priority = sched_get_priority_min(SCHED_FIFO) + 10;
       return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
-    }
-    case ThreadPriority::Idle: {
-      // On Linux the nice value belongs to the thread (its task id), not the process.
-      const auto tid = static_cast<id_t>(syscall(SYS_gettid));
-      return setpriority(PRIO_PROCESS, tid, 19) == 0;
     }
   }
   return false;

@@ -1,15 +1,15 @@
 #pragma once
 // A joinable thread with a name and a scheduling hint. "Time-critical" asks for
 // real-time scheduling (SCHED_FIFO) and quietly stays at normal priority when the
-// process may not have it; "idle" lowers the thread to nice 19, which still gets time
-// on a busy machine, unlike SCHED_IDLE.
+// process may not have it. There is no lowered hint: nice 19 or SCHED_IDLE gets a
+// thread almost nothing while a host renders.
 #include <functional>
 #include <string>
 #include <thread>
 
 namespace Ufw {
 
-enum class ThreadPriority { Normal, TimeCritical, Idle };
+enum class ThreadPriority { Normal, TimeCritical };
 
 // Applies the hint to the calling thread; true when the system granted it (Normal
 // always is). Failing is not an error: the thread runs on at its old priority.

@@ -89,6 +89,8 @@ class BlueBrowser : public BrowserFixture {
     Tick(2);
   }
   std::string Put(int key) { return "PutCurSound " + std::to_string(key >> 8) + ":" + std::to_string(key & 0xFF); }
+  // The requests that waited for the instrument's pause have gone out.
+  void SendWaiting() { ASSERT_TRUE(TickUntil([&] { return !small->GetData()->IsWaiting(); })); }
 
   SmallBlueBrowserLayer* small = nullptr;
   BigBlueBrowserLayer* big = nullptr;
@@ -99,6 +101,11 @@ TEST_F(BlueBrowser, BrowsingAuditionsEachSoundAndOKKeepsTheLast) {
   const int a = KeyOfRow(small, 3), b = KeyOfRow(small, 7);
   Select(small, 3);
   Select(small, 7);
+  // The second sound waits for the instrument's pause after the first, on a timer.
+  EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 1", Put(a)}));
+  EXPECT_TRUE(small->GetData()->IsWaiting());
+  EXPECT_EQ(small->GetSelectedKey(), b) << "shown at once";
+  SendWaiting();
   EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 1", Put(a), Put(b)}));
   ASSERT_TRUE(sim->WaitFor([&](const auto&) { return sim->program[1] == (b & 0xFF); }));
   EXPECT_EQ(small->GetSelectedKey(), b);
@@ -108,6 +115,7 @@ TEST_F(BlueBrowser, BrowsingAuditionsEachSoundAndOKKeepsTheLast) {
 
   recorder->ClearCalls();
   small->GetOKSwitch()->GetListener()->OnControlAction(small->GetOKSwitch(), 0, 0, 0);
+  SendWaiting();
   EXPECT_EQ(recorder->Calls(), (Calls{"EndAudition commit", Put(b)}));
   EXPECT_FALSE(synth->IsAuditioning());
   EXPECT_EQ(CurSound(), (std::array<uint8_t, 2>{static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(b & 0xFF)}));
@@ -115,6 +123,26 @@ TEST_F(BlueBrowser, BrowsingAuditionsEachSoundAndOKKeepsTheLast) {
   EXPECT_EQ(small->GetSelectedKey(), -1);
   EXPECT_FALSE(small->GetOKSwitch()->IsEnabled());
   EXPECT_EQ(main->GetBlueBrowserTab()->GetSelected(), 1);
+}
+
+// Offline there is no instrument to give a pause: every request goes out at once.
+class OfflineBlueBrowser : public BlueBrowser {
+ protected:
+  void SetUp() override {
+    connect = false;
+    BlueBrowser::SetUp();
+  }
+};
+
+TEST_F(OfflineBlueBrowser, NothingWaits) {
+  const int a = KeyOfRow(small, 3), b = KeyOfRow(small, 7);
+  Select(small, 3);
+  Select(small, 7);
+  EXPECT_FALSE(small->GetData()->IsWaiting());
+  small->OnOK();
+  EXPECT_FALSE(small->GetData()->IsWaiting());
+  EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 1", Put(a), Put(b), "EndAudition commit", Put(b)}));
+  EXPECT_EQ(CurSound(), (std::array<uint8_t, 2>{static_cast<uint8_t>(b >> 8), static_cast<uint8_t>(b & 0xFF)}));
 }
 
 TEST_F(BlueBrowser, CancelAndEscapeRestoreTheSoundBeforeBrowsing) {
@@ -128,7 +156,8 @@ TEST_F(BlueBrowser, CancelAndEscapeRestoreTheSoundBeforeBrowsing) {
       small->OnControlKeyDown(small->GetList(), static_cast<UfwFocusKeyCode>(27), 0, 0);
     else
       small->OnControlAction(small->GetCancelSwitch(), 0, 0, 0);
-    EXPECT_EQ(recorder->Calls(), (Calls{"EndAudition discard"}));
+    SendWaiting();
+    EXPECT_EQ(recorder->Calls(), (Calls{"EndAudition discard"})) << "the waiting sound never went out";
     EXPECT_FALSE(synth->IsAuditioning());
     EXPECT_EQ(CurSound(), before);
     ASSERT_TRUE(sim->WaitFor([&](const auto&) { return sim->program[1] == before[1]; }));
@@ -163,6 +192,7 @@ TEST_F(BlueBrowser, TheMainWindowShowsTheSoundBeingHeard) {
   EXPECT_EQ(shown(BackgroundLayer::kSoundName), GetSoundName(synth.get(), 2, key >> 8, key & 0xFF));
   EXPECT_EQ(shown(BackgroundLayer::kCategoryDisplay), "Heard") << "the stored sound's category";
   small->OnControlAction(small->GetCancelSwitch(), 0, 0, 0);
+  SendWaiting();
   Tick(3);
   EXPECT_EQ(shown(BackgroundLayer::kSoundNumber), number);
   EXPECT_EQ(shown(BackgroundLayer::kSoundName), name);
@@ -177,6 +207,7 @@ TEST_F(BlueBrowser, AnotherPartsAuditionIsLeftAloneAndCancelPutsTheSoundBack) {
   Select(small, 5);
   EXPECT_EQ(recorder->Calls(), (Calls{Put(a)}));
   small->OnCancel();
+  SendWaiting();
   EXPECT_EQ(recorder->Calls(), (Calls{Put(a), Put(before[0] << 8 | before[1])}));
   EXPECT_TRUE(synth->IsAuditioning()) << "the other audition goes on";
   EXPECT_EQ(CurSound(), before);
@@ -187,6 +218,7 @@ TEST_F(BlueBrowser, ActivationCommitsTheSelectedSound) {
   const int a = KeyOfRow(big, 2);
   big->GetList()->SelectItem(2, 0);
   big->OnListItemNotify(big->GetList(), CUfwCtrlList::kNotifyActivated, 2, big->GetList()->GetItem(2));
+  SendWaiting();
   EXPECT_EQ(recorder->Calls(), (Calls{"BeginAudition 1", Put(a), "EndAudition commit", Put(a)}));
   EXPECT_EQ(main->GetBlueBrowserTab()->GetSelected(), 1);
 }
@@ -199,6 +231,7 @@ TEST_F(BlueBrowser, AFilterThatDropsTheSelectionDiscardsTheAudition) {
   recorder->ClearCalls();
   small->OnControlValueChanged(small->GetDropdown(BlueBrowserBase::kBankControl), bank + 1);
   Tick(3);
+  SendWaiting();
   EXPECT_EQ(recorder->Calls(), (Calls{"EndAudition discard"}));
   EXPECT_FALSE(small->GetOKSwitch()->IsEnabled());
   EXPECT_EQ(small->GetOKSwitch()->GetValue(), 0);

@@ -1,27 +1,42 @@
 # Installs the build tree into a fresh prefix and checks that the plug-in is where Linux
-# hosts look for VST 2 plug-ins: a link in <prefix>/lib/vst that leads to the plug-in.
+# hosts look for VST 2 plug-ins: a copy in <prefix>/lib/vst (no link into the tree it
+# came from), and, with Q27_VST_DIR set at install time, a copy in that folder instead.
 #   cmake -DBUILD=<build tree> -DPREFIX=<empty folder> -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+set(plugin "${PREFIX}/lib/ZOLT/Plug-Ins/VST/Q70 Plug-In Editor.so")
+
+function(check_copy copy)
+  if(NOT EXISTS "${copy}" OR IS_SYMLINK "${copy}")
+    message(FATAL_ERROR "no copy of the plug-in at ${copy}")
+  endif()
+  file(SHA256 "${copy}" copied)
+  file(SHA256 "${plugin}" installed)
+  if(NOT copied STREQUAL installed)
+    message(FATAL_ERROR "${copy} is not the installed plug-in")
+  endif()
+endfunction()
+
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=Q27_VST_DIR "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-set(plugin "${PREFIX}/lib/ZOLT/Plug-Ins/VST/Q70 Plug-In Editor.so")
-set(link "${PREFIX}/lib/vst/Q70 Plug-In Editor.so")
 if(NOT EXISTS "${plugin}")
   message(FATAL_ERROR "no plug-in at ${plugin}")
 endif()
-if(NOT IS_SYMLINK "${link}")
-  message(FATAL_ERROR "no link at ${link}")
+check_copy("${PREFIX}/lib/vst/Q70 Plug-In Editor.so")
+if(NOT EXISTS "${PREFIX}/lib/ZOLT/Plug-Ins/RTAS/Q70 Plug-In Editor.dpm")
+  message(FATAL_ERROR "no RTAS module beside the plug-in")
 endif()
-file(READ_SYMLINK "${link}" target)
-if(IS_ABSOLUTE "${target}")
-  message(FATAL_ERROR "the link is absolute (${target}): a moved prefix would break it")
+
+# A user's folder, over a link an older install left there.
+set(user "${PREFIX}/home/.vst")
+file(MAKE_DIRECTORY "${user}")
+file(CREATE_LINK "${PREFIX}/nowhere.so" "${user}/Q70 Plug-In Editor.so" SYMBOLIC)
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env "Q27_VST_DIR=${user}" "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install with Q27_VST_DIR failed: ${result}")
 endif()
-file(REAL_PATH "${link}" resolved)
-file(REAL_PATH "${plugin}" real)
-if(NOT resolved STREQUAL real)
-  message(FATAL_ERROR "the link leads to ${resolved}, not to ${real}")
-endif()
+check_copy("${user}/Q70 Plug-In Editor.so")
 file(REMOVE_RECURSE "${PREFIX}")

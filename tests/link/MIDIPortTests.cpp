@@ -292,6 +292,8 @@ TEST(ALSAPorts, WithoutASequencerNothingIsListedAndOpenFails) {
   std::unique_ptr<IMIDIOut> out(MIDIIO_ALSA::CreateMIDIOut());
   std::vector<MIDIPortDesc> ports{{"stale", {}}};
   MIDIIO_ALSA::ForgetUnavailableNotice();
+  // The line names the program that set its name (the plug-in names itself).
+  MIDIIO_ALSA::SetConsoleName("Q70 Plug-In Editor");
   TestSupport::CaptureFd console(2);
   TestSupport::CaptureFd capture(1);
   in->EnumPorts(ports);
@@ -307,7 +309,8 @@ TEST(ALSAPorts, WithoutASequencerNothingIsListedAndOpenFails) {
   EXPECT_NE(traced.find("ALSA: "), std::string::npos);  // ALSA's own line, in the trace
   // The console hears it once, plainly, and nothing of ALSA's own.
   const std::string said = console.Text();
-  const std::string notice = "MIDI is unavailable (no ALSA sequencer: ";
+  MIDIIO_ALSA::SetConsoleName("Q70 Editor");
+  const std::string notice = "Q70 Plug-In Editor: MIDI is unavailable (no ALSA sequencer: ";
   const size_t first = said.find(notice);
   ASSERT_NE(first, std::string::npos) << said;
   EXPECT_NE(said.find("the editor works offline.\n", first), std::string::npos);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "resources/KeyboardGeometry.h"
+#include "synth/SysExMessages.h"
 #include "tests/mainwin/MainWindowFixture.h"
 
 namespace MainWindowTest {
@@ -397,6 +398,37 @@ TEST_F(MainWindow, TenOpenCloseCyclesLeaveNoWindowOrThreadBehind) {
     EXPECT_EQ(server_.Children(hostWindow_).size(), 0u) << "cycle " << cycle;
     EXPECT_LE(ThreadCount(), threads) << "cycle " << cycle;
   }
+}
+
+// A second instance resumed while another holds the instrument works offline and says
+// so over the keyboard, without a box to close; it goes once the instrument is its own.
+TEST_F(MainWindow, ASecondInstanceDrawsWhyItIsOfflineUntilItGetsTheInstrument) {
+  AddInstrument(2);
+  TestSupport::VstTestHost first;
+  ASSERT_TRUE(first.Load(ShellTest::PluginPath())) << first.Error();
+  first.Start();
+  const size_t dumps = sim_->CountFunction(Q27Q0::ALLDUMPREQUEST);
+  ASSERT_GT(dumps, 0u);
+  LoadAndStart();
+  ASSERT_TRUE(Open());
+  // The notice's dark red strip over the top of the keyboard.
+  const auto noticeShown = [](const Picture& p) {
+    const uint32_t c = p.At(kKeyboardX + 3, kKeyboardY + 3);
+    return ((c >> 16) & 0xFF) > 0x70 && ((c >> 8) & 0xFF) < 0x30 && (c & 0xFF) < 0x30;
+  };
+  Picture offline;
+  ASSERT_TRUE(IdleUntil([&] { return Read(&offline) && noticeShown(offline); }));
+  ASSERT_TRUE(Shot("main-window-second-instance.png", &offline));
+  EXPECT_GT(offline.ColoursIn(kKeyboardX + 200, kKeyboardY + 1, 300, 15), 2u) << "the notice's text";
+  EXPECT_TRUE(server_.TopLevelsOfClass("MessageBox").empty()) << "no box to close";
+  EXPECT_EQ(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), dumps) << "only the first talks to the instrument";
+
+  first.Close();
+  host_.Dispatch(effMainsChanged, 0, 0);
+  host_.Dispatch(effMainsChanged, 0, 1);
+  Picture connected;
+  EXPECT_TRUE(IdleUntil([&] { return Read(&connected) && !noticeShown(connected); })) << "the notice goes";
+  EXPECT_GT(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), dumps) << "and the instrument is this one's";
 }
 
 class MainWindowRect : public ShellTest::ShellFixture {};

@@ -126,9 +126,8 @@ TEST(Thread, RunsWithItsPriorityHintOrFallsBackQuietly) {
   struct Case {
     Ufw::ThreadPriority priority;
     const char* name;
-  } cases[] = {{Ufw::ThreadPriority::Normal, "normal"},
-               {Ufw::ThreadPriority::TimeCritical, "MIDI sender"},
-               {Ufw::ThreadPriority::Idle, "repaint"}};
+  } cases[] = {{Ufw::ThreadPriority::Normal, "repaint"}, {Ufw::ThreadPriority::TimeCritical, "MIDI sender"}};
+  const int ownNice = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
   for (const auto& c : cases) {
     Ufw::Thread thread;
     int nice = -100;
@@ -142,9 +141,8 @@ TEST(Thread, RunsWithItsPriorityHintOrFallsBackQuietly) {
     EXPECT_FALSE(thread.Start([] {})) << "one thread at a time";
     thread.Join();
     EXPECT_TRUE(ran) << c.name;
-    if (c.priority == Ufw::ThreadPriority::Idle) {
-      EXPECT_EQ(nice, 19);
-    }
+    // Never lowered: a niced thread starves while a host renders.
+    EXPECT_EQ(nice, ownNice) << c.name;
   }
   Ufw::Thread never;
   never.Join();  // nothing started: nothing to wait for

@@ -3,6 +3,7 @@
 // instrument, the session chunk), the faults it reports, and unloading.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <limits>
@@ -283,8 +284,9 @@ TEST_F(RtasModule, WithoutThePlugInAnInstanceRunsEmptyAndSaysNothing) {
   ASSERT_TRUE(CreateInstance());
   EXPECT_EQ(Process().ControlCount(), 0);
   EXPECT_TRUE(TakeHostRecord().alerts.empty());
-  const auto out = instance_->Render(64);
-  EXPECT_EQ(out[0][0], 1.0f) << "nothing rendered";
+  // The host's outputs (filled with 1.0 before the block) come back silent, never stale.
+  for (const auto& channel : instance_->Render(64))
+    EXPECT_EQ(std::count(channel.begin(), channel.end(), 0.0f), 64) << "nothing rendered, silence written";
   const Bytes chunk = instance_->SaveChunk(kSessionChunk);
   ASSERT_EQ(chunk.size(), rtk::kChunkHeaderSize);
   uint32_t size = 0;
@@ -318,6 +320,7 @@ TEST_F(RtasModule, ASecondInstanceInTheProcessHasNoHostSlot) {
   TestInstance second(kSampleRate, 2, 2);
   ASSERT_TRUE(second.Create(*host_.Group()));
   EXPECT_EQ(second.Process()->ControlCount(), 0);
+  for (const auto& channel : second.Render(64)) EXPECT_EQ(std::count(channel.begin(), channel.end(), 0.0f), 64);
   const auto alerts = TakeHostRecord().alerts;
   ASSERT_EQ(alerts.size(), 1u);
   EXPECT_EQ(alerts[0].second, kActivationFailed);

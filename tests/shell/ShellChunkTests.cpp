@@ -14,15 +14,6 @@ namespace {
 using namespace Q27Q0;
 using ShellChunks = ShellFixture;
 
-// The file code of a chunk as the editor's own file reader finds it; -1 when it reads
-// no file there.
-int FileTypeOf(const Bytes& chunk) {
-  std::vector<uint8_t> image(kImageSize, 0);
-  FileRequest request;
-  request.image = image.data();
-  std::istringstream is(std::string(chunk.begin(), chunk.end()));
-  return FileIO::Load(is, kModelQ70, &request) ? request.type : -1;
-}
 
 // The Q70 has no bank E: its programs are the first four banks of the image.
 const uint32_t kAllPrograms = ProgramBankCount(kModelQ70) * kProgramBankSize;
@@ -49,6 +40,23 @@ TEST_F(ShellChunks, OfflineWorkSurvivesASongSavedAndReopened) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(host_.GetParameter(i), set[i]) << i;
   EXPECT_EQ(host_.GetParameter(11), set[3]);
   EXPECT_EQ(host_.GetChunk(false), bank) << "saved again unchanged";
+}
+
+// A program change from the host's track is done before the plug-in answers the host's
+// next call: a song saved right after the block holds it, with no other call between.
+TEST_F(ShellChunks, AProgramChangeFromTheTrackIsInTheSongSavedRightAfterIt) {
+  LoadAndStart();  // offline
+  ASSERT_NE(host_.Dispatch(effGetProgram), 5);
+  // On every channel: the global one selects the sound, the others pass on.
+  std::vector<Bytes> changes;
+  for (uint8_t channel = 0; channel < 16; ++channel) changes.push_back({static_cast<uint8_t>(0xC0 | channel), 5});
+  AudioBlockWith(changes);
+  const Bytes song = host_.GetChunk(false);
+  host_.Close();
+
+  LoadAndStart();
+  ASSERT_EQ(host_.SetChunk(song, false), 1);
+  EXPECT_EQ(host_.Dispatch(effGetProgram), 5);
 }
 
 TEST_F(ShellChunks, TheBankChunkIsASelectionFileAndThePresetChunkTheCurrentSound) {
@@ -83,8 +91,10 @@ TEST_F(ShellChunks, AChunkGivenBeforeTheConnectionRestoresTheInstrumentWhenItCon
   sim_->FillPattern(4242);
   ASSERT_NE(sim_->Block(kProgramOffset, kAllPrograms), programs);
   ASSERT_TRUE(host_.Load(PluginPath())) << host_.Error();
-  // The host's first call after loading; the connection follows it.
+  // The song is given before the host resumes the plug-in; the connection follows that.
   EXPECT_EQ(host_.SetChunk(session, false), 1);
+  EXPECT_EQ(sim_->CountFunction(ALLDUMPREQUEST), 0u);
+  host_.Start();
   EXPECT_GT(sim_->CountFunction(ALLDUMPREQUEST), 0u);
   EXPECT_EQ(sim_->Block(kProgramOffset, kAllPrograms), programs) << "the song's programs are back in the instrument";
 }

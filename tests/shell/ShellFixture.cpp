@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "vst/InstanceMutex.h"
@@ -12,6 +13,7 @@
 #include "synth/DataImageLayout.h"
 #include "synth/SetupSection.h"
 #include "synth/SysExMessages.h"
+#include "synth/files/FileIO.h"
 #include "synth/platform/Preferences.h"
 #include "tests/support/LentMIDIPorts.h"
 
@@ -25,6 +27,14 @@ std::string TestName() {
 }
 
 std::string PluginPath() { return GetCommonFilesPath(kVstLibraryRelativePath); }
+
+int FileTypeOf(const Bytes& chunk) {
+  std::vector<uint8_t> image(Q27Q0::kImageSize, 0);
+  Q27Q0::FileRequest request;
+  request.image = image.data();
+  std::istringstream is(std::string(chunk.begin(), chunk.end()));
+  return Q27Q0::FileIO::Load(is, Q27Q0::kModelQ70, &request) ? request.type : -1;
+}
 
 bool WaitFor(const std::function<bool()>& pred, uint32_t timeoutMs) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -96,7 +106,7 @@ std::vector<std::vector<float>> ShellFixture::Block(VstInt32 frames) {
   return out;
 }
 
-void ShellFixture::BlockWith(const std::vector<Bytes>& messages, const std::vector<VstInt32>& deltaFrames) {
+void ShellFixture::AudioBlockWith(const std::vector<Bytes>& messages, const std::vector<VstInt32>& deltaFrames) {
   std::vector<VstMidiEvent> events(messages.size());
   std::vector<VstEvent*> list;
   for (size_t i = 0; i < messages.size(); ++i) {
@@ -110,9 +120,16 @@ void ShellFixture::BlockWith(const std::vector<Bytes>& messages, const std::vect
   // The block is long enough for every event.
   VstInt32 frames = 512;
   for (VstInt32 d : deltaFrames) frames = std::max(frames, d + 1);
-  std::thread audio([&] { host_.SendEvents(list); });
+  std::thread audio([&] {
+    host_.SendEvents(list);
+    host_.ProcessReplacing(frames);
+  });
   audio.join();
-  Block(frames);
+}
+
+void ShellFixture::BlockWith(const std::vector<Bytes>& messages, const std::vector<VstInt32>& deltaFrames) {
+  AudioBlockWith(messages, deltaFrames);
+  host_.EditIdle();
 }
 
 std::vector<Bytes> ShellFixture::ShortReceived() {

@@ -28,6 +28,10 @@ std::string TestName();
 // The plug-in library of the build tree; empty when it is not there.
 std::string PluginPath();
 
+// The file code of a chunk as the editor's own file reader finds it; -1 when it reads
+// no file there.
+int FileTypeOf(const Bytes& chunk);
+
 // Waits for pred, serving nothing in between; false after timeoutMs.
 bool WaitFor(const std::function<bool()>& pred, uint32_t timeoutMs = 10000);
 
@@ -51,7 +55,10 @@ class ShellFixture : public ::testing::Test {
   // One audio block of frames on an audio thread of its own, as a host runs it; then the
   // window thread's turn (effEditIdle), where the plug-in does what the block posted.
   std::vector<std::vector<float>> Block(VstInt32 frames = 512);
-  // The events of one block, then the block.
+  // The events of one block, then the block, both on an audio thread; no call on this
+  // thread.
+  void AudioBlockWith(const std::vector<Bytes>& messages, const std::vector<VstInt32>& deltaFrames = {});
+  // The same, then the window thread's turn.
   void BlockWith(const std::vector<Bytes>& messages, const std::vector<VstInt32>& deltaFrames = {});
 
   // Short messages the instrument received (System Exclusive left out).

@@ -7,6 +7,7 @@
 
 #include "vst/InstanceMutex.h"
 #include "synth/SysExMessages.h"
+#include "synth/files/FileTypes.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/ElfSymbols.h"
 
@@ -113,34 +114,95 @@ TEST_F(ShellLoad, AHostThatAnswersNoVersionGetsNoPlugIn) {
   EXPECT_TRUE(host_.Load(PluginPath())) << host_.Error();
 }
 
-TEST_F(ShellLoad, OneInstanceAtATimeWithinAProcess) {
-  LoadAndStart();
+// Hosts instantiate to scan and to list presets while another copy plays: every
+// instantiation answers, and only a resumed instance with the one-instance lock talks to
+// the instrument. A refused one works offline and asks again at its next resume.
+TEST_F(ShellLoad, ASecondInstanceLoadsAndWorksOfflineUntilTheFirstCloses) {
+  ASSERT_TRUE(LoadAndConnect());
+  const size_t dumps = sim_->CountFunction(Q27Q0::ALLDUMPREQUEST);
   TestSupport::VstTestHost second;
-  EXPECT_FALSE(second.Load(PluginPath()));
-  EXPECT_EQ(second.Error(), "the entry point made no effect");
+  ASSERT_TRUE(second.Load(PluginPath())) << second.Error();
+  EXPECT_EQ(second.Text(effGetEffectName), "Q70 Plug-In Editor");
+  EXPECT_EQ(second.Effect()->numParams, 12);
+  second.Start();
+  second.Dispatch(effGetVendorVersion);
+  EXPECT_EQ(second.Text(effGetParamName, 11), "TEMPO");
+  EXPECT_EQ(FileTypeOf(second.GetChunk(false)), Q27Q0::kFileSelection) << "offline, its chunk is the factory image's";
+  EXPECT_EQ(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), dumps) << "only one instance talks to the instrument";
+
+  // Still held: suspended and resumed, the second stays offline.
+  second.Dispatch(effMainsChanged, 0, 0);
+  second.Dispatch(effMainsChanged, 0, 1);
+  EXPECT_EQ(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), dumps);
   host_.Close();
-  EXPECT_TRUE(second.Load(PluginPath())) << "free again once the first is closed: " << second.Error();
+  second.Dispatch(effMainsChanged, 0, 0);
+  second.Dispatch(effMainsChanged, 0, 1);
+  EXPECT_GT(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), dumps) << "free once the first is closed";
   second.Close();
 }
 
-TEST_F(ShellLoad, OneInstanceAtATimeAcrossProcesses) {
-  // A second program of the same scope on the machine.
-  const auto loadsInChild = [&]() {
-    const pid_t pid = fork();
-    if (pid == 0) {
-      TestSupport::VstTestHost child;
-      const bool loaded = child.Load(PluginPath());
-      child.Close();
-      _exit(loaded ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  };
+TEST_F(ShellLoad, AnInstanceThatIsNeverResumedNeverTakesTheInstrument) {
+  AddInstrument();
+  TestSupport::VstTestHost scanner;
+  ASSERT_TRUE(scanner.Load(PluginPath())) << scanner.Error();
+  scanner.Dispatch(effOpen);
+  EXPECT_EQ(scanner.Text(effGetVendorString), "ZOLT");
+  // A scan holds nothing: a host's instance resumed meanwhile gets the instrument.
   LoadAndStart();
-  EXPECT_FALSE(loadsInChild()) << "a second process must not load it while the first holds it";
-  host_.Close();
-  EXPECT_TRUE(loadsInChild());
+  EXPECT_GT(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), 0u);
+  scanner.Close();
+}
+
+// A second program on the machine (another host, the standalone editor) instantiates
+// while the first holds the instrument. The child is forked before anything is loaded
+// and told when to go.
+TEST_F(ShellLoad, ASecondProcessInstantiatesWhileTheFirstHoldsTheInstrument) {
+  int go[2], answer[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(answer), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(go[1]);
+    close(answer[0]);
+    char byte = 0;
+    if (read(go[0], &byte, 1) != 1) _exit(2);
+    std::string said = "not loaded";
+    TestSupport::VstTestHost child;
+    if (child.Load(PluginPath())) {
+      said = child.Text(effGetEffectName) + "|" + child.Text(effGetVendorString) + "|" +
+             std::to_string(child.Effect()->numParams) + "|" + child.Text(effGetParamName, 0) + "|" +
+             std::to_string(FileTypeOf(child.GetChunk(false)));
+      // Resumed, it works offline: its chunk is still there.
+      child.Start();
+      said += "|" + std::to_string(FileTypeOf(child.GetChunk(false)));
+    }
+    child.Close();
+    const ssize_t written = write(answer[1], said.data(), said.size());
+    _exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
+  }
+  close(go[0]);
+  close(answer[1]);
+  // The child ends with its pipe closed, whatever this side does.
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } goCloser{go[1]}, answerCloser{answer[0]};
+
+  ASSERT_TRUE(LoadAndConnect());
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = read(answer[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string selection = std::to_string(Q27Q0::kFileSelection);
+  EXPECT_EQ(said, "Q70 Plug-In Editor|ZOLT|12|CUTOFF|" + selection + "|" + selection);
+
+  // The first keeps working.
+  sim_->ClearReceived();
+  BlockWith({{0x90 | kGlobalChannel, 60, 100}});
+  EXPECT_TRUE(WaitForMessage({0x90 | kGlobalChannel, 60, 100}));
 }
 
 TEST_F(ShellLoad, ClosesCleanlyWithoutAnInstrumentAndLoadsAgain) {
@@ -166,12 +228,16 @@ TEST_F(ShellLoad, ClosingRestoresTheInstrumentsLocalControl) {
   EXPECT_EQ(sim_->LocalControl(), 1);
 }
 
-TEST_F(ShellLoad, TheConnectionRunsInTheHostsFirstCallAfterLoading) {
+TEST_F(ShellLoad, TheConnectionRunsWhenTheHostFirstResumesThePlugIn) {
   AddInstrument();
   ASSERT_TRUE(host_.Load(PluginPath())) << host_.Error();
-  EXPECT_EQ(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), 0u) << "nothing heavy while the host only loads";
+  host_.Dispatch(effOpen);
   host_.Dispatch(effGetVendorVersion);
+  EXPECT_EQ(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), 0u) << "nothing heavy while the host only loads and asks";
+  host_.Dispatch(effMainsChanged, 0, 1);
   EXPECT_GT(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), 0u);
+  EXPECT_EQ(host_.CountOf(audioMasterNeedIdle), 1u) << "idle calls asked for, where the host gives them";
+  EXPECT_EQ(host_.Dispatch(effIdle), 1);
 }
 
 TEST_F(ShellLoad, AClosedPlugInNeverConnects) {

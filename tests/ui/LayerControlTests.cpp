@@ -129,6 +129,29 @@ TEST_F(LayerTest, AHiddenControlErasesOnlyWhenItWasVisible) {
   EXPECT_EQ(editor->GetDirtyAreas().size(), 1u);
 }
 
+// Nothing draws into a hidden layer, so its offscreen's pages are never touched; what its
+// controls missed they draw, and compose, when it is shown.
+TEST_F(LayerTest, AHiddenLayerDrawsWhatItMissedWhenShown) {
+  auto layer = AddLayer("layer", 0, 0, 200, 120);
+  TestControl control("control", 0xFFFF0000, &log);
+  control.Place(layer.get(), 20, 0, 10, 10);
+  layer->Hide(false);
+  editor->Update();
+  const auto pixel = [&] {
+    const uint8_t* p = layer->GetOffscreen()->GetBitmap()->Pixels() + (5 * 200 + 25) * 4;
+    return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+  };
+  control.Update(true, false);
+  EXPECT_EQ(pixel(), 0u);
+  EXPECT_TRUE(editor->GetDirtyAreas().empty());
+  EXPECT_TRUE(control.NeedsRedraw());
+
+  layer->Show(false);
+  EXPECT_EQ(pixel(), 0xFFFF0000u);
+  EXPECT_FALSE(control.NeedsRedraw());
+  EXPECT_FALSE(editor->GetDirtyAreas().empty());
+}
+
 TEST(Control, StateChangesAnswerAsTheBaseDoes) {
   TestControl control("c", 0, nullptr);
   EXPECT_FALSE(control.Show(true));  // not created

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include <cstdio>
 #include <string>
@@ -200,11 +201,21 @@ TEST(LoadPngResource, FindsByNameIgnoringCaseAndChecksTheSignature) {
       {"PNG", "TEST_GOOD", good.data(), good.size()},
       {"PNG", "TEST_BAD_SIGNATURE", bad.data(), bad.size()},
       {"PNG", "#7", good.data(), good.size()},
+      {"PNG", "TEST_TRUNCATED", good.data(), 40},
   };
   Ufw::SetResourceOverlay(overlay);
-  CUfwBmp bmp;
+  CUfwBmp bmp, direct;
+  ASSERT_TRUE(direct.DecodePng(good.data(), good.size()));
   EXPECT_TRUE(bmp.LoadPngResource("Test_Good"));
   EXPECT_EQ(bmp.GetWidth(), 5);
+  // Decoded at the first use, to the same pixels.
+  ASSERT_TRUE(bmp.HasPixels());
+  EXPECT_EQ(std::memcmp(bmp.Pixels(), direct.Pixels(), size_t(direct.GetWidth()) * direct.GetHeight() * 4), 0);
+  // A body that does not decode leaves the size and no pixels.
+  EXPECT_TRUE(bmp.LoadPngResource("TEST_TRUNCATED"));
+  EXPECT_EQ(bmp.GetWidth(), 5);
+  EXPECT_FALSE(bmp.HasPixels());
+  EXPECT_EQ(bmp.LockBits(), nullptr);
   EXPECT_FALSE(bmp.LoadPngResource("TEST_BAD_SIGNATURE"));
   EXPECT_EQ(bmp.GetWidth(), 0);
   EXPECT_TRUE(bmp.LoadPngResourceId(7));
