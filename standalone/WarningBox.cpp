@@ -187,9 +187,18 @@ void CWarningBox::OnXEvent(const xcb_generic_event_t& event) {
       if (clicked) End();
       break;
     }
-    case XCB_CLIENT_MESSAGE:
-      if (display_.IsDeleteRequest(event)) End();
+    case XCB_CLIENT_MESSAGE: {
+      const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(event);
+      if (display_.IsDeleteRequest(event)) {
+        End();
+      } else if (message.format == 32 && message.type == display_.Atom("_UFW_FRAME_REQUEST")) {
+        // Painted at once on this thread: what was painted before the request is on the
+        // screen (a test waits for it, as for an editor's frame).
+        display_.SetCardinals(window_, "_UFW_FRAME_PRESENTED", {message.data.data32[0]});
+        xcb_flush(display_.Connection());
+      }
       break;
+    }
     default:
       break;
   }

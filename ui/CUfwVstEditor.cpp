@@ -64,6 +64,8 @@ bool CUfwVstEditor::open(void* parent) {
   Ufw::InstallDrawnProgressDialog();
   Ufw::InstallDrawnFileDialogs();
   CUfwUiAutoLock hold(m_uiLock);
+  m_frameWanted = 0;
+  m_framePresented = 0;
   m_native = native.release();
   UfwAddThreadWindow(this);
   RegisterDropTarget();
@@ -99,17 +101,13 @@ void CUfwVstEditor::idle() {
   // what they changed may need the idle work.
   if (Ufw::MessageLoop::Current().PumpPending() > 0) m_pacer.Poke();
   if (!m_threadOption) {
-    CUfwUiAutoLock hold(m_uiLock);
-    OnIdle();
+    IdleStep(false);
     return;
   }
   if (m_thread.Joinable()) {
     // The repaint thread sleeps: the backstop's idle work is done here rather than
     // waking it.
-    if (m_pacer.TakeBackstop()) {
-      CUfwUiAutoLock hold(m_uiLock);
-      OnIdle();
-    }
+    if (m_pacer.TakeBackstop()) IdleStep(false);
     return;
   }
   if (m_native == nullptr) return;
@@ -117,15 +115,40 @@ void CUfwVstEditor::idle() {
   const bool started = m_thread.Start(
       [this] {
         while (m_pacer.WaitForTick()) {
-          {
-            CUfwUiAutoLock hold(m_uiLock);
-            OnRepaintTick();
-          }
+          IdleStep(true);
           m_pacer.TickDone();
         }
       },
       Ufw::ThreadPriority::Normal, "UfwRepaint");
   if (!started) UfwMessageBoxNoOwner("Failed to create event", "Error", 0, 0);
+}
+
+void CUfwVstEditor::IdleStep(bool tick) {
+  CUfwUiAutoLock hold(m_uiLock);
+  // A frame asked for during the step may miss changes the step made before: it is the
+  // next step's.
+  const uint32_t wanted = m_frameWanted.load();
+  if (tick)
+    OnRepaintTick();
+  else
+    OnIdle();
+  // While presents are held the screen lags the picture: a later step marks the frame.
+  if (wanted <= m_framePresented.load() || PresentsHeld()) return;
+  m_framePresented = wanted;
+  if (m_native != nullptr) m_native->MarkFrame(wanted);
+}
+
+uint32_t CUfwVstEditor::RequestFrame() {
+  const uint32_t frame = m_frameWanted.fetch_add(1) + 1;
+  m_pacer.Poke();
+  return frame;
+}
+
+void CUfwVstEditor::WantFrame(uint32_t frame) {
+  uint32_t wanted = m_frameWanted.load();
+  while (wanted < frame && !m_frameWanted.compare_exchange_weak(wanted, frame)) {
+  }
+  m_pacer.Poke();
 }
 
 void CUfwVstEditor::StopRepaintThread() {
@@ -234,6 +257,9 @@ void CUfwVstEditor::OnNativeEvent(const NativeEvent& e) {
       m_repaint = false;
       if (CUfwMouse* mouse = CUfwMouse::Instance(); mouse != nullptr && mouse->GetCaptureWindow() == this)
         mouse->CancelCapture();
+      return;
+    case NativeEventType::FrameRequest:
+      WantFrame(e.frame);
       return;
     case NativeEventType::SetFocus:
     case NativeEventType::Close:

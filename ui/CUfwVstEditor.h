@@ -85,6 +85,14 @@ class CUfwVstEditor : public AEffEditor,
   // True while the repaint thread sleeps until something asks for the window.
   bool IsRepaintQuiet() { return m_pacer.IsQuiet(); }
 
+  // For whoever must see a change on the screen (tests): the number of a frame that the
+  // window marks on the screen (INativeWindow::MarkFrame) at the end of the first idle
+  // step that begins after this call, and so holds every change made before it. Numbers
+  // grow per native window; a frame request event of the window asks the same. Any thread.
+  uint32_t RequestFrame();
+  // The last frame marked on the screen.
+  uint32_t GetPresentedFrame() const { return m_framePresented.load(); }
+
   // Editors alive in the process.
   static int GetInstanceCount();
 
@@ -104,11 +112,17 @@ class CUfwVstEditor : public AEffEditor,
   void GiveKeyboardToEditor();
   void KeyEvent(const Ufw::NativeEvent& event);
   void StopRepaintThread();
+  void WantFrame(uint32_t frame);
+  // The idle work and the frame it ends, under the UI lock: the repaint thread's tick, or
+  // the window thread's OnIdle.
+  void IdleStep(bool tick);
 
   CUfwUiLock m_uiLock;
   CUfwRepaintPacer m_pacer;
   std::chrono::milliseconds m_quietAfter = CUfwRepaintPacer::kQuietAfter;
   std::chrono::milliseconds m_backstop = CUfwRepaintPacer::kBackstop;
   Ufw::Thread m_thread;
+  std::atomic<uint32_t> m_frameWanted{0};
+  std::atomic<uint32_t> m_framePresented{0};
   bool m_singletonsHeld = false;
 };

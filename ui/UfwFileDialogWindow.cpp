@@ -107,8 +107,12 @@ class DialogWindow final : public INativeWindowListener, public CUfwEditTextEngi
   void OnNativeEvent(const NativeEvent& e) override {
     if (m_run->Ended()) return;
     // While the menu of the types is up it has the pointer and the keyboard.
-    if (m_inMenu && e.type != NativeEventType::Paint && e.type != NativeEventType::Destroyed) return;
+    if (m_inMenu && e.type != NativeEventType::Paint && e.type != NativeEventType::Destroyed &&
+        e.type != NativeEventType::FrameRequest)
+      return;
     switch (e.type) {
+      // Drawn at once on this thread: what was drawn before the request is on the screen.
+      case NativeEventType::FrameRequest: m_window->MarkFrame(e.frame); break;
       case NativeEventType::Paint:
         Render();
         if (!m_focusTaken) {

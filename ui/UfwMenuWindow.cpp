@@ -96,6 +96,8 @@ class MenuTracker final : public Ufw::INativeWindowListener, private Ufw::Messag
   void OnNativeEvent(const NativeEvent& e) override {
     if (m_run->Ended()) return;
     switch (e.type) {
+      // Drawn at once on this thread: what was drawn before the request is on the screen.
+      case NativeEventType::FrameRequest: m_window->MarkFrame(e.frame); break;
       case NativeEventType::Paint: Render(); break;
       case NativeEventType::MouseMove:
         if (e.x != m_lastX || e.y != m_lastY) {

@@ -91,6 +91,8 @@ class BoxWindow final : public INativeWindowListener {
   void OnNativeEvent(const NativeEvent& e) override {
     if (m_run->Ended()) return;
     switch (e.type) {
+      // Drawn at once on this thread: what was drawn before the request is on the screen.
+      case NativeEventType::FrameRequest: m_window->MarkFrame(e.frame); break;
       case NativeEventType::Paint:
         Render();
         if (!m_focusTaken) {

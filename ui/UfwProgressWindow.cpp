@@ -240,6 +240,10 @@ void CAsyncProgressUIUfw::OnMessage(uint32_t message, uintptr_t, intptr_t) {
 void CAsyncProgressUIUfw::OnNativeEvent(const NativeEvent& e) {
   ++m_dispatching;
   switch (e.type) {
+    // Drawn at once on this thread: what was drawn before the request is on the screen.
+    case NativeEventType::FrameRequest:
+      if (m_window) m_window->MarkFrame(e.frame);
+      break;
     case NativeEventType::Paint:
       PresentArea(0, 0, kWidth, kHeight);
       if (!m_focusTaken && m_window) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <iostream>
 #include <set>
+#include <functional>
 #include <thread>
 
 #include "editor/layers/ModalLayer.h"
@@ -22,6 +23,7 @@ namespace BrowserTest {
 namespace {
 
 using namespace UfwX11Test;
+using UfwX11Test::Picture;
 
 constexpr int kHostX = 10, kHostY = 10;
 
@@ -39,42 +41,56 @@ class BrowserScreens : public BrowserFixture {
     synth->SetMode(2);
     OpenEditor(host);
   }
-  // The host's idle calls for a while; the repaint thread draws meanwhile.
-  void Show(int ms = 400) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    server.Sync();
+  // Serves the window thread until the editor's window shows a frame holding every
+  // change made before (the input sent before included).
+  bool Frame() {
+    return server.WaitForFrame(static_cast<xcb_window_t>(editor->GetNativeWindow()->Id()), [&] { Tick(); });
   }
-  std::string Shot(const std::string& name) {
-    Show();
-    std::string pixels;
-    EXPECT_TRUE(server.ReadScreen(kHostX, kHostY, kWidth, kHeight, &pixels));
+  // The window as such a frame shows it.
+  Picture Framed() {
+    Picture p;
+    p.width = kWidth, p.height = kHeight;
+    EXPECT_TRUE(Frame() && server.ReadScreen(kHostX, kHostY, kWidth, kHeight, &p.bgra));
+    if (p.bgra.size() != static_cast<size_t>(kWidth) * kHeight * 4) p.bgra.assign(static_cast<size_t>(kWidth) * kHeight * 4, '\0');
+    return p;
+  }
+  void Write(const std::string& name, const Picture& p) {
     const std::string path = UfwX11Test::ScreenshotDir(SCREENSHOT_DIR) + "/" + name;
-    EXPECT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), kWidth, kHeight, kWidth * 4));
+    EXPECT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(p.bgra.data()), kWidth, kHeight, kWidth * 4));
     std::cout << "screenshot: " << path << "\n";
-    return pixels;
   }
-  // What the category display shows once it shows text, or after some seconds.
+  Picture Shot(const std::string& name) {
+    Picture p = Framed();
+    Write(name, p);
+    return p;
+  }
+  // Serves the window thread until pred holds (under the UI lock); false only after a
+  // minute, which only a hang takes.
+  bool Until(const std::function<bool()>& pred) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (;;) {
+      bool now = false;
+      Locked([&] { now = pred(); });
+      if (now) return true;
+      if (std::chrono::steady_clock::now() >= guard) return false;
+      Tick();
+    }
+  }
+  // What the category display shows once it shows text.
   std::string ShownCategoryBecomes(const std::string& text) {
     std::string shown;
-    for (int i = 0; i < 500 && shown != text; ++i) {
-      Show(20);
-      Locked([&] {
-        shown = static_cast<const char*>(main->FindControl(BackgroundLayer::kCategoryDisplay, 0)->GetText());
-      });
-    }
+    Until([&] {
+      shown = static_cast<const char*>(main->FindControl(BackgroundLayer::kCategoryDisplay, 0)->GetText());
+      return shown == text;
+    });
     return shown;
   }
   void Click(int x, int y) {
     server.MovePointer(kHostX + x, kHostY + y);
-    server.Sync();
     server.Button(1, true);
-    Show(80);
+    Frame();
     server.Button(1, false);
-    Show(80);
+    Frame();
   }
   // Runs f on the editor's data under its UI lock, as a handler would.
   template <typename F>
@@ -82,18 +98,38 @@ class BrowserScreens : public BrowserFixture {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     f();
   }
-  // The idle step opens and closes the modal layers; under load it may take a while.
-  bool ModalIs(bool open) {
-    for (int i = 0; i < 500; ++i) {
-      bool now = false;
-      Locked([&] { now = main->GetModalLayer() != nullptr; });
-      if (now == open) return true;
-      Show(20);
-    }
-    return false;
-  }
+  // The idle step opens and closes the modal layers.
+  bool ModalIs(bool open) { return Until([&] { return (main->GetModalLayer() != nullptr) == open; }); }
   bool OpensModal() { return ModalIs(true); }
   bool ClosesModal() { return ModalIs(false); }
+  // Where a layer, or a control of one, lies in the window.
+  CUfwRect Place(CUfwWindowLayer* layer) {
+    CUfwRect r{};
+    Locked([&] { r = layer->GetRect(); });
+    return r;
+  }
+  CUfwRect Place(CUfwControl* control) {
+    CUfwRect r{};
+    Locked([&] {
+      r = control->GetRect();
+      const CUfwRect& layer = control->GetOwner()->GetRect();
+      r = CUfwRect{r.left + layer.left, r.top + layer.top, r.right + layer.left, r.bottom + layer.top};
+    });
+    return r;
+  }
+  CUfwRect ModalPlace() {
+    CUfwRect r{};
+    Locked([&] { r = main->GetModalLayer()->GetRect(); });
+    return r;
+  }
+  // Pixels of a that differ from b's inside r.
+  static size_t DifferencesIn(const Picture& a, const Picture& b, const CUfwRect& r) {
+    return a.DifferencesIn(b, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  static size_t ColoursIn(const Picture& p, const CUfwRect& r) {
+    return p.ColoursIn(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+  static size_t Area(const CUfwRect& r) { return static_cast<size_t>(r.right - r.left) * (r.bottom - r.top); }
 
   XServer server;
   xcb_window_t host = 0;
@@ -104,24 +140,17 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   auto* big = BluePage<BigBlueBrowserLayer>(0);
   ASSERT_NE(small, nullptr);
   ASSERT_NE(big, nullptr);
-  // The list is on the screen before it is clicked.
-  const auto drawn = [&] {
-    std::string pixels;
-    if (!server.ReadScreen(kHostX + 16, kHostY + 172, 200, 300, &pixels)) return false;
-    std::set<uint32_t> colours;
-    for (int y = 0; y < 300; y += 3)
-      for (int x = 0; x < 200; x += 2) colours.insert(PixelRgb(pixels, 200, x, y));
-    return colours.size() > 4;
-  };
-  for (int i = 0; i < 250 && !drawn(); ++i) Show(20);
+  const CUfwRect smallList = Place(small->GetList());
+  // The list is on the screen, its rows written, before it is clicked.
+  const Picture opened = Framed();
+  ASSERT_GT(ColoursIn(opened, smallList), 4u);
   recorder->ClearCalls();
   // A click on the fourth row of the small page's list: the page lies under the tab strip.
   const int rowHeight = 316 / 22;
   Click(4 + 12 + 60, 83 + 31 + 58 + 3 * rowHeight + rowHeight / 2);
   // The click reaches the page through the window thread's X events.
-  for (int i = 0; i < 250 && recorder->Calls().size() < 2; ++i) Show(20);
+  ASSERT_TRUE(Until([&] { return recorder->Calls().size() >= 2; }));
   const auto calls = recorder->Calls();
-  ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls[0], "BeginAudition 1");
   EXPECT_EQ(calls[1].rfind("PutCurSound ", 0), 0u);
   int selected = -1, fourth = -2;
@@ -130,60 +159,71 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
     fourth = small->GetList()->GetItem(3)->GetUserData();
   });
   EXPECT_EQ(selected, fourth);
-  Shot("blue-browser-small.png");
+  const Picture smallShot = Shot("blue-browser-small.png");
+  EXPECT_GT(DifferencesIn(smallShot, opened, smallList), 100u) << "the fourth row is marked chosen";
 
   Locked([&] {
     main->GetBlueBrowserTab()->SelectTab(0);
     big->SetCategoryFilter(-1);
   });
-  Shot("blue-browser-large.png");
+  const Picture large = Shot("blue-browser-large.png");
+  // The large page's category and bank buttons stand where the small page lists sounds,
+  // and its own list where the small page leaves the main window's page.
+  EXPECT_GT(DifferencesIn(large, smallShot, smallList), Area(smallList) / 4) << "the large page's buttons";
+  const CUfwRect bigList = Place(big->GetList());
+  EXPECT_GT(DifferencesIn(large, smallShot, bigList), Area(bigList) / 4) << "the large page's list";
   Locked([&] { big->OnCancel(); });
+  const Picture cancelled = Framed();
 
   const ParamId multisample = FindRowEndingAt(synth.get(), 469);
   ASSERT_NE(multisample, -1);
   Locked([&] { main->PostRequestArgs(1, RedBrowserBase::kMultisample, kSectionProgEdit, multisample); });
   ASSERT_TRUE(OpensModal());
-  Shot("red-browser-multisample.png");
+  // Each browser's frame stands over the main window, its list written.
+  auto expectBrowserOver = [&](const Picture& shot, const Picture& under, const char* what) {
+    const CUfwRect frame = ModalPlace();
+    EXPECT_GT(DifferencesIn(shot, under, frame), Area(frame) / 4) << what;
+    EXPECT_GT(ColoursIn(shot, frame), 12u) << what;
+  };
+  expectBrowserOver(Shot("red-browser-multisample.png"), cancelled, "the red browser");
   Locked([&] {
     if (auto* red = DialogPage<RedBrowserBase>()) red->OnCancel();
   });
   ASSERT_TRUE(ClosesModal());
 
+  const Picture beforeWrite = Framed();
   Locked([&] { main->PostWriteRequest(); });
   ASSERT_TRUE(OpensModal());
-  Shot("write-browser-program.png");
+  expectBrowserOver(Shot("write-browser-program.png"), beforeWrite, "the write browser");
   Locked([&] { main->GetModalLayer()->RequestClose(); });
   ASSERT_TRUE(ClosesModal());
 
   // A category set for the edited program, as the write browser sets it, shows at once.
   constexpr const char* kChosen = "Just Chosen";
+  const CUfwRect category = Place(main->FindControl(BackgroundLayer::kCategoryDisplay, 0));
+  const Picture beforeChosen = Framed();
   Locked([&] {
     const int chosen = (GetCurrentCategory(synth.get(), 2) + 7) % 16;
     synth->GetGlobalSection()->SetValueTextEx(kProgramCategoryNames + chosen, kChosen, kSetSilent);
     SetCurrentCategory(synth.get(), 2, chosen);
   });
   EXPECT_EQ(ShownCategoryBecomes(kChosen), kChosen);
-  Shot("main-window-new-category.png");
+  EXPECT_GT(DifferencesIn(Shot("main-window-new-category.png"), beforeChosen, category), 20u) << "the chosen category";
 
   // The mode change closes any browser when the main window takes it: wait for it first.
   synth->SetMode(6);
-  int lit = -1;
-  for (int i = 0; i < 500 && lit != BackgroundLayer::kPlaceGlobal; ++i) {
-    Show(20);
-    Locked([&] { lit = main->GetLitModeSwitch(); });
-  }
-  ASSERT_EQ(lit, BackgroundLayer::kPlaceGlobal);
-  Locked([&] {
-    main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4);
-    main->OpenRenameBrowser(0);
-  });
+  ASSERT_TRUE(Until([&] { return main->GetLitModeSwitch() == BackgroundLayer::kPlaceGlobal; }));
+  Locked([&] { main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4); });
+  const Picture drumKitPage = Framed();
+  Locked([&] { main->OpenRenameBrowser(0); });
   ASSERT_TRUE(OpensModal());
-  Shot("rename-browser-drumkit.png");
+  expectBrowserOver(Shot("rename-browser-drumkit.png"), drumKitPage, "the rename browser");
   Locked([&] { main->GetModalLayer()->RequestClose(); });
   ASSERT_TRUE(ClosesModal());
 
   // The program's category renamed on the category-name page shows in the main window at once.
   constexpr const char* kRenamed = "My Pianos";
+  const Picture beforeRenamed = Framed();
   Locked([&] {
     CTabControl* global = main->GetMainTab(BackgroundLayer::kPlaceGlobal);
     global->SelectTab(3);
@@ -193,21 +233,20 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
     if (field != nullptr) page->OnControlTextChanged(field, kRenamed);
   });
   EXPECT_EQ(ShownCategoryBecomes(kRenamed), kRenamed);
-  Shot("main-window-renamed-category.png");
+  EXPECT_GT(DifferencesIn(Shot("main-window-renamed-category.png"), beforeRenamed, category), 20u) << "the new name";
 
   // The blue browser shows it too: in the drop-down, chosen as the filter, and on the
   // large page's button.
   const int renamed = GetCurrentCategory(synth.get(), 2);
   Locked([&] { small->SetCategoryFilter(renamed); });
-  Shot("blue-browser-small-renamed-category.png");
+  const CUfwRect dropdown = Place(small->GetDropdown(SmallBlueBrowserLayer::kCategoryControl));
+  EXPECT_GT(DifferencesIn(Shot("blue-browser-small-renamed-category.png"), smallShot, dropdown), 20u)
+      << "the drop-down names the renamed category";
   Locked([&] { main->GetBlueBrowserTab()->SelectTab(0); });
-  std::string button;
-  for (int i = 0; i < 500 && button != kRenamed; ++i) {
-    Show(20);
-    Locked([&] { button = static_cast<const char*>(big->GetButton(0, renamed + 1)->GetText()); });
-  }
-  EXPECT_EQ(button, kRenamed);
-  Shot("blue-browser-large-renamed-category.png");
+  ASSERT_TRUE(Until([&] { return std::string(static_cast<const char*>(big->GetButton(0, renamed + 1)->GetText())) == kRenamed; }));
+  const CUfwRect button = Place(big->GetButton(0, renamed + 1));
+  EXPECT_GT(DifferencesIn(Shot("blue-browser-large-renamed-category.png"), large, button), 20u)
+      << "the large page's button names it";
 }
 
 }  // namespace

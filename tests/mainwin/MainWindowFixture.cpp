@@ -14,35 +14,6 @@
 
 namespace MainWindowTest {
 
-namespace {
-
-int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
-}  // namespace
-
-size_t Picture::ColoursIn(int x, int y, int w, int h) const {
-  std::set<uint32_t> colours;
-  for (int j = y; j < y + h; ++j)
-    for (int i = x; i < x + w; ++i) colours.insert(At(i, j));
-  return colours.size();
-}
-
-double Picture::BrightnessOf(int x, int y, int w, int h) const {
-  double sum = 0;
-  for (int j = y; j < y + h; ++j)
-    for (int i = x; i < x + w; ++i) {
-      const uint32_t c = At(i, j);
-      sum += (Channel(c, 16) + Channel(c, 8) + Channel(c, 0)) / 3.0;
-    }
-  return w * h > 0 ? sum / (w * h) : 0;
-}
-
-size_t Picture::DifferencesIn(const Picture& other, int x, int y, int w, int h) const {
-  size_t n = 0;
-  for (int j = y; j < y + h; ++j)
-    for (int i = x; i < x + w; ++i) n += At(i, j) != other.At(i, j) ? 1 : 0;
-  return n;
-}
-
 void MainWindowFixture::SetUp() {
   ShellFixture::SetUp();
   if (HasFatalFailure()) return;
@@ -77,10 +48,9 @@ bool MainWindowFixture::IdleUntil(const std::function<bool()>& pred, int maxMs) 
   return false;
 }
 
-void MainWindowFixture::Settle(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  IdleUntil([&] { return std::chrono::steady_clock::now() >= end; }, ms + 1000);
-  server_.Sync();
+bool MainWindowFixture::Frame() {
+  const xcb_window_t window = EditorWindow();
+  return window != 0 && server_.WaitForFrame(window, [&] { Block(64); });
 }
 
 xcb_window_t MainWindowFixture::EditorWindow() {
@@ -105,37 +75,13 @@ bool MainWindowFixture::ConnectWithFactoryData(int mode) {
 bool MainWindowFixture::WaitDrawn(Picture* picture) {
   // Drawn when the top and the bottom rows are no longer the window's empty fill.
   return IdleUntil([&] {
-    if (!Read(picture) || picture->width != kWidth || picture->height != kHeight) return false;
+    if (!ReadFramed(picture) || picture->width != kWidth || picture->height != kHeight) return false;
     return picture->ColoursIn(0, 0, kWidth, 4) > 4 && picture->ColoursIn(0, kHeight - 4, kWidth, 4) > 4;
   });
 }
 
-void MainWindowFixture::SettleDrawing(Picture* picture) {
-  // The same picture three reads in a row, a tenth of a second of idling apart: a slow
-  // build (a sanitizer's) draws a page late, not never. A window that keeps changing (a
-  // caret, a flash) is as settled as it gets after a few seconds.
-  const auto step = std::chrono::milliseconds(100);
-  auto next = std::chrono::steady_clock::now();
-  std::string last;
-  int same = 0;
-  IdleUntil(
-      [&] {
-        const auto now = std::chrono::steady_clock::now();
-        if (now < next) return false;
-        next = now + step;
-        server_.Sync();
-        if (!Read(picture)) return false;
-        same = picture->bgra == last ? same + 1 : 0;
-        last = picture->bgra;
-        return same >= 2;
-      },
-      5000);
-}
-
 bool MainWindowFixture::Shot(const std::string& name, Picture* picture) {
-  if (!WaitDrawn(picture)) return false;
-  SettleDrawing(picture);
-  return Read(picture) && Write(name, *picture);
+  return WaitDrawn(picture) && Write(name, *picture);
 }
 
 bool MainWindowFixture::Write(const std::string& name, const Picture& picture) {
@@ -149,21 +95,21 @@ bool MainWindowFixture::Write(const std::string& name, const Picture& picture) {
 
 void MainWindowFixture::Click(int x, int y) {
   Press(x, y);
-  Settle(60);
+  Frame();
   Release();
-  Settle(60);
+  Frame();
 }
 
 void MainWindowFixture::Drag(int x, int y, int dx, int dy) {
   Press(x, y);
-  Settle(60);
+  Frame();
   const int steps = 8;
   for (int i = 1; i <= steps; ++i) {
     server_.MovePointer(kHostX + x + dx * i / steps, kHostY + y + dy * i / steps);
-    Settle(20);
+    Frame();
   }
   Release();
-  Settle(60);
+  Frame();
 }
 
 }  // namespace MainWindowTest

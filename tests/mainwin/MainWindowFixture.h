@@ -16,18 +16,7 @@ constexpr int kWidth = 822, kHeight = 600;
 // Where the host window stands on the screen.
 constexpr int kHostX = 10, kHostY = 10;
 
-// What the window shows, as BGRA rows.
-struct Picture {
-  std::string bgra;
-  int width = 0, height = 0;
-  uint32_t At(int x, int y) const { return UfwX11Test::PixelRgb(bgra, width, x, y); }
-  // How many different colours the rectangle holds.
-  size_t ColoursIn(int x, int y, int w, int h) const;
-  // Mean of the three channels over the rectangle, 0..255.
-  double BrightnessOf(int x, int y, int w, int h) const;
-  // Pixels that differ from other's in the rectangle.
-  size_t DifferencesIn(const Picture& other, int x, int y, int w, int h) const;
-};
+using UfwX11Test::Picture;
 
 class MainWindowFixture : public ShellTest::ShellFixture {
  protected:
@@ -45,14 +34,15 @@ class MainWindowFixture : public ShellTest::ShellFixture {
   // pred holds; false after maxMs (a bound only a hang reaches, even for a sanitizer's
   // build on a busy machine).
   bool IdleUntil(const std::function<bool()>& pred, int maxMs = 60000);
-  // Idles a while, so that what was asked reached the screen.
-  void Settle(int ms = 150);
-  // Idles until the window's picture no longer changes (read into picture).
-  void SettleDrawing(Picture* picture);
+  // Idles until the editor's window shows a frame holding every change the editor made
+  // before (the input sent before included).
+  bool Frame();
   // The plug-in's window, the only child of the host window; 0 when there is none.
   xcb_window_t EditorWindow();
   bool Read(Picture* picture);
-  // Reads the window once it shows the main window drawn to its corners.
+  // Reads the window once such a frame is on the screen.
+  bool ReadFramed(Picture* picture) { return Frame() && Read(picture); }
+  // Reads framed pictures until one shows the main window drawn to its corners.
   bool WaitDrawn(Picture* picture);
   // The same, and writes it.
   bool Shot(const std::string& name, Picture* picture);

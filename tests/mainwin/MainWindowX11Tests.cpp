@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "resources/KeyboardGeometry.h"
@@ -99,11 +100,9 @@ class MainWindow : public MainWindowFixture {
     const Spot tab = ProgTab(page);
     Click(tab.x, tab.y);
     if (!IdleUntil([&] { return sim_->mode == (page == kProgPlay ? 2 : 3); })) return false;
-    // The strip marks the page's tab, then the page's drawing comes to rest.
+    // The strip marks the page's tab.
     Picture now;
-    if (!IdleUntil([&] { return Read(&now) && now.DifferencesIn(before, 244, 88, 577, 20) > 50; })) return false;
-    SettleDrawing(&now);
-    return true;
+    return IdleUntil([&] { return ReadFramed(&now) && now.DifferencesIn(before, 244, 88, 577, 20) > 50; });
   }
   // On the Basic page, the oscillator mode's position clicked: true once the instrument
   // was told the mode.
@@ -128,12 +127,12 @@ class MainWindow : public MainWindowFixture {
 
   bool ClickMode(int button) {
     Picture before;
-    if (!Read(&before)) return false;
+    if (!ReadFramed(&before)) return false;
     Click(kModeButton[button].x, kModeButton[button].y);
     if (!IdleUntil([&] { return sim_->mode == kModeOfButton[button]; })) return false;
     const Spot at = kModeButton[button];
     Picture now;
-    return IdleUntil([&] { return Read(&now) && now.DifferencesIn(before, at.x - 20, at.y - 12, 40, 24) > 50; });
+    return IdleUntil([&] { return ReadFramed(&now) && now.DifferencesIn(before, at.x - 20, at.y - 12, 40, 24) > 50; });
   }
 };
 
@@ -172,6 +171,7 @@ TEST_F(MainWindow, EachProgramEditPageOpensFromItsTabAndPutsTheInstrumentInProgr
   ASSERT_TRUE(Open());
   Picture previous;
   ASSERT_TRUE(Shot("main-window-prog-play.png", &previous));
+  ExpectTheWholeMainWindow(previous, "program play");
   static constexpr const char* kPages[] = {"basic", "pitch", "lfos", "filter1", "filter2", "amp"};
   for (int i = 1; i <= 6; ++i) {
     SCOPED_TRACE(kPages[i - 1]);
@@ -179,7 +179,7 @@ TEST_F(MainWindow, EachProgramEditPageOpensFromItsTabAndPutsTheInstrumentInProgr
     ASSERT_TRUE(IdleUntil([&] { return sim_->mode == 3; })) << "the instrument is in program edit";
     Picture page;
     // Each page shows its own controls where the one before showed others.
-    ASSERT_TRUE(IdleUntil([&] { return Read(&page) && page.DifferencesIn(previous, 244, 114, 577, 128) > 2000; }));
+    ASSERT_TRUE(IdleUntil([&] { return ReadFramed(&page) && page.DifferencesIn(previous, 244, 114, 577, 128) > 2000; }));
     ASSERT_TRUE(Shot(std::string("main-window-prog-") + kPages[i - 1] + ".png", &page));
     EXPECT_GT(page.ColoursIn(244, 114, 577, 128), 40u) << "the upper area holds the page's controls";
     previous = page;
@@ -195,20 +195,25 @@ TEST_F(MainWindow, TheOverviewFollowsTheProgramsOscillatorModeSingleDoubleAndDru
   constexpr int kOsc1X = 397, kOsc1Y = 293, kOsc1W = 260, kOsc1H = 18;
   Picture single;
   ASSERT_TRUE(Shot("main-window-overview-single.png", &single));
-  auto chooseMode = [&](int mode, Picture* overview) {
+  ExpectTheWholeMainWindow(single, "single");
+  const double singleOsc2 = single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H);
+  // Program play shows the program as the instrument sends it back after the switch: the
+  // overview is read once a frame shows it (or, failing, after the guard's minute).
+  auto chooseMode = [&](int mode, Picture* overview, const std::function<bool(const Picture&)>& shows) {
     ASSERT_TRUE(ChooseOscMode(mode)) << "the instrument is told mode " << mode;
     ASSERT_TRUE(OpenProgPage(kProgPlay));
-    ASSERT_TRUE(Shot(std::string("main-window-overview-") + (mode == 1 ? "double" : "drums") + ".png", overview));
+    IdleUntil([&] { return ReadFramed(overview) && shows(*overview); });
+    ASSERT_TRUE(Write(std::string("main-window-overview-") + (mode == 1 ? "double" : "drums") + ".png", *overview));
   };
-  Picture doubled, drums;
-  chooseMode(1, &doubled);
   // Lit, the values stand out: light on the panes' bodies, dark on their title strips.
-  EXPECT_GT(doubled.DifferencesIn(single, kOsc2X, kOsc2Y, kOsc2W, kOsc2H), 300u)
-      << "the second oscillator's panes light up";
-  chooseMode(2, &drums);
-  EXPECT_NEAR(drums.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), single.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), 1.0)
-      << "and grey again for drums";
-  EXPECT_GT(drums.DifferencesIn(single, kOsc1X, kOsc1Y, kOsc1W, kOsc1H), 100u) << "the drum kit instead of samples";
+  const auto lit = [&](const Picture& p) { return p.DifferencesIn(single, kOsc2X, kOsc2Y, kOsc2W, kOsc2H) > 300; };
+  const auto drumKit = [&](const Picture& p) { return p.DifferencesIn(single, kOsc1X, kOsc1Y, kOsc1W, kOsc1H) > 100; };
+  Picture doubled, drums;
+  chooseMode(1, &doubled, lit);
+  EXPECT_TRUE(lit(doubled)) << "the second oscillator's panes light up";
+  chooseMode(2, &drums, [&](const Picture& p) { return drumKit(p) && !lit(p); });
+  EXPECT_NEAR(drums.BrightnessOf(kOsc2X, kOsc2Y, kOsc2W, kOsc2H), singleOsc2, 1.0) << "and grey again for drums";
+  EXPECT_TRUE(drumKit(drums)) << "the drum kit instead of samples";
 }
 
 TEST_F(MainWindow, DraggingTheFilterHandleSetsCutoffAndResonanceOnTheInstrument) {
@@ -231,7 +236,7 @@ TEST_F(MainWindow, DraggingTheFilterHandleSetsCutoffAndResonanceOnTheInstrument)
   EXPECT_TRUE(sim_->WaitFor(received(0x0602))) << "RESONANCE";
   Picture after;
   Spot moved{};
-  ASSERT_TRUE(IdleUntil([&] { return Read(&after) && FindFilterHandle(after, &moved) && moved.x < handle.x - 20; }));
+  ASSERT_TRUE(IdleUntil([&] { return ReadFramed(&after) && FindFilterHandle(after, &moved) && moved.x < handle.x - 20; }));
   ASSERT_TRUE(Shot("main-window-filter-after-drag.png", &after));
   EXPECT_LT(moved.y, handle.y - 5) << "the handle follows the pointer up";
   // The cutoff and resonance knobs beside the graph show the new values.
@@ -272,12 +277,12 @@ TEST_F(MainWindow, ThePageMenuOpensWithTheItemsOfThePageInFront) {
   ASSERT_TRUE(Open());
   Picture before;
   ASSERT_TRUE(Shot("main-window-before-menu.png", &before));
+  ExpectTheWholeMainWindow(before, "before the menu");
   // The menu runs modally inside the host's idle call: the user acts from another thread.
   Picture withMenu;
   std::atomic<bool> seen{false}, done{false};
   std::thread user([&] {
-    seen = WaitForMenu(165, 114);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    seen = WaitForMenu(165, 114) && server_.WaitForFrame(server_.TopLevelAt(kHostX + 165 + 10, kHostY + 114 + 10));
 
     withMenu.width = kWidth, withMenu.height = kHeight;
     server_.ReadScreen(kHostX, kHostY, kWidth, kHeight, &withMenu.bgra);
@@ -305,6 +310,7 @@ TEST_F(MainWindow, TheLogoMenuOpensTheAboutBoxAndAClickClosesIt) {
   ASSERT_TRUE(Open());
   Picture before;
   ASSERT_TRUE(Shot("main-window-before-about.png", &before));
+  ExpectTheWholeMainWindow(before, "before the About box");
   std::atomic<bool> done{false};
   std::thread user([&] {
     // The second item: "About Q70 Plug-In Editor" (items are 18 pixels high from 2 pixels
@@ -321,14 +327,14 @@ TEST_F(MainWindow, TheLogoMenuOpensTheAboutBoxAndAClickClosesIt) {
   IdleUntil([&] { return done.load(); }, 15000);
   user.join();
   Picture about;
-  ASSERT_TRUE(IdleUntil([&] { return Read(&about) && about.DifferencesIn(before, 161, 112, 500, 375) > 50000; }));
+  ASSERT_TRUE(IdleUntil([&] { return ReadFramed(&about) && about.DifferencesIn(before, 161, 112, 500, 375) > 50000; }));
   ASSERT_TRUE(Shot("main-window-about.png", &about));
   // The main window dimmed around the picture, the product and version written on it.
   EXPECT_LT(about.BrightnessOf(0, 0, 100, 100), before.BrightnessOf(0, 0, 100, 100) * 0.7);
   EXPECT_GT(about.ColoursIn(453, 434, 200, 13), 3u);
   Click(400, 300);
   Picture after;
-  EXPECT_TRUE(IdleUntil([&] { return Read(&after) && after.DifferencesIn(before, 0, 0, kWidth, 500) < 200; }))
+  EXPECT_TRUE(IdleUntil([&] { return ReadFramed(&after) && after.DifferencesIn(before, 0, 0, kWidth, 500) < 200; }))
       << "a click closes the box";
 }
 
@@ -337,6 +343,7 @@ TEST_F(MainWindow, DraggingARealtimeKnobSetsItsValueAndTheInstrumentHearsIt) {
   ASSERT_TRUE(Open());
   Picture before;
   ASSERT_TRUE(Shot("main-window-knob-before.png", &before));
+  ExpectTheWholeMainWindow(before, "before the drag");
   const float cutoff = host_.GetParameter(0);
   sim_->ClearReceived();
   Drag(kFirstKnob.x, kFirstKnob.y, 0, -30);
@@ -348,7 +355,7 @@ TEST_F(MainWindow, DraggingARealtimeKnobSetsItsValueAndTheInstrumentHearsIt) {
   }));
   EXPECT_GT(host_.GetParameter(0), cutoff) << "dragging up turns the knob up";
   Picture after;
-  ASSERT_TRUE(IdleUntil([&] { return Read(&after) && after.DifferencesIn(before, 577, 29, 41, 41) > 10; }));
+  ASSERT_TRUE(IdleUntil([&] { return ReadFramed(&after) && after.DifferencesIn(before, 577, 29, 41, 41) > 10; }));
 }
 
 TEST_F(MainWindow, ClickingAKeyPlaysANoteOnAndOff) {
@@ -356,6 +363,7 @@ TEST_F(MainWindow, ClickingAKeyPlaysANoteOnAndOff) {
   ASSERT_TRUE(Open());
   Picture picture;
   ASSERT_TRUE(Shot("main-window-keys.png", &picture));
+  ExpectTheWholeMainWindow(picture, "the keys");
   sim_->ClearReceived();
   const Spot c4 = KeySpot(60);
   Press(c4.x, c4.y);
@@ -370,6 +378,7 @@ TEST_F(MainWindow, ANoteReceivedWhileClosedLightsItsKeyWhenTheWindowOpens) {
   ASSERT_TRUE(Open());
   Picture unlit;
   ASSERT_TRUE(Shot("main-window-unlit.png", &unlit));
+  ExpectTheWholeMainWindow(unlit, "unlit");
   Close();
   ASSERT_EQ(EditorWindow(), 0u);
   BlockWith({Bytes{0x90, 64, 100}});
@@ -387,12 +396,13 @@ TEST_F(MainWindow, TenOpenCloseCyclesLeaveNoWindowOrThreadBehind) {
   ASSERT_TRUE(Open());
   Picture first;
   ASSERT_TRUE(Shot("main-window-offline.png", &first));
+  ExpectTheWholeMainWindow(first, "offline");
   Close();
   const int threads = ThreadCount();
   for (int cycle = 0; cycle < 10; ++cycle) {
     ASSERT_TRUE(Open()) << "cycle " << cycle;
     Picture p;
-    ASSERT_TRUE(IdleUntil([&] { return Read(&p) && p.width == kWidth && p.At(kWidth / 2, kHeight - 20) != 0; }));
+    ASSERT_TRUE(IdleUntil([&] { return ReadFramed(&p) && p.width == kWidth && p.At(kWidth / 2, kHeight - 20) != 0; }));
     Close();
     server_.Sync();
     EXPECT_EQ(server_.Children(hostWindow_).size(), 0u) << "cycle " << cycle;

@@ -33,6 +33,19 @@ using namespace Q27Q0;
 
 constexpr int kPageHostX = 40, kPageHostY = 30, kPageWidth = 577, kPageHeight = 415;
 
+// A window whose idle step ticks every shown layer, the pages' lower pages too, as the
+// plug-in's editor does.
+class PageEditor : public UfwTest::TestEditor {
+ public:
+  using TestEditor::TestEditor;
+  void OnIdle() override {
+    for (int i = 0; i < GetLayerCount(); ++i)
+      if (auto* layer = dynamic_cast<QELayerBase*>(GetLayer(i)); layer != nullptr && layer->IsVisible())
+        layer->Idle(16);
+    TestEditor::OnIdle();
+  }
+};
+
 // The window is as large as a main-tab page unless a test asks for another size.
 class PagesX11 : public ::testing::Test {
  protected:
@@ -50,7 +63,7 @@ class PagesX11 : public ::testing::Test {
     synth = TestSupport::MakeOfflineSynth("pages-x11", &home);
     ASSERT_TRUE(synth);
     host = server.MakeHostWindow(kPageHostX, kPageHostY, width_, height_);
-    editor = std::make_unique<UfwTest::TestEditor>(width_, height_);
+    editor = std::make_unique<PageEditor>(width_, height_);
     editor->SetThreadOption(true);
     editor->open(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
     ASSERT_NE(editor->GetNativeWindow(), nullptr);
@@ -100,36 +113,50 @@ class PagesX11 : public ::testing::Test {
     noticeLock.reset();
   }
 
-  // Serves the window thread until the window shows what the editor composed.
+  // Serves the window thread until the window shows a frame holding every change made
+  // before (the input sent before included).
   bool Settle() {
     Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
-    const uint64_t end = loop.NowMs() + 20000;
-    int calls = editor->idleCalls + 3;
-    while (loop.NowMs() < end) {
+    return server.WaitForFrame(static_cast<xcb_window_t>(editor->GetNativeWindow()->Id()), [&] {
       editor->idle();
       loop.PumpUntil(loop.NowMs() + 5);
-      IdleLayers();
-      if (editor->idleCalls > calls && ShowsThePicture()) return true;
-    }
-    return false;
+    });
   }
-  // Every shown layer of the window ticks, the page's lower pages too, as the plug-in's
-  // editor does at its idle.
+  // Ticks the shown layers on the test's thread, as the window's idle step does.
   void IdleLayers() {
     CUfwUiAutoLock hold(*editor->GetUiLock());
     for (int i = 0; i < editor->GetLayerCount(); ++i)
       if (auto* layer = dynamic_cast<QELayerBase*>(editor->GetLayer(i)); layer != nullptr && layer->IsVisible())
         layer->Idle(16);
   }
-  bool ShowsThePicture() {
+  // The page's own controls are drawn and on the screen: every shown control drew itself,
+  // and the screen shows the window's composed picture where each one stands.
+  void ExpectThePagesControls(const std::string& shot, int width) {
+    if (!page) return;
     CUfwUiAutoLock hold(*editor->GetUiLock());
-    CUfwBmp* bmp = editor->GetRootLayer()->GetOffscreen()->GetBitmap();
-    std::vector<uint8_t> shown(static_cast<size_t>(width_) * height_ * 4);
-    if (!editor->GetNativeWindow()->ReadPixels(0, 0, width_, height_, shown.data(), width_ * 4)) return false;
-    const uint8_t* composed = bmp->Pixels();
-    for (size_t i = 0; i < shown.size(); i += 4)
-      if (shown[i] != composed[i] || shown[i + 1] != composed[i + 1] || shown[i + 2] != composed[i + 2]) return false;
-    return true;
+    CUfwBmp* composed = editor->GetRootLayer()->GetOffscreen()->GetBitmap();
+    const CUfwRect& at = page->GetRect();
+    const int height = static_cast<int>(shot.size() / 4) / width;
+    int shown = 0, undrawn = 0, elsewhere = 0;
+    for (int i = 0; i < page->GetControlCount(); ++i) {
+      const CUfwControl* control = page->GetControl(i);
+      if (control == nullptr || !control->IsVisible()) continue;
+      ++shown;
+      undrawn += control->NeedsRedraw() ? 1 : 0;
+      const CUfwRect& r = control->GetRect();
+      const int right = std::min({at.left + r.right, composed->GetWidth(), width});
+      const int bottom = std::min({at.top + r.bottom, composed->GetHeight(), height});
+      bool same = true;
+      for (int y = std::max(at.top + r.top, 0); y < bottom && same; ++y)
+        for (int x = std::max(at.left + r.left, 0); x < right && same; ++x) {
+          const uint8_t* p = composed->Pixels() + (static_cast<ptrdiff_t>(y) * composed->GetWidth() + x) * 4;
+          same = PixelRgb(shot, width, x, y) == ((uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0]);
+        }
+      elsewhere += same ? 0 : 1;
+    }
+    EXPECT_GT(shown, 0) << "the page shows controls";
+    EXPECT_EQ(undrawn, 0) << "of " << shown << " controls not drawn";
+    EXPECT_EQ(elsewhere, 0) << "of " << shown << " controls not on the screen as composed";
   }
   // The window's top left corner of the size given (0: the window's), written as a
   // screenshot; its pixels.
@@ -140,6 +167,7 @@ class PagesX11 : public ::testing::Test {
     const std::string path = ScreenshotDir() + "/" + name;
     EXPECT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), width, height, width * 4));
     std::cout << "screenshot: " << path << "\n";
+    ExpectThePagesControls(pixels, width);
     return pixels;
   }
 
@@ -147,7 +175,7 @@ class PagesX11 : public ::testing::Test {
   xcb_window_t host = 0;
   std::string home;
   std::unique_ptr<IRemoteSynth> synth;
-  std::unique_ptr<UfwTest::TestEditor> editor;
+  std::unique_ptr<PageEditor> editor;
   std::unique_ptr<CTabPageLayer> page;
   std::unique_ptr<CUiNoticeLock> noticeLock;
 

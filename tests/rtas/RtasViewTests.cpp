@@ -38,6 +38,13 @@ class RtasView : public RtasFixture {
     return true;
   }
 
+  // The host's main loop until the plug-in's window (inside the child in the host's
+  // window) shows a frame holding every change made before.
+  bool Frame(xcb_window_t child) {
+    const std::vector<xcb_window_t> inside = x_.Children(child);
+    return inside.size() == 1 && x_.WaitForFrame(inside[0], [&] { Process().Idle(); });
+  }
+
   // The host's main loop for a while: the instance's idle time.
   void IdleFor(int ms) {
     for (int elapsed = 0; elapsed < ms; elapsed += 20) {
@@ -78,7 +85,7 @@ TEST_F(RtasView, TheEditorOpensInThePortMovesWithItAndGoesWithIt) {
   EXPECT_EQ(cw, width);
   EXPECT_EQ(ch, height);
   // The plug-in draws into it in its idle time.
-  IdleFor(500);
+  ASSERT_TRUE(Frame(child));
 
   // The port moves within the host's window: the editor goes with it.
   port.offsetX = -40;
@@ -91,7 +98,7 @@ TEST_F(RtasView, TheEditorOpensInThePortMovesWithItAndGoesWithIt) {
   EXPECT_EQ(cy, 25);
 
   view->RedrawArea(rtk::Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)});
-  IdleFor(500);
+  ASSERT_TRUE(Frame(child));
   // What the screen shows of the host's window (the private server's screen is smaller
   // than the editor).
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x_.Connection())).data;
@@ -104,8 +111,11 @@ TEST_F(RtasView, TheEditorOpensInThePortMovesWithItAndGoesWithIt) {
   EXPECT_TRUE(UfwX11Test::WritePng((shots / "rtas-view-moved.png").string(),
                                    reinterpret_cast<const uint8_t*>(bgra.data()), shotWidth, shotHeight,
                                    shotWidth * 4));
-  // The host's own background shows above and left of the moved editor.
+  // The host's own background shows above and left of the moved editor, and the editor's
+  // main window from there on (a picture, not one colour).
   EXPECT_EQ(UfwX11Test::PixelRgb(bgra, shotWidth, 10, 10), UfwX11Test::PixelRgb(bgra, shotWidth, 39, 5));
+  const UfwX11Test::Picture shot{bgra, shotWidth, shotHeight};
+  EXPECT_GT(shot.ColoursIn(40, 25, shotWidth - 40, shotHeight - 25), 50u);
 
   Process().SetViewPort(nullptr);
   x_.Sync();
@@ -139,13 +149,12 @@ TEST_F(RtasView, AnEditorThatDrawsIsSeenInThePortAndFollowsIt) {
   view->RedrawArea(rtk::Rect{0, 0, static_cast<int16_t>(height), static_cast<int16_t>(width)});
   std::string bgra;
   const auto at = [&](int x, int y) { return UfwX11Test::PixelRgb(bgra, 700, x, y); };
-  EXPECT_TRUE(UfwX11Test::WaitUntil(
-      [&] {
-        Process().Idle();
-        return x_.ReadScreen(0, 0, 700, 500, &bgra) && at(100 + 5, 60 + 5) == kPanel && at(100 + 40 + 30, 60 + 30 + 30) == kMark;
-      },
-      10.0))
-      << std::hex << at(105, 65);
+  const std::vector<xcb_window_t> children = x_.Children(hostWindow);
+  ASSERT_EQ(children.size(), 1u);
+  ASSERT_TRUE(Frame(children[0]));
+  ASSERT_TRUE(x_.ReadScreen(0, 0, 700, 500, &bgra));
+  EXPECT_EQ(at(100 + 5, 60 + 5), kPanel) << std::hex << at(105, 65);
+  EXPECT_EQ(at(100 + 40 + 30, 60 + 30 + 30), kMark);
   EXPECT_EQ(at(95, 55), 0xFFFFFFu) << "the host's window around the moved editor";
   EXPECT_EQ(at(100 + width + 5, 60 + 5), 0xFFFFFFu);
   const std::filesystem::path shots(SCREENSHOT_DIR);
@@ -240,9 +249,8 @@ TEST_F(ChildWindow, RedrawReachesTheWindowsInsideInTheirOwnPlaces) {
   xcb_map_window(c, inner);
   const uint32_t outerMask[] = {XCB_EVENT_MASK_EXPOSURE};
   xcb_change_window_attributes(c, child.GetHwnd(), XCB_CW_EVENT_MASK, outerMask);
+  // What mapping exposed is not what this test looks for: the round trip brings it all in.
   x_.Sync();
-  // What mapping exposed is not what this test looks for.
-  UfwX11Test::WaitUntil([] { return false; }, 0.2);
   while (xcb_generic_event_t* e = xcb_poll_for_event(c)) free(e);
 
   // Half over the inner window: each hears of its own part, in its own coordinates.

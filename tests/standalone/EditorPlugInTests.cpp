@@ -29,7 +29,7 @@ class EditorPlugInTest : public StandaloneTest {
     int width = 0;
     const bool drawn = UfwX11Test::WaitUntil(
         [&] {
-          if (!Screenshot(frame, "standalone-editor.png", &shot, &width)) return false;
+          if (!FrameShown(frame) || !Screenshot(frame, "standalone-editor.png", &shot, &width)) return false;
           std::set<uint32_t> colours;
           for (int x = 0; x < width; ++x) colours.insert(UfwX11Test::PixelRgb(shot, width, x, 25));
           return colours.size() > 20;
@@ -100,6 +100,7 @@ TEST_F(EditorPlugInTest, ADragOfAKnobTurnsItAtEveryStep) {
     x_.MovePointer(kKnobX, kKnobY);
     x_.Sync();
     if (c.restFirst) std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(FrameShown(frame));
     std::string before = Square(frame, kKnobLeft, kKnobTop, kKnobSize);
     x_.Button(1, true);
     for (int i = 1; i <= 4; ++i) {
@@ -107,6 +108,7 @@ TEST_F(EditorPlugInTest, ADragOfAKnobTurnsItAtEveryStep) {
       std::string now;
       EXPECT_TRUE(WaitUntil(
           [&] {
+            if (!FrameShown(frame)) return false;
             now = Square(frame, kKnobLeft, kKnobTop, kKnobSize);
             return !now.empty() && now != before;
           },

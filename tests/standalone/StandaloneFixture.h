@@ -86,6 +86,20 @@ class StandaloneTest : public ::testing::Test {
 
   std::map<std::string, std::string> Report() const { return ReadReport(ReportPath()); }
 
+  // The plug-in's own window in the frame: inside the child the program gave it; 0 when
+  // there is none.
+  xcb_window_t EditorIn(xcb_window_t frame) {
+    const std::vector<xcb_window_t> children = x_.Children(frame);
+    const std::vector<xcb_window_t> editors = children.size() == 1 ? x_.Children(children[0]) : std::vector<xcb_window_t>{};
+    return editors.size() == 1 ? editors[0] : 0;
+  }
+  // Waits until the plug-in's window shows a frame holding every change made before (the
+  // input sent before included); the program serves its window thread itself.
+  bool FrameShown(xcb_window_t frame) {
+    const xcb_window_t editor = EditorIn(frame);
+    return editor != 0 && x_.WaitForFrame(editor);
+  }
+
   // What window shows, kept for people to look at after a run under name.
   bool Screenshot(xcb_window_t window, const char* name, std::string* bgra, int* width) {
     int height = 0;

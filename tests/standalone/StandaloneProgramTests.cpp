@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@ TEST_F(StandaloneProgramTest, FrameShowsTheEditorAtItsSizeUnderTheTitle) {
   EXPECT_EQ(Report()["editor.parent"], std::to_string(children[0]));
 
   std::string shot;
+  ASSERT_TRUE(FrameShown(frame));
   ASSERT_TRUE(Screenshot(frame, "standalone-probe-editor.png", &shot, &width));
   EXPECT_EQ(PixelRgb(shot, width, kProbeEditorWidth - 10, kProbeEditorHeight - 10), kProbePanelRgb);
   EXPECT_EQ(PixelRgb(shot, width, kProbeMarkX + kProbeMarkSize / 2, kProbeMarkY + kProbeMarkSize / 2), kProbeMarkRgb);
@@ -247,7 +249,13 @@ TEST_F(StandaloneProgramTest, PlugInThatCannotBeActivatedIsWarnedAboutBeforeAnyW
       ASSERT_TRUE(WaitUntil([&] { return x_.InputFocus() == boxes[0]; }, kStartSeconds));
       std::string shot;
       int width = 0;
+      EXPECT_TRUE(x_.WaitForFrame(boxes[0]));
       EXPECT_TRUE(Screenshot(boxes[0], "standalone-activation-failed.png", &shot, &width));
+      const int height = width > 0 ? static_cast<int>(shot.size() / 4 / width) : 0;
+      std::set<uint32_t> colours;
+      for (int y = 0; y < height; y += 2)
+        for (int x = 0; x < width; x += 2) colours.insert(PixelRgb(shot, width, x, y));
+      EXPECT_GT(colours.size(), 8u) << "the box's face with its warning sign and text";
       ASSERT_TRUE(x_.TypeKey(kKeyReturn));
     } else {
       x_.SendDeleteRequest(boxes[0]);

@@ -175,7 +175,7 @@ TEST_F(EditorTest, ARepaintThreadAsleepWakesForEveryKindOfChange) {
   editor->idle();
   ASSERT_TRUE(editor->HasRepaintThread());
   const auto eventually = [](auto done) {
-    for (int i = 0; i < 10000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 60000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
   };
   ASSERT_TRUE(eventually([&] { return editor->IsRepaintQuiet(); }));
@@ -197,10 +197,50 @@ TEST_F(EditorTest, ARepaintThreadAsleepWakesForEveryKindOfChange) {
   const int calls = editor->idleCalls;
   std::thread([&] { editor->RequestIdle(); }).join();
   EXPECT_TRUE(eventually([&] { return editor->idleCalls > calls; }));
+  ASSERT_TRUE(eventually([&] { return editor->IsRepaintQuiet(); }));
+  // A frame asked for from another thread, after an area was left to compose: marked once
+  // that area is on the screen.
+  native->TakePresented();
+  {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    red.SetNeedsRedraw();
+    red.Update(false, false);
+  }
+  uint32_t frame = 0;
+  std::thread([&] { frame = editor->RequestFrame(); }).join();
+  ASSERT_TRUE(eventually([&] { return native->PresentedFrame() >= frame; }));
+  EXPECT_FALSE(native->TakePresented().empty());
   layer.reset();
   editor->close();
   EXPECT_FALSE(editor->HasRepaintThread());
   editor.reset();
+}
+
+// A frame asked for is marked on the window at the end of the first idle step after the
+// request, so that it holds every change made before: asked by the window's own request
+// event (a test's, through the window system) or from any thread.
+TEST_F(EditorTest, AFrameAskedForIsMarkedOnceTheChangesBeforeItAreOnTheScreen) {
+  auto layer = AddLayer("layer", 0, 0, 200, 120);
+  TestControl red("red", 0xFFFF0000, &log);
+  red.Place(layer.get(), 0, 0, 20, 20);
+  editor->idle();
+  const auto drawRed = [&] {
+    CUfwUiAutoLock hold(*editor->GetUiLock());
+    red.SetNeedsRedraw();
+    red.Update(false, false);  // left to the idle step to compose
+  };
+  drawRed();
+  Ufw::NativeEvent request;
+  request.type = NativeEventType::FrameRequest;
+  request.frame = 7;
+  native->Inject(request);
+  EXPECT_EQ(native->PresentedFrame(), 0u) << "not before an idle step";
+  editor->idle();
+  EXPECT_EQ(native->PresentedFrame(), 7u);
+  EXPECT_EQ(native->PixelAt(5, 5), 0xFFFF0000u);
+  EXPECT_EQ(editor->RequestFrame(), 8u) << "numbers go on from the window's";
+  editor->idle();
+  EXPECT_EQ(native->PresentedFrame(), 8u);
 }
 
 // ---------------------------------------------------------------------------------

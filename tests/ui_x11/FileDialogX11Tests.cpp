@@ -57,6 +57,8 @@ class FileDialogX11Test : public ::testing::Test {
         later.Run(20, whenShown);
         return;
       }
+      Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
+      EXPECT_TRUE(server.WaitForFrame(server.TopLevelAt(kLeft + 4, kTop + 4), [&] { loop.PumpUntil(loop.NowMs() + 5); }));
       play();
     };
     later.Run(20, whenShown);
@@ -85,6 +87,10 @@ TEST_F(FileDialogX11Test, ShowsTheListingAndTakesRealClicksAndKeys) {
   const Ufw::FileDialogResult result = RunPlayed(request, [&] {
     std::string shot;
     if (server.ReadScreen(kLeft, kTop, FileDialogLayout::kWidth, FileDialogLayout::kHeight, &shot)) {
+      // The listing's three rows are written.
+      Picture p{shot, FileDialogLayout::kWidth, FileDialogLayout::kHeight};
+      for (int row = 0; row < 3; ++row)
+        EXPECT_GT(p.ColoursIn(20, FileDialogLayout::RowTop(row) + 2, 120, 12), 2u) << "row " << row;
       const char* folder = std::getenv("Q27_SCREENSHOT_DIR");
       mkdir("screenshots", 0755);
       const std::string path = std::string(folder != nullptr ? folder : "screenshots") + "/file-dialog.png";

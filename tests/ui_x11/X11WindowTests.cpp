@@ -94,6 +94,20 @@ class X11Test : public ::testing::Test {
     return false;
   }
   bool Logged(const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); }
+  // Serves the window thread until the editor's window shows a frame holding every change
+  // made before (the input sent before included).
+  bool Frame() {
+    Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
+    return server.WaitForFrame(static_cast<xcb_window_t>(editor->GetNativeWindow()->Id()), [&] {
+      editor->idle();
+      loop.PumpUntil(loop.NowMs() + 5);
+    });
+  }
+  // The same for the popup over a screen point, from inside its modal loop.
+  bool PopupFrame(int x, int y) {
+    Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
+    return server.WaitForFrame(server.TopLevelAt(x, y), [&] { loop.PumpUntil(loop.NowMs() + 5); });
+  }
 
   // True when the window shows exactly the composed picture.
   bool ShowsThePicture() {
@@ -106,12 +120,15 @@ class X11Test : public ::testing::Test {
     return true;
   }
 
-  void Screenshot(const std::string& name, int x, int y, int width, int height) {
-    std::string pixels;
-    ASSERT_TRUE(server.ReadScreen(x, y, width, height, &pixels));
+  Picture Screenshot(const std::string& name, int x, int y, int width, int height) {
+    Picture p;
+    p.width = width, p.height = height;
+    EXPECT_TRUE(server.ReadScreen(x, y, width, height, &p.bgra));
+    p.bgra.resize(static_cast<size_t>(width) * height * 4);
     const std::string path = ScreenshotDir() + "/" + name;
-    ASSERT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(pixels.data()), width, height, width * 4));
+    EXPECT_TRUE(WritePng(path, reinterpret_cast<const uint8_t*>(p.bgra.data()), width, height, width * 4));
     std::cout << "screenshot: " << path << "\n";
+    return p;
   }
 
   void Click(int x, int y) {
@@ -133,8 +150,13 @@ class X11Test : public ::testing::Test {
 
 TEST_F(X11Test, OpensInsideTheHostWindowAndFollowsRealInput) {
   // The repaint thread puts the picture on the screen.
-  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 3 && ShowsThePicture(); }));
-  Screenshot("editor-window.png", kHostX, kHostY, 400, 300);
+  ASSERT_TRUE(Frame());
+  EXPECT_TRUE(ShowsThePicture());
+  const Picture shot = Screenshot("editor-window.png", kHostX, kHostY, 400, 300);
+  // The three controls in their colours, where they stand.
+  EXPECT_EQ(shot.At(kEditorX + 20 + 30, kEditorY + 20 + 20), 0xD03030u);
+  EXPECT_EQ(shot.At(kEditorX + 100 + 30, kEditorY + 20 + 20), 0x30B050u);
+  EXPECT_EQ(shot.At(kEditorX + 180 + 30, kEditorY + 20 + 20), 0x3050D0u);
 
   // Press on the green control, drag far outside the window, release: the capture keeps
   // every event coming, in the control's own coordinates.
@@ -212,7 +234,7 @@ class PopupMenuTest : public X11Test {
       button.Place(layer.get(), 20, 100, 80, 30);
       button.Update(true, true);
     }
-    ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+    ASSERT_TRUE(Frame());
   }
   void TearDown() override {
     if (editor) {
@@ -251,6 +273,7 @@ TEST_F(PopupMenuTest, APopupMenuOpensAtTheClickAndAnswersTheItemClicked) {
   // high from 2 pixels below its top).
   Later later;
   WhenMenuShows(&later, [&] {
+    EXPECT_TRUE(PopupFrame(clickX + 10, clickY + 10));
     Screenshot("popup-menu.png", clickX - 10, clickY - 10, 140, 90);
     server.MovePointer(clickX + 20, clickY + 2 + 18 * 2 + 9);
     server.Button(1, true);
@@ -347,8 +370,9 @@ TEST_F(SkinnedX11Test, ADropdownListOverALongListScrollsItsMenuAndSetsTheChosenE
   for (int i = 1; i <= 60; ++i) list->AddItemText(("Entry " + std::to_string(i)).c_str(), false);
   list->SetValue(44, false);
   ASSERT_TRUE(Put(list)->IsCreated());
-  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
-  Screenshot("dropdown-list.png", ScreenX(0), ScreenY(80), 160, 50);
+  ASSERT_TRUE(Frame());
+  const Picture closed = Screenshot("dropdown-list.png", ScreenX(0), ScreenY(80), 160, 50);
+  EXPECT_GT(closed.ColoursIn(20, 20, 100, 20), 3u) << "the list shows its entry";
   const int menuX = ScreenX(20);
   Later later;
   std::function<void()> whenShown = [&] {
@@ -358,6 +382,7 @@ TEST_F(SkinnedX11Test, ADropdownListOverALongListScrollsItsMenuAndSetsTheChosenE
       later.Run(20, whenShown);
       return;
     }
+    EXPECT_TRUE(PopupFrame(menuX + 1, 300));
     Screenshot("dropdown-menu.png", menuX - 10, 0, 200, 600);
     // Three notches up show entries 21 to 51; the last row is chosen.
     server.MovePointer(menuX + 30, 300);
@@ -382,8 +407,10 @@ TEST_F(SkinnedX11Test, ADropdownListOverALongListScrollsItsMenuAndSetsTheChosenE
     CUfwUiAutoLock hold(*editor->GetUiLock());
     list->Refresh(0);  // a page's idle tick
   }
-  ASSERT_TRUE(PumpUntil([&] { return ShowsThePicture(); }));
-  Screenshot("dropdown-list-chosen.png", ScreenX(0), ScreenY(80), 160, 50);
+  ASSERT_TRUE(Frame());
+  EXPECT_TRUE(ShowsThePicture());
+  const Picture chosen = Screenshot("dropdown-list-chosen.png", ScreenX(0), ScreenY(80), 160, 50);
+  EXPECT_GT(chosen.DifferencesIn(closed, 20, 20, 100, 20), 10u) << "the list shows the chosen entry";
 }
 
 // With NumLock on the keypad types digits: a field showing "64", double-clicked, then
@@ -395,7 +422,7 @@ TEST_F(SkinnedX11Test, KeypadDigitsWithNumLockTypeDigitsIntoAField) {
   CUfwCtrlCharEditText* field = QEControlCreater(nullptr, 0, 0).CreateEditTextAuto(20, 150, 40, 13, 6);
   field->SetText("64", false);
   ASSERT_TRUE(Put(field)->IsCreated());
-  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  ASSERT_TRUE(Frame());
   server.Key(numLock, true);  // NumLock on
   server.Key(numLock, false);
   Click(ScreenX(30), ScreenY(156));
@@ -417,7 +444,7 @@ TEST_F(SkinnedX11Test, KeypadDigitsWithNumLockTypeDigitsIntoAField) {
 }
 
 TEST_F(X11Test, AMessageBoxShowsOverTheEditorAndAnswersTheKeyboard) {
-  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  ASSERT_TRUE(Frame());
   Ufw::DrawnMessageBoxes boxes;
   Ufw::ScopedMessageBoxBackend scope(boxes);
   const uint8_t keyReturn = server.KeycodeOf(XKB_KEY_Return), keyTab = server.KeycodeOf(XKB_KEY_Tab);
@@ -433,6 +460,7 @@ TEST_F(X11Test, AMessageBoxShowsOverTheEditorAndAnswersTheKeyboard) {
       later.Run(20, whenShown);
       return;
     }
+    EXPECT_TRUE(PopupFrame(ScreenX(kWidth / 2), ScreenY(kHeight / 2)));
     Screenshot("message-box.png", kHostX, kHostY, 400, 300);
     server.Key(keyTab, true);
     server.Key(keyTab, false);
@@ -608,7 +636,7 @@ TEST_F(X11Test, FilesDraggedFromAnotherProgramAreDroppedOnTheControlUnderThePoin
 }
 
 TEST_F(X11Test, TheProgressDialogShowsAboveTheEditorAndEscapeCancels) {
-  ASSERT_TRUE(PumpUntil([&] { return editor->idleCalls > 2; }));
+  ASSERT_TRUE(Frame());
   AsyncProgressUIUfw::CAsyncProgressUIUfw ui;
   struct Handler : IAsyncProgressHandler {
     void OnCancel() override {
@@ -645,6 +673,7 @@ TEST_F(X11Test, TheProgressDialogShowsAboveTheEditorAndEscapeCancels) {
       later.Run(20, whenShown);
       return;
     }
+    EXPECT_TRUE(PopupFrame(barX, barY));
     Screenshot("progress-dialog.png", kHostX, kHostY, 400, 300);
     server.Key(keyEscape, true);
     server.Key(keyEscape, false);

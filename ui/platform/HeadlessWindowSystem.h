@@ -3,6 +3,7 @@
 // framework open its windows inside it, injects events, and reads back what reached the
 // screen. Popups are windows too; a hook sees each one as it opens and can post the
 // clicks and keys that its modal loop will then read.
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -44,6 +45,8 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   uint32_t PixelAt(int x, int y) const;  // 0xAARRGGBB
   std::vector<uint8_t> ScreenPixels() const;
   int PresentCount() const;
+  // The number of the last frame the window reported on the screen (MarkFrame).
+  uint32_t PresentedFrame() const { return presentedFrame_.load(); }
   // Area of each Present since the last call, in order.
   struct Area {
     int x, y, width, height;
@@ -66,6 +69,7 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   int Height() const override;
   void Present(int x, int y, int width, int height, const uint8_t* bgra, int stride) override;
   bool ReadPixels(int x, int y, int width, int height, uint8_t* bgra, int stride) override;
+  void MarkFrame(uint32_t frame) override { presentedFrame_ = frame; }
   bool ClientToScreen(int* x, int* y) override;
   bool ScreenToClient(int* x, int* y) override;
   void SetCursor(Ufw::CursorShape shape) override { cursor_ = shape; }
@@ -109,6 +113,7 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   int width_, height_;
   std::vector<uint8_t> pixels_;
   int presentCount_ = 0;
+  std::atomic<uint32_t> presentedFrame_{0};
   std::vector<Area> presented_;
 
   struct Posted {

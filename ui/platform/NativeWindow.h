@@ -40,6 +40,8 @@ enum class NativeEventType : uint8_t {
   DragOver,
   DragLeave,
   Drop,
+  // Someone watching the window (a test) asks for the frame numbered frame: see MarkFrame.
+  FrameRequest,
 };
 
 // Bits of NativeEvent::modifiers, as the framework's key modifiers.
@@ -56,6 +58,7 @@ struct NativeEvent {
   uint32_t time = 0;   // milliseconds, from the window system
   const std::vector<std::string>* dragFiles = nullptr;  // paths of the dragged files
   int* dropEffect = nullptr;                             // the answer to a drag event
+  uint32_t frame = 0;                                    // the number of a FrameRequest
 };
 
 // Standard cursor shapes.
@@ -86,6 +89,9 @@ class INativeWindow {
   virtual void Present(int x, int y, int width, int height, const uint8_t* bgra, int stride) = 0;
   // Reads back what the window shows (alpha 255); false when it cannot.
   virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* bgra, int stride) = 0;
+  // Tells whoever watches the window that the frame numbered frame is on the screen: every
+  // Present made before this call shows. Any thread.
+  virtual void MarkFrame(uint32_t frame) = 0;
 
   virtual bool ClientToScreen(int* x, int* y) = 0;
   virtual bool ScreenToClient(int* x, int* y) = 0;

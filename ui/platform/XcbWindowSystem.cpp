@@ -255,6 +255,15 @@ class XcbWindow final : public Ufw::INativeWindow {
     xcb_flush(conn_->Raw());
   }
 
+  // A property of the window, set after the pixels on the same connection: the server
+  // has them by the time another client reads it.
+  void MarkFrame(uint32_t frame) override {
+    if (!IsAlive()) return;
+    xcb_change_property(conn_->Raw(), XCB_PROP_MODE_REPLACE, id_, conn_->Atom("_UFW_FRAME_PRESENTED"),
+                        XCB_ATOM_CARDINAL, 32, 1, &frame);
+    xcb_flush(conn_->Raw());
+  }
+
   bool ReadPixels(int x, int y, int width, int height, uint8_t* bgra, int stride) override {
     if (!IsAlive() || width <= 0 || height <= 0 || !conn_->CanPresent(depth_)) return false;
     xcb_get_image_cookie_t cookie =
@@ -875,6 +884,15 @@ void Connection::Dispatch(xcb_generic_event_t* event) {
       if (e->format == 32 && (e->type == Atom("XdndEnter") || e->type == Atom("XdndPosition") ||
                               e->type == Atom("XdndLeave") || e->type == Atom("XdndDrop"))) {
         if (XcbWindow* window = Find(e->window)) window->OnXdnd(e);
+        return;
+      }
+      if (e->format == 32 && e->type == Atom("_UFW_FRAME_REQUEST")) {
+        if (XcbWindow* window = Find(e->window)) {
+          NativeEvent request;
+          request.type = NativeEventType::FrameRequest;
+          request.frame = e->data.data32[0];
+          window->Deliver(request);
+        }
         return;
       }
       if (e->format == 32 && e->type == Atom("WM_PROTOCOLS") && e->data.data32[0] == Atom("WM_DELETE_WINDOW")) {

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "vst/AEffEditor.h"
 #include "vst/AudioEffectX.h"
@@ -51,7 +53,18 @@ class ProbeEditor : public AEffEditor {
   void idle() override {
     ++idles;
     if (!connection_) return;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) free(event);
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+      // The server paints the panel and the mark itself: a frame asked for is on the
+      // screen once asked, as an editor's frame is (UfwX11Test::XServer::WaitForFrame).
+      const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+      if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE && message->type == frameRequest_) {
+        const uint32_t frame = message->data.data32[0];
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, framePresented_, XCB_ATOM_CARDINAL, 32, 1,
+                            &frame);
+        xcb_flush(connection_);
+      }
+      free(event);
+    }
   }
 
   long idles = 0;
@@ -61,6 +74,7 @@ class ProbeEditor : public AEffEditor {
   ERect rect_{0, 0, kProbeEditorHeight, kProbeEditorWidth};
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t window_ = 0;
+  xcb_atom_t frameRequest_ = 0, framePresented_ = 0;
 };
 
 bool ProbeEditor::open(void* parentWindow) {
@@ -84,6 +98,12 @@ bool ProbeEditor::open(void* parentWindow) {
                     kProbeMarkSize, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
   xcb_map_subwindows(connection_, window_);
   xcb_map_window(connection_, window_);
+  for (auto [atom, name] : {std::pair{&frameRequest_, "_UFW_FRAME_REQUEST"}, std::pair{&framePresented_, "_UFW_FRAME_PRESENTED"}}) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    *atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    free(reply);
+  }
   xcb_flush(connection_);
   return true;
 }

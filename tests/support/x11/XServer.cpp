@@ -10,11 +10,13 @@
 #include <unistd.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -270,6 +272,18 @@ std::vector<uint32_t> XServer::Cardinals(xcb_window_t window, const char* proper
   return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
+xcb_window_t XServer::TopLevelAt(int x, int y) {
+  const std::vector<xcb_window_t> stack = Children(root_);
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+    if (!IsViewable(*it)) continue;
+    auto geometry = Own(xcb_get_geometry_reply(conn_, xcb_get_geometry(conn_, *it), nullptr));
+    if (geometry && x >= geometry->x && x < geometry->x + geometry->width && y >= geometry->y &&
+        y < geometry->y + geometry->height)
+      return *it;
+  }
+  return 0;
+}
+
 std::vector<xcb_window_t> XServer::TopLevelsOfClass(const std::string& className) {
   std::vector<xcb_window_t> found;
   for (xcb_window_t window : Children(root_)) {
@@ -310,6 +324,35 @@ bool XServer::TypeKey(uint32_t keysym) {
 
 void XServer::Sync() { free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr)); }
 
+bool XServer::WaitForFrame(xcb_window_t window, const std::function<void()>& serve) {
+  auto presented = [&] {
+    const std::vector<uint32_t> frame = Cardinals(window, "_UFW_FRAME_PRESENTED");
+    return frame.size() == 1 ? frame[0] : 0u;
+  };
+  // A number above any asked before: no answer to an earlier request can pass for it.
+  uint32_t& asked = framesAsked_[window];
+  asked = std::max(asked, presented()) + 1;
+  xcb_client_message_event_t request{};
+  request.response_type = XCB_CLIENT_MESSAGE;
+  request.format = 32;
+  request.window = window;
+  request.type = Atom("_UFW_FRAME_REQUEST");
+  request.data.data32[0] = asked;
+  // Without an event mask the event goes to the client that made the window.
+  xcb_send_event(conn_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&request));
+  xcb_flush(conn_);
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  int width = 0, height = 0;
+  while (presented() < asked) {
+    if (!Size(window, &width, &height) || std::chrono::steady_clock::now() >= guard) return false;
+    if (serve)
+      serve();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 bool WaitUntil(const std::function<bool()>& ready, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
@@ -328,6 +371,34 @@ std::string ScreenshotDir(const std::string& fallback) {
 uint32_t PixelRgb(const std::string& bgra, int width, int x, int y) {
   const auto* p = reinterpret_cast<const uint8_t*>(bgra.data()) + (static_cast<size_t>(y) * width + x) * 4;
   return (uint32_t{p[2]} << 16) | (uint32_t{p[1]} << 8) | p[0];
+}
+
+namespace {
+int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+}  // namespace
+
+size_t Picture::ColoursIn(int x, int y, int w, int h) const {
+  std::set<uint32_t> colours;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) colours.insert(At(i, j));
+  return colours.size();
+}
+
+double Picture::BrightnessOf(int x, int y, int w, int h) const {
+  double sum = 0;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) {
+      const uint32_t c = At(i, j);
+      sum += (Channel(c, 16) + Channel(c, 8) + Channel(c, 0)) / 3.0;
+    }
+  return w * h > 0 ? sum / (w * h) : 0;
+}
+
+size_t Picture::DifferencesIn(const Picture& other, int x, int y, int w, int h) const {
+  size_t n = 0;
+  for (int j = y; j < y + h; ++j)
+    for (int i = x; i < x + w; ++i) n += At(i, j) != other.At(i, j) ? 1 : 0;
+  return n;
 }
 
 }  // namespace UfwX11Test

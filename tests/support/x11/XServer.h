@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ class XServer {
   // The mapped top-level windows whose WM_CLASS class is className.
   std::vector<xcb_window_t> TopLevelsOfClass(const std::string& className);
   xcb_window_t InputFocus();
+  // The topmost mapped top-level window over a screen point (a popup menu); 0 when none.
+  xcb_window_t TopLevelAt(int x, int y);
 
   // The window manager's close request, as a close button sends it.
   void SendDeleteRequest(xcb_window_t window);
@@ -58,11 +61,19 @@ class XServer {
   // Round trip: the server has done everything asked so far.
   void Sync();
 
+  // Asks the editor's window (a CUfwVstEditor's own X window) for a frame holding every
+  // change the editor made before the request reached it (the input sent before included)
+  // and waits until the window reports that frame on the screen, calling serve meanwhile
+  // (the host's idle, when the test's thread is the editor's window thread). False when
+  // the window is gone, or after a minute, which only a hang takes.
+  bool WaitForFrame(xcb_window_t window, const std::function<void()>& serve = {});
+
  private:
   int pid_ = -1;
   std::string display_;
   xcb_connection_t* conn_ = nullptr;
   xcb_window_t root_ = 0;
+  std::map<xcb_window_t, uint32_t> framesAsked_;
 };
 
 // The folder screenshots go to: $Q27_SCREENSHOT_DIR, else fallback, made when missing.
@@ -76,5 +87,18 @@ bool WaitUntil(const std::function<bool()>& ready, double seconds);
 
 // The colour at x, y of BGRA pixels width wide, as 0xRRGGBB.
 uint32_t PixelRgb(const std::string& bgra, int width, int x, int y);
+
+// What a window or a part of the screen shows, as BGRA rows.
+struct Picture {
+  std::string bgra;
+  int width = 0, height = 0;
+  uint32_t At(int x, int y) const { return PixelRgb(bgra, width, x, y); }
+  // How many different colours the rectangle holds.
+  size_t ColoursIn(int x, int y, int w, int h) const;
+  // Mean of the three channels over the rectangle, 0..255.
+  double BrightnessOf(int x, int y, int w, int h) const;
+  // Pixels that differ from other's in the rectangle.
+  size_t DifferencesIn(const Picture& other, int x, int y, int w, int h) const;
+};
 
 }  // namespace UfwX11Test
