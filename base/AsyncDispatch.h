@@ -49,6 +49,9 @@ class IAsyncDispatch {
   // non-zero when it was queued (0 once the owner thread's loop is gone). The handler
   // need not be registered. Any thread.
   virtual int PostCall(IAsyncDispatchHandler* handler, int code, int param, bool forcePost) = 0;
+  // Whether PostCall from the calling thread with forcePost would queue the call rather
+  // than make it at once. Any thread.
+  virtual bool WouldQueue(bool forcePost) const = 0;
   // Hands a handled input buffer back to its port. Any thread.
   virtual void PostMIDIInBuffer(MIDIInPortHandle port, MIDIInBufferHandle buffer) = 0;
 };

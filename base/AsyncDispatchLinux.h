@@ -46,6 +46,7 @@ class CAsyncDispatchLinux final : public IAsyncDispatch, private Ufw::MessageTar
   bool SetTimer(int id, int periodMs) override;
   bool UnregisterHandler(int id) override;
   int PostCall(IAsyncDispatchHandler* handler, int code, int param, bool forcePost) override;
+  bool WouldQueue(bool forcePost) const override { return forcePost || !IsOwnerThread(); }
   void PostMIDIInBuffer(MIDIInPortHandle port, MIDIInBufferHandle buffer) override;
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 // The plug-in's editor open on the main window, as a host shows it, in the in-memory
-// window system: the factory data with no instrument, preferences in a scratch folder.
+// window system: the factory data with no instrument, or connected to the instrument on
+// the named virtual ports; preferences in a scratch folder.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -9,7 +10,9 @@
 
 #include "editor/shell/Q27VstEditor.h"
 #include "synth/remote/RemoteSynth.h"
+#include "synth/sections/SetupSection.h"
 #include "base/MIDIIO_Virtual.h"
+#include "base/Preferences.h"
 #include "ui/resources/CBitmapCache.h"
 #include "ui/resources/CFontTable.h"
 #include "ui/resources/CLayoutTable.h"
@@ -17,7 +20,8 @@
 
 struct BenchEditor {
   // mode < 0 leaves the synth's own; without the repaint thread the caller drives idle.
-  explicit BenchEditor(int mode = -1, bool repaintThread = true) {
+  // connected tells whether the instrument on ports answered.
+  explicit BenchEditor(int mode = -1, bool repaintThread = true, const std::string& ports = {}) {
     char pattern[] = "/tmp/q27-bench-XXXXXX";
     home = mkdtemp(pattern);
     CBitmapCache::Acquire();
@@ -27,7 +31,18 @@ struct BenchEditor {
     o.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
     o.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
     o.preferencesHome = home;
+    if (!ports.empty()) {
+      CUfwPreferences prefs(home);
+      prefs.Open(Q27Q0::CSetupSectionImpl::PreferencesKey(Q27Q0::kModelQ70));
+      prefs.WriteString("MIDIInName", ports.c_str());
+      prefs.WriteString("MIDIOutName", ports.c_str());
+      o.link.timing.pauseScalePercent = 0;
+      // A busy machine may take longer than the instrument's own answer time.
+      o.link.timing.identityWaitMs = 2000;
+      o.timing.stepPauseMs = 0;
+    }
     synth.reset(Q27Q0::CreateRemoteSynth(Q27Q0::kModelQ70, o));
+    if (!ports.empty()) connected = synth->Connect(false, true);
     if (mode >= 0) synth->SetMode(mode);
     editor = std::make_unique<Q27VstEditor>(nullptr, synth.get());
     int w = 0, h = 0;
@@ -49,6 +64,7 @@ struct BenchEditor {
   BenchEditor& operator=(const BenchEditor&) = delete;
 
   std::string home;
+  bool connected = false;
   UfwHeadless::HeadlessWindowSystem system;
   Ufw::ScopedNativeWindowSystem scope{system};
   std::unique_ptr<Q27Q0::IRemoteSynth> synth;

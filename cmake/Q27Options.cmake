@@ -56,7 +56,8 @@ function(q27_add_library name)
 endfunction()
 
 # q27_add_test_suite(<name> LIBS ...): one GoogleTest executable from every .cpp in the
-# calling folder; each test case is registered with CTest.
+# calling folder; each test case is registered with CTest, labelled with the folder's name
+# (ctest -L mainwin).
 function(q27_add_test_suite name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -65,7 +66,8 @@ function(q27_add_test_suite name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   # The GoogleTest headers dominate the compile time of every suite file.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <thread> <functional>)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS ${folder})
 endfunction()
 
 # q27_add_benchmark(<name> SOURCES ... LIBS ...)

@@ -6,7 +6,11 @@ using namespace Q27Q0;
 namespace {
 // Only these runs collapse to their last event: the type alone decides, whatever the source.
 bool Merges(int32_t type) { return type == kSynthEventCurSound || type == kSynthEventSectionChanged; }
+bool IsParamNotice(int32_t type) { return type == kSynthEventParamRefresh || type == kSynthEventParamChanged; }
+constexpr SynthEvent kNoEvent{-1, nullptr, 0, 0, 0};
 }  // namespace
+
+QERemoteSynthEventHandler::QERemoteSynthEventHandler() { m_held.fill(kNoEvent); }
 
 void QERemoteSynthEventHandler::OnConnectionState(IRemoteSynth* synth, bool connected, bool responding) {
   QueueEvent(kSynthEventConnectionState, synth, connected ? 1 : 0, responding ? 1 : 0, 0);
@@ -51,11 +55,29 @@ void QERemoteSynthEventHandler::OnParamChanged(ISection* section, ParamId id) {
 }
 
 void QERemoteSynthEventHandler::QueueEvent(int32_t type, void* source, int32_t a, int32_t b, int32_t c) {
+  const SynthEvent event{type, source, a, b, c};
   {
     CUfwAutoLock hold(m_queueLock);
-    m_events.push_back(SynthEvent{type, source, a, b, c});
+    if (m_holding) {
+      Hold(event);
+      return;
+    }
+    if (IsParamNotice(type) && !m_queuedParams.emplace(source, type, a).second) return;
+    m_events.push_back(event);
   }
   OnEventQueued();
+}
+
+void QERemoteSynthEventHandler::Hold(const SynthEvent& event) {
+  if (event.type < 0 || event.type > kSynthEventParamChanged) return;
+  if (IsParamNotice(event.type))
+    m_heldParams.emplace(event.source, event.type, event.a);
+  else
+    m_held[static_cast<size_t>(event.type)] = event;
+}
+
+void QERemoteSynthEventHandler::Forget(const SynthEvent& event) {
+  if (IsParamNotice(event.type)) m_queuedParams.erase(ParamKey{event.source, event.type, event.a});
 }
 
 size_t QERemoteSynthEventHandler::GetQueuedEventCount() {
@@ -66,6 +88,40 @@ size_t QERemoteSynthEventHandler::GetQueuedEventCount() {
 void QERemoteSynthEventHandler::DiscardEvents() {
   CUfwAutoLock hold(m_queueLock);
   m_events.clear();
+  m_queuedParams.clear();
+  m_held.fill(kNoEvent);
+  m_heldParams.clear();
+}
+
+void QERemoteSynthEventHandler::HoldEvents() {
+  CUfwAutoLock hold(m_queueLock);
+  m_holding = true;
+  for (const SynthEvent& event : m_events) Hold(event);
+  // Gives the queue's blocks back: a page may stay out of sight for the rest of the session.
+  std::deque<SynthEvent>().swap(m_events);
+  m_queuedParams.clear();
+}
+
+bool QERemoteSynthEventHandler::ResumeEvents() {
+  bool any = false;
+  {
+    CUfwAutoLock hold(m_queueLock);
+    m_holding = false;
+    for (SynthEvent& event : m_held) {
+      if (event.type == -1) continue;
+      m_events.push_back(event);
+      event = kNoEvent;
+      any = true;
+    }
+    for (const auto& [source, type, id] : m_heldParams) {
+      m_events.push_back(SynthEvent{type, source, id, 0, 0});
+      m_queuedParams.emplace(source, type, id);
+      any = true;
+    }
+    m_heldParams.clear();
+  }
+  if (any) OnEventQueued();
+  return any;
 }
 
 void QERemoteSynthEventHandler::DrainEvents() {
@@ -76,6 +132,7 @@ void QERemoteSynthEventHandler::DrainEvents() {
       if (m_events.empty()) return;
       event = m_events.front();
       m_events.pop_front();
+      Forget(event);
       while (!m_events.empty() && Merges(event.type) && m_events.front().type == event.type) {
         event = m_events.front();
         m_events.pop_front();

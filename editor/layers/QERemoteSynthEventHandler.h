@@ -2,10 +2,19 @@
 // A page's queue of notices. The remote synth and the sections tell their sinks on the
 // window thread; the page only queues what it hears and handles it later, at the editor's
 // idle, through the Handle operations. Of a run of consecutive current-sound notices only
-// the last is handled, and likewise of a run of whole-section notices; every parameter
-// notice is handled.
+// the last is handled, and likewise of a run of whole-section notices; a parameter notice
+// already waiting is not queued again (its handler reads the latest value anyway).
+//
+// While held (a page out of sight, which the idle does not reach), nothing is queued: of
+// each remote-synth notice only the latest is kept, of whole-section notices the latest,
+// and of parameter notices one per parameter. Resuming queues those, so the page catches
+// up in one idle; what is held is bounded by what the page binds, not by how many
+// notices come.
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <set>
+#include <tuple>
 
 #include "editor/layers/SynthEvent.h"
 #include "synth/remote/IRemoteSynth.h"
@@ -14,7 +23,7 @@
 
 class QERemoteSynthEventHandler : public Q27Q0::IRemoteSynthSink, public Q27Q0::ISectionSink {
  public:
-  QERemoteSynthEventHandler() = default;
+  QERemoteSynthEventHandler();
   virtual ~QERemoteSynthEventHandler() = default;
   QERemoteSynthEventHandler(const QERemoteSynthEventHandler&) = delete;
   QERemoteSynthEventHandler& operator=(const QERemoteSynthEventHandler&) = delete;
@@ -58,7 +67,22 @@ class QERemoteSynthEventHandler : public Q27Q0::IRemoteSynthSink, public Q27Q0::
   size_t GetQueuedEventCount();
   void DiscardEvents();
 
+  // Stops queueing; what waits in the queue is folded into the held notices.
+  void HoldEvents();
+  // Queues what was held and queues again from here on; true when anything was held.
+  bool ResumeEvents();
+
  private:
+  using ParamKey = std::tuple<void*, int32_t, int32_t>;  // source, type, id
+  // The caller holds the queue lock.
+  void Hold(const SynthEvent& event);
+  void Forget(const SynthEvent& event);
+
   std::deque<SynthEvent> m_events;
+  std::set<ParamKey> m_queuedParams;  // the parameter notices in m_events
+  bool m_holding = false;
+  // The latest held notice of each type up to the whole-section one; type -1 when none.
+  std::array<SynthEvent, kSynthEventSectionChanged + 1> m_held;
+  std::set<ParamKey> m_heldParams;
   CUfwCriticalSection m_queueLock;
 };

@@ -60,6 +60,7 @@ QESynthLayer::~QESynthLayer() {
 // Life
 
 bool QESynthLayer::BuildLayers() {
+  if (!IsVisible()) HoldEvents();
   if (m_synth != nullptr && !m_synthSink) m_synthSink = m_synth->AddSink(this);
   return true;
 }
@@ -69,7 +70,6 @@ bool QESynthLayer::TearDownLayers() {
   m_synthSink = false;
   m_bindings.clear();
   ReleaseAllSections();
-  m_changedWhileHidden.clear();
   m_panels.clear();
   m_envelopes.clear();
   return true;
@@ -82,12 +82,16 @@ void QESynthLayer::OnEventQueued() {
 }
 
 bool QESynthLayer::Show(bool now) {
-  if (!m_changedWhileHidden.empty()) {
-    m_changedWhileHidden.clear();
-    SetDirty();
-  }
   RefreshAllControls(true);
-  return QELayerBase::Show(now);
+  const bool shown = QELayerBase::Show(now);
+  if (IsVisible()) ResumeEvents();
+  return shown;
+}
+
+bool QESynthLayer::Hide(bool now) {
+  const bool hidden = QELayerBase::Hide(now);
+  if (!IsVisible()) HoldEvents();
+  return hidden;
 }
 
 void QESynthLayer::PaintBackground(CUfwDrawContext* ctx) {
@@ -382,14 +386,11 @@ void QESynthLayer::HandleDataChanged(IRemoteSynth*, int, const uint8_t[2]) { Ref
 
 void QESynthLayer::HandleAuditionState(IRemoteSynth*, bool) { RefreshAllControls(false); }
 
-void QESynthLayer::HandleSectionChanged(ISection* section) {
-  if (IsVisible()) {
-    RefreshAllControls(true);
-    SetDirty();
-  } else if (std::find(m_changedWhileHidden.begin(), m_changedWhileHidden.end(), section) ==
-             m_changedWhileHidden.end()) {
-    m_changedWhileHidden.push_back(section);
-  }
+void QESynthLayer::HandleSectionChanged(ISection*) {
+  // Out of sight there is nothing to draw: Show refreshes every control.
+  if (!IsVisible()) return;
+  RefreshAllControls(true);
+  SetDirty();
 }
 
 void QESynthLayer::UpdateMatching(ISection* section, ParamId id, bool updateEnable) {

@@ -61,7 +61,10 @@ class QESynthLayer : public QELayerBase, public QERemoteSynthEventHandler {
   void OnIdle(int elapsedMs) override;
   // A queued notice wakes the idle step that handles it.
   void OnEventQueued() override;
+  // Out of sight the page queues no notices, only holds what it must catch up on when
+  // shown (the editor's idle reaches visible pages only).
   bool Show(bool now) override;
+  bool Hide(bool now) override;
   // Erases the layer and lays the background bitmap over it, or the pale fill without one.
   void PaintBackground(CUfwDrawContext* ctx) override;
 
@@ -107,13 +110,11 @@ class QESynthLayer : public QELayerBase, public QERemoteSynthEventHandler {
 
   Q27Q0::IRemoteSynth* GetSynth() const { return m_synth; }
   size_t GetBindingCount() const { return m_bindings.size(); }
-  size_t GetChangedWhileHiddenCount() const { return m_changedWhileHidden.size(); }
 
  protected:
   Q27Q0::IRemoteSynth* m_synth;  // never owned
   int m_sectionKind = -1;
   std::map<ControlKey, ParamBinding> m_bindings;
-  std::vector<Q27Q0::ISection*> m_changedWhileHidden;
   std::vector<std::unique_ptr<QEControlContainer>> m_panels;
   std::vector<std::unique_ptr<EnvelopeGraphBinding>> m_envelopes;
 

@@ -11,6 +11,10 @@ int CNoticeCoalescer::SlotOf(int code, int param) {
       return kChannelControllers + 2;
     case AM_HARDWARESTATE:
       return kChannelControllers + 3;
+    case AM_CURSOUND:
+      return kChannelControllers + 4;
+    case AM_MODE:
+      return kChannelControllers + 5;
     case AM_MIDIMESSAGE: {
       const int status = param & 0xFF;
       const int length = (param >> 24) & 0xFF;
@@ -44,5 +48,15 @@ bool CNoticeCoalescer::Admit(bool bounded) {
 }
 
 void CNoticeCoalescer::Delivered() { queued_.fetch_sub(1, std::memory_order_acq_rel); }
+
+bool CPostedNotices::Claim(int code, int id) {
+  std::lock_guard lock(mutex_);
+  return inFlight_.insert(Key(code, id)).second;
+}
+
+void CPostedNotices::Release(int code, int id) {
+  std::lock_guard lock(mutex_);
+  inFlight_.erase(Key(code, id));
+}
 
 }  // namespace Q27Q0

@@ -26,6 +26,7 @@
 #include "synth/image/IHostProxy.h"
 #include "synth/link/IRemoteMIDI.h"
 #include "synth/sections/ISection.h"
+#include "synth/link/NoticeCoalescer.h"
 #include "synth/params/ParamTable.h"
 #include "synth/sections/SectionSinkList.h"
 #include "synth/params/StringConverters.h"
@@ -291,10 +292,17 @@ class CSectionImplBaseT : public Interface, public IAsyncDispatchHandler, public
   }
 
   // Queues a SectionEvent for the sinks: told at once on the window thread unless
-  // forced, else when the window thread next pumps its messages.
+  // forced, else when the window thread next pumps its messages, with one notice per
+  // code and id in flight.
   void PostEvent(int code, ParamId id = 0, bool forcePost = false) {
     IAsyncDispatch* dispatch = owner_ ? owner_->GetAsyncDispatch() : nullptr;
-    if (dispatch != nullptr) dispatch->PostCall(this, code, id, forcePost);
+    if (dispatch == nullptr) return;
+    if (!dispatch->WouldQueue(forcePost)) {
+      dispatch->PostCall(this, code, id, false);
+      return;
+    }
+    if (!posted_.Claim(code, id)) return;
+    if (dispatch->PostCall(this, code, id, forcePost) == 0) posted_.Release(code, id);
   }
 
   // ---- hooks (see the top of the file) ----
@@ -305,6 +313,7 @@ class CSectionImplBaseT : public Interface, public IAsyncDispatchHandler, public
   // ---- IAsyncDispatchHandler ----
   void OnTimer(int) override {}
   int OnPostedCall(int code, int param) override {
+    posted_.Release(code, param);
     sinks_.Deliver(static_cast<Interface*>(this), code, param);
     return 0;
   }
@@ -366,6 +375,7 @@ class CSectionImplBaseT : public Interface, public IAsyncDispatchHandler, public
  private:
   IHostProxy* owner_ = nullptr;
   CSectionSinkList sinks_;
+  CPostedNotices posted_;
   const CParamTable* table_ = nullptr;
   int32_t idBase_ = 0;
   int32_t code_ = kCodeNeverSent;

@@ -140,7 +140,7 @@ TEST_F(BindingTest, UnbindingOneControlKeepsTheOthersOfTheSameSectionListening) 
   EXPECT_EQ(page->FindBinding(a.get()).id, other);
 }
 
-TEST_F(BindingTest, AHiddenPageRemembersSectionChangesAndRepaintsWhenShown) {
+TEST_F(BindingTest, AHiddenPageQueuesNothingAndCatchesUpAndRepaintsWhenShown) {
   ISection* global = synth->GetGlobalSection();
   const ParamId id = FindRow(global, Numeric, nullptr);
   auto a = Place(id);
@@ -148,13 +148,14 @@ TEST_F(BindingTest, AHiddenPageRemembersSectionChangesAndRepaintsWhenShown) {
   page->Hide(false);
   page->OnSectionChanged(global);
   page->OnSectionChanged(global);
+  page->OnParamChanged(global, id);
+  EXPECT_EQ(page->GetQueuedEventCount(), 0u);
   page->Idle(16);
-  EXPECT_EQ(page->GetChangedWhileHiddenCount(), 1u);
   EXPECT_FALSE(page->IsDirty());
   a->SetValue(-1000, false);
   page->Show(false);
-  EXPECT_EQ(page->GetChangedWhileHiddenCount(), 0u);
   EXPECT_EQ(a->GetValue(), global->GetValue(id));
+  EXPECT_EQ(page->GetQueuedEventCount(), 2u) << "the whole-section notice and the parameter's it held";
   const int paints = page->paints;
   page->Idle(16);
   EXPECT_EQ(page->paints, paints + 1);

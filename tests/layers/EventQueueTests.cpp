@@ -1,5 +1,5 @@
-// The page's queue of synth events: which runs collapse, what the handlers get back, and
-// events that arrive while the queue is being drained.
+// The page's queue of synth events: which runs collapse, what the handlers get back,
+// events that arrive while the queue is being drained, and what a held queue keeps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -47,14 +47,18 @@ TEST(EventQueueTest, OnlyRunsOfCurrentSoundAndWholeSectionEventsCollapse) {
          h.OnSectionChanged(Section(32));
        },
        {"8:0,0,0@32"}},
-      {"parameter changes never merge",
+      {"a parameter notice already waiting is not queued again",
        [&](RecordingHandler& h) {
          h.OnParamChanged(Section(16), 0x12);
          h.OnParamChanged(Section(16), 0x12);
          h.OnParamRefresh(Section(16), 3);
          h.OnParamRefresh(Section(16), 3);
+         h.OnParamRefresh(Section(16), 0x12);
+         h.OnParamChanged(Section(32), 0x12);
+         h.OnParamChanged(Section(16), 0x13);
+         h.OnParamChanged(Section(16), 0x12);
        },
-       {"10:18,0,0@16", "10:18,0,0@16", "9:3,0,0@16", "9:3,0,0@16"}},
+       {"10:18,0,0@16", "9:3,0,0@16", "9:18,0,0@16", "10:18,0,0@32", "10:19,0,0@16"}},
       {"a run is broken by another type",
        [&](RecordingHandler& h) {
          h.OnCurSoundChanged(Synth(8), s1);
@@ -93,6 +97,32 @@ TEST(EventQueueTest, EventsQueuedByAHandlerAreHandledInTheSameDrain) {
   h.OnParamChanged(Section(16), 1);
   h.DrainEvents();
   EXPECT_EQ(h.handled, (std::vector<std::string>{"10:1,0,0@16", "10:2,0,0@16", "10:3,0,0@16"}));
+}
+
+TEST(EventQueueTest, AHeldQueueKeepsOnlyTheLatestOfEachSynthNoticeAndOneNoticePerParameter) {
+  RecordingHandler h;
+  h.OnParamChanged(Section(16), 1);  // waiting when the page goes out of sight
+  h.HoldEvents();
+  for (int i = 0; i < 1000; ++i) {
+    const uint8_t sound[2] = {static_cast<uint8_t>(i / 128), static_cast<uint8_t>(i % 128)};
+    h.OnParamChanged(Section(16), i % 3);
+    h.OnCurSoundChanged(Synth(8), sound);
+    h.OnModeChanged(Synth(8), i % 5);
+    h.OnSectionChanged(Section(i % 2 == 0 ? 32 : 48));
+  }
+  h.OnParamRefresh(Section(48), 5);
+  EXPECT_EQ(h.GetQueuedEventCount(), 0u);
+  h.DrainEvents();
+  EXPECT_TRUE(h.handled.empty());
+
+  EXPECT_TRUE(h.ResumeEvents());
+  h.DrainEvents();
+  EXPECT_EQ(h.handled, (std::vector<std::string>{"3:4,0,0@8", "4:7,103,0@8", "8:0,0,0@48", "10:0,0,0@16",
+                                                 "10:1,0,0@16", "10:2,0,0@16", "9:5,0,0@48"}));
+  // Nothing is held twice, and notices queue again.
+  EXPECT_FALSE(h.ResumeEvents());
+  h.OnParamChanged(Section(16), 1);
+  EXPECT_EQ(h.GetQueuedEventCount(), 1u);
 }
 
 // The handlers get the arguments of their notice back, bytes as bytes.

@@ -47,6 +47,7 @@ class MainTabsTest : public PageFixture {
     ASSERT_NE(art, nullptr);
     main = std::make_unique<BackgroundLayer>(nullptr, synth.get());
     ASSERT_TRUE(main->Create(0, 0, art->GetWidth(), art->GetHeight(), editor.get()));
+    main->Show(false);  // as the editor shows it: a layer out of sight holds its notices
   }
   void TearDown() override {
     if (main) main->Destroy();

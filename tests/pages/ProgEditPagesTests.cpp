@@ -137,7 +137,7 @@ TEST_F(ProgPagesTest, TheSecondOscillatorsGraphsAndTheHighSelectorFollowTheOscil
   auto* filter1 = Open(std::make_unique<ProgFilterLayer>(synth.get(), 0));
   auto* filter2 = Open(std::make_unique<ProgFilterLayer>(synth.get(), 1));
   auto* amp = Open(std::make_unique<ProgAmpLayer>(synth.get()));
-  filter2->Hide(false);  // hidden pages follow the mode too
+  filter2->Hide(false);  // a hidden page follows the mode when it is shown
   struct Case {
     int mode;
     bool second;
@@ -148,11 +148,14 @@ TEST_F(ProgPagesTest, TheSecondOscillatorsGraphsAndTheHighSelectorFollowTheOscil
                         Case{1, true, multisample}}) {
     SCOPED_TRACE(c.mode);
     SetMode(c.mode);
+    EXPECT_EQ(filter2->GetQueuedEventCount(), 0u);
+    filter2->Show(false);
     for (int id : {ProgFilterLayer::kFilterGraph, ProgFilterLayer::kFilterEGGraph}) {
       ASSERT_NE(filter2->FindUpperControl(id), nullptr);
       EXPECT_EQ(filter2->FindUpperControl(id)->IsEnabled(), c.second);
       EXPECT_TRUE(filter1->FindUpperControl(id)->IsEnabled()) << "the first oscillator's filter always";
     }
+    filter2->Hide(false);
     EXPECT_EQ(amp->FindUpperControl(ProgAmpLayer::kAmp2Graph)->IsEnabled(), c.second);
     EXPECT_TRUE(amp->FindUpperControl(0x10000)->IsEnabled());
 

@@ -1,5 +1,6 @@
 // Notices from the MIDI input thread while the window thread is not pumped: what only
-// the latest value matters for arrives once with that value, the rest is bounded.
+// the latest value matters for (a section's parameters too) arrives once with that value,
+// the rest is bounded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,39 @@ TEST_F(Notices, AFloodWhileTheWindowThreadIsBusyArrivesCoalescedAndBounded) {
     Settle();
   }
   EXPECT_EQ(sink_.Count(AM_MIDIMESSAGE), 3u);
+}
+
+// Counts a section's parameter notices and the value each read when it came.
+class CParamCounter final : public ISectionSink {
+ public:
+  std::vector<std::pair<ParamId, int32_t>> told;
+  void OnSectionChanged(ISection*) override {}
+  void OnParamRefresh(ISection*, ParamId) override {}
+  void OnParamChanged(ISection* section, ParamId id) override { told.emplace_back(id, section->GetValue(id)); }
+};
+
+TEST_F(Notices, ProgramStepsAndParameterChangesWhileTheWindowThreadIsBusyArriveOnceWithTheLatest) {
+  MakeConnected();
+  Settle();
+  ISection* edit = synth_->GetSoundSection(3);
+  ASSERT_NE(edit, nullptr);
+  CParamCounter counter;
+  edit->AddSink(&counter);
+  sink_.events.clear();
+  auto* input = dynamic_cast<IRemoteMIDICallback*>(synth_.get());
+  ASSERT_NE(input, nullptr);
+  std::thread([&] {
+    for (int i = 0; i < 20000; ++i) {
+      input->OnRcvProgramChange(nullptr, 0, i % 128);
+      input->OnRcvParameterChange(nullptr, 3, 0x1C00, i % 100);
+      input->OnRcvParameterChange(nullptr, 3, 0x1C02, i % 50);
+    }
+  }).join();
+  Settle();
+  EXPECT_EQ(sink_.events, (std::vector<Event>{{AM_CURSOUND, 0, 19999 % 128, 0}}));
+  std::sort(counter.told.begin(), counter.told.end());
+  EXPECT_EQ(counter.told, (std::vector<std::pair<ParamId, int32_t>>{{0x1C00, 19999 % 100}, {0x1C02, 19999 % 50}}));
+  edit->RemoveSink(&counter);
 }
 
 // Writes down, for each notice, whether the calling thread held the UI lock.

@@ -396,7 +396,14 @@ void CUfwWindow::Invalidate(const CUfwRect* rect) {
         break;
       }
     }
-    if (!recorded) m_dirtyList.push_back(area);
+    if (!recorded && m_dirtyList.size() < kMaxDirtyAreas) {
+      m_dirtyList.push_back(area);
+    } else if (!recorded) {
+      // A burst of changes never grows the list: the last entry takes in the new area.
+      CUfwRect& last = m_dirtyList.back();
+      last = CUfwRect{std::min(last.left, area.left), std::min(last.top, area.top), std::max(last.right, area.right),
+                      std::max(last.bottom, area.bottom)};
+    }
   }
   m_dirtyLock->Release();
 }

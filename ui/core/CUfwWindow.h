@@ -4,6 +4,7 @@
 // bottom) and the record of areas still to be composed. Mouse events enter through the
 // screen-coordinate operations and go to the layers from the top down.
 #include <atomic>
+#include <cstddef>
 #include <vector>
 
 #include "ui/core/CUfwKeyFocus.h"
@@ -153,6 +154,7 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
   CUfwWindowLayer* m_rootLayer = nullptr;
   std::vector<CUfwWindowLayer*> m_layers;
   CUfwRect m_dirtyRect{0, 0, 0, 0};
+  static constexpr std::size_t kMaxDirtyAreas = 256;
   std::vector<CUfwRect> m_dirtyList;
   int m_invalidationMode = 0;
   std::atomic<bool> m_presentsHeld{false};
