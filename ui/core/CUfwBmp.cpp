@@ -91,12 +91,14 @@ void CUfwBmp::CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY) {
   if (!source) return;
   uint8_t* dst = LockBits();
   if (!dst) return;
-  uint8_t* src = source->LockBits();
+  // The source is often a font strip that other threads draw from at the same time: it is
+  // only read, so its lock count (which is not shared safely) stays untouched.
+  const uint8_t* src = source->Pixels();
   if (!src) {
     UnlockBits();
     return;
   }
-  const int dstStride = GetStride(), srcStride = source->GetStride();
+  const int dstStride = GetStride(), srcStride = source->m_width * 4;
   const uint32_t tb = colour & 0xFF, tg = (colour >> 8) & 0xFF, tr = (colour >> 16) & 0xFF,
                  ta = colour >> 24;
   for (int y = 0; y < m_height; ++y) {
@@ -115,7 +117,6 @@ void CUfwBmp::CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY) {
       d[3] = uint8_t((s[3] * ta) >> 8);
     }
   }
-  source->UnlockBits();
   UnlockBits();
 }
 
