@@ -17,7 +17,7 @@ namespace {
 // The window's size is the background art's, read from the catalogue the art is drawn
 // from: a host asks for it before the editor opens, and no picture is decoded for that.
 // (A name missing from the catalogue does not compile.)
-constexpr Q27Skins::SkinRow kBackgroundSpec = *Q27Skins::FindSkin(BackgroundLayer::kBackgroundSkin);
+constexpr Q27Skins::SkinRow kBackgroundRow = *Q27Skins::FindSkin(BackgroundLayer::kBackgroundSkin);
 }  // namespace
 
 Q27VstEditor::Q27VstEditor(Q27Vst* effect, Q27Q0::IRemoteSynth* synth)
@@ -64,8 +64,8 @@ bool Q27VstEditor::Exit() {
 }
 
 void Q27VstEditor::GetBackgroundSize(int* width, int* height) {
-  *width = kBackgroundSpec.width;
-  *height = kBackgroundSpec.Height();
+  *width = kBackgroundRow.width;
+  *height = kBackgroundRow.Height();
 }
 
 // Both come from the MIDI threads, never the audio thread: they may wake the repaint thread.
