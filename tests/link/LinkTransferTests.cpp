@@ -101,8 +101,8 @@ TEST_F(LinkFixture, ChangesAndWritesAreAnsweredByTheInstrument) {
   EXPECT_EQ(link_->SendArppatParameterChange(10, 7, 2, 5), QS_OK);
   EXPECT_EQ(link_->SendExtControlParameterChange(5, 24, 0), QS_OK);
   EXPECT_EQ(link_->SendModeChange(4), QS_OK);
-  EXPECT_EQ(link_->GetMode(), 4);
-  EXPECT_EQ(sim_->mode, 4);
+  EXPECT_EQ(link_->GetMode(), kModeMulti);
+  EXPECT_EQ(sim_->mode, kModeMulti);
   EXPECT_EQ(link_->RequestMultiWrite(12), QS_OK);
   EXPECT_EQ(sim_->Block(kMultiOffset + 12 * kMultiSize, kMultiSize), sim_->Block(kCurMultiOffset, kMultiSize));
   EXPECT_EQ(link_->RequestProgWrite(3, 127), QS_OK);
@@ -116,7 +116,7 @@ TEST_F(LinkFixture, ChangesAndWritesAreAnsweredByTheInstrument) {
   sim_->loadError = 0;
   EXPECT_EQ(link_->SendParameterChange(3, 0x10, 1), QE_FAIL);
   EXPECT_EQ(link_->SendModeChange(2), QE_FAIL);
-  EXPECT_EQ(link_->GetMode(), 2);  // the link takes the mode whatever the answer
+  EXPECT_EQ(link_->GetMode(), kModeProgramPlay);  // the link takes the mode whatever the answer
   sim_->writeError = 0;
   EXPECT_EQ(link_->RequestProgWrite(0, 0), QE_FAIL);
 }
