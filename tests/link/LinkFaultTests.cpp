@@ -215,7 +215,7 @@ TEST_F(LinkFixture, AWedgedPortHoldsACallWithoutDialogNoLongerThanItsWait) {
   } calls[] = {
       {"parameter", 0, [&] { return link_->SendParameterChange(3, 1, 1); }},
       {"drum kit parameter", 0, [&] { return link_->SendDrumkitParameterChange(1, 60, 2, 3); }},
-      {"mode", 0, [&] { return link_->SendModeChange(2); }},
+      {"mode", 0, [&] { return link_->SendModeChange(kModeProgramPlay); }},
       {"parameter behind notes", 8, [&] { return link_->SendParameterChange(3, 1, 1); }},
   };
   for (const auto& c : calls) {
