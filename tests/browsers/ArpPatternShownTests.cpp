@@ -53,10 +53,10 @@ class ArpPatternShown : public BrowserFixture {
 
 TEST_F(ArpPatternShown, OnePatternShowsEverywhereAndItIsTheSoundsOwn) {
   OpenEditor();
-  SetMode(2);
+  SetMode(kModeProgramPlay);
   ISection* program = synth->GetSoundSection(kSectionProgEdit);
   const int held = program->GetValue(kProgramPattern);
-  SetMode(6);
+  SetMode(kModeGlobal);
   GlobalArpeggioPatternLayer* page = PatternPage();
   ASSERT_NE(page, nullptr);
   ExpectShows(page, held);
@@ -73,7 +73,7 @@ TEST_F(ArpPatternShown, OnePatternShowsEverywhereAndItIsTheSoundsOwn) {
   EXPECT_EQ(CodesOf(sim->Received(), kPlayPattern, chosen), std::vector<int>{kCodeProgPlay});
   EXPECT_TRUE(CodesOf(sim->Received(), GlobalArpeggioPatternLayer::kPatternNo, chosen).empty());
   // Program play shows it.
-  SetMode(2);
+  SetMode(kModeProgramPlay);
   Tick(5);
   CUfwControl* played = PlayPageControl(kPlayPattern);
   ASSERT_NE(played, nullptr);
@@ -82,7 +82,7 @@ TEST_F(ArpPatternShown, OnePatternShowsEverywhereAndItIsTheSoundsOwn) {
   // The instrument's data come back while the page shows, its program holding another
   // pattern (chosen on its panel): that one is shown, and the page's last choice is not
   // written over it.
-  SetMode(6);
+  SetMode(kModeGlobal);
   int panel = 30;
   while (panel == held || panel == chosen) ++panel;
   sim->Between([&] { sim->Memory()[kCurProgramOffset + kProgramPatternByte] = static_cast<uint8_t>(panel); });

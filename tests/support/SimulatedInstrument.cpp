@@ -237,11 +237,11 @@ void CSimulatedInstrument::HandleShort(const Bytes& m) {
 // A selected sound is loaded into its edit buffer: edits start from the stored sound.
 void CSimulatedInstrument::Select(uint8_t bank, uint8_t number) {
   if (number > 127) return;
-  if (mode <= 1) {
+  if (mode <= kModeCombiEdit) {
     combi[0] = bank, combi[1] = number;
     if (bank < kCombiBankCount)
       memcpy(&memory_[kCurCombiOffset], &memory_[kCombiOffset + (bank * 128u + number) * kCombiSize], kCombiSize);
-  } else if (mode <= 3) {
+  } else if (mode <= kModeProgramEdit) {
     program[0] = bank, program[1] = number;
     if (bank < ProgramBankCount(model_))  // the GM banks are not in this memory
       memcpy(&memory_[kCurProgramOffset], &memory_[kProgramOffset + (bank * 128u + number) * kProgramSize],
@@ -260,9 +260,9 @@ void CSimulatedInstrument::SelectMultiNumber(uint8_t number) {
 // parameters (laid out by effect type), combinations, multis and the global settings
 // are only logged.
 void CSimulatedInstrument::StoreParameter(uint8_t sectionCode, int id, int value) {
-  if (sectionCode != 2 && sectionCode != 3) return;
-  const std::span<const ParamDef> rows =
-      sectionCode == 3 ? std::span<const ParamDef>(kProgramEditRows) : std::span<const ParamDef>(kProgramPlayRows);
+  if (sectionCode != kModeProgramPlay && sectionCode != kModeProgramEdit) return;  // a section's code is its mode
+  const std::span<const ParamDef> rows = sectionCode == kModeProgramEdit ? std::span<const ParamDef>(kProgramEditRows)
+                                                                         : std::span<const ParamDef>(kProgramPlayRows);
   constexpr uint32_t kNotInBuffer = kParamPrivateBlock | kParamSectionByte | kParamReadOnly | kParamReadOnly2;
   // Where ids repeat, the last row holds.
   const auto row = std::find_if(rows.rbegin(), rows.rend(), [&](const ParamDef& r) { return r.id == id; });
