@@ -43,6 +43,10 @@ void BM_ConnectWithPausesAndSynchronise(benchmark::State& state) {
   options.link.createOut = [] { return MIDIIO_Virtual::CreateMIDIOut(); };
   options.link.createIn = [] { return MIDIIO_Virtual::CreateMIDIIn(); };
   options.link.timing.pauseScalePercent = static_cast<uint32_t>(state.range(0));
+  // On a busy machine the simulator's identity answer can miss the instrument's 100 ms:
+  // a connection that fails skips the run, and a skipped repetition crashes the
+  // benchmark library's statistics (Debian's 1.7.1).
+  options.link.timing.identityWaitMs = 2000;
   options.preferencesHome = home;
   options.timing.stepPauseMs = state.range(0) == 0 ? 0 : options.timing.stepPauseMs;
   for (auto _ : state) {
