@@ -221,7 +221,9 @@ bool BackgroundLayer::OpenDialogPage(UfwOwned<CTabPageLayer> page, const char* t
   m_modalLayer->Show(false);
   m_modalLayer->SetDirty();
   UfwOwned<CTabControl> tab(new CTabControl());
-  const TabControlParams p{4, 83, 0, tabs->GetHeight(), 154, 31, 2, 2, 5, tabs, m_background, 4, 83};
+  const TabControlParams p{.x = 4, .y = 83, .height = tabs->GetHeight(), .tabWidth = 154, .tabHeight = 31,
+                           .tabGap = 2, .firstTabExtra = 2, .lastTabExtra = 5, .tabs = tabs,
+                           .background = m_background, .backgroundX = 4, .backgroundY = 83};
   if (!tab->Create(&p, kDialogTab, 0)) {
     CloseModalLayer();
     return false;

@@ -198,9 +198,15 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   UfwOwned<CTabControl> BuildCombiTab();
   UfwOwned<CTabControl> BuildMultiTab();
   UfwOwned<CTabControl> BuildGlobalTab();
+  // The geometry of a main strip; a width of 0 takes the tabs bitmap's.
+  struct MainTabShape {
+    int width = 0;
+    int tabWidth = 0;
+    int gap = 0;
+    int lastExtra = 0;
+  };
   // A hidden main strip with the pages of its place; null without its skin.
-  UfwOwned<CTabControl> BuildMainTab(int id, int place, const char* tabSkin, int width, int tabWidth, int gap,
-                                     int lastExtra);
+  UfwOwned<CTabControl> BuildMainTab(int id, int place, const char* tabSkin, const MainTabShape& shape);
   // The page listed as a note receiver when it is one, and so are the pages of its lower strip.
   void RegisterMIDIReceivers(CTabPageLayer* page);
   // Listed once, when it is a note receiver.

@@ -177,7 +177,9 @@ void BackgroundLayer::BuildKnobs() {
   for (int k = 0; k < 4; ++k) {
     auto* knob = new CUfwCtrlKnob();
     if (frames != nullptr) {
-      const UfwCtrlKnobParams p{kKnobX[k], 29, 0, 0, frames, m_background, kKnobX[k], 29, 127, 0, 0, 127, 1};
+      const UfwCtrlKnobParams p{.x = kKnobX[k], .y = 29, .frames = frames, .background = m_background,
+                                .backgroundX = kKnobX[k], .backgroundY = 29, .frameCount = 127, .min = 0, .max = 127,
+                                .step = 1};
       knob->Create(&p, kRealtimeKnob + k, 0);
     }
     m_knobs[k] = Adopt(knob);
@@ -187,12 +189,13 @@ void BackgroundLayer::BuildKnobs() {
 // ---------------------------------------------------------------------------------
 // Tab strips and their pages
 
-UfwOwned<CTabControl> BackgroundLayer::BuildMainTab(int id, int place, const char* tabSkin, int width, int tabWidth,
-                                                    int gap, int lastExtra) {
+UfwOwned<CTabControl> BackgroundLayer::BuildMainTab(int id, int place, const char* tabSkin, const MainTabShape& shape) {
   CUfwBmp* tabs = Skin(tabSkin);
   if (tabs == nullptr) return nullptr;
   UfwOwned<CTabControl> tab(new CTabControl());
-  const TabControlParams p{244, 82, width, 0, tabWidth, 32, gap, 2, lastExtra, tabs, m_background, 244, 82};
+  const TabControlParams p{.x = 244, .y = 82, .width = shape.width, .tabWidth = shape.tabWidth, .tabHeight = 32,
+                           .tabGap = shape.gap, .firstTabExtra = 2, .lastTabExtra = shape.lastExtra, .tabs = tabs,
+                           .background = m_background, .backgroundX = 244, .backgroundY = 82};
   if (!tab->Create(&p, id, 0)) return nullptr;
   tab->Hide(false);
   AddControl(tab.get(), false);
@@ -226,19 +229,20 @@ void BackgroundLayer::RegisterMIDIReceivers(CTabPageLayer* page) {
 }
 
 UfwOwned<CTabControl> BackgroundLayer::BuildProgTab() {
-  UfwOwned<CTabControl> tab = BuildMainTab(kProgTab, kPlaceProg, "Tab_Prog_Main", m_mainWidth, 54, 3, 9);
+  UfwOwned<CTabControl> tab = BuildMainTab(kProgTab, kPlaceProg, "Tab_Prog_Main",
+                                           {.width = m_mainWidth, .tabWidth = 54, .gap = 3, .lastExtra = 9});
   ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
   return tab;
 }
 
 UfwOwned<CTabControl> BackgroundLayer::BuildCombiTab() {
-  UfwOwned<CTabControl> tab = BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", 0, 61, 2, 4);
+  UfwOwned<CTabControl> tab = BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", {.tabWidth = 61, .gap = 2, .lastExtra = 4});
   ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
   return tab;
 }
 
 UfwOwned<CTabControl> BackgroundLayer::BuildMultiTab() {
-  UfwOwned<CTabControl> tab = BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", 0, 61, 2, 4);
+  UfwOwned<CTabControl> tab = BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", {.tabWidth = 61, .gap = 2, .lastExtra = 4});
   ForEachPage(tab.get(), [this](CTabPageLayer* page) {
     RegisterMIDIReceivers(page);
     if (auto* columns = dynamic_cast<CombiMultiLayerBase*>(page)) m_trackShiftPages.push_back(columns);
@@ -247,7 +251,8 @@ UfwOwned<CTabControl> BackgroundLayer::BuildMultiTab() {
 }
 
 UfwOwned<CTabControl> BackgroundLayer::BuildGlobalTab() {
-  UfwOwned<CTabControl> tab = BuildMainTab(kGlobalTab, kPlaceGlobal, "Tab_Global_Main_Q70", m_mainWidth, 61, 2, 4);
+  UfwOwned<CTabControl> tab = BuildMainTab(kGlobalTab, kPlaceGlobal, "Tab_Global_Main_Q70",
+                                           {.width = m_mainWidth, .tabWidth = 61, .gap = 2, .lastExtra = 4});
   // Only the pages themselves; their lower strips type nothing played.
   ForEachPage(tab.get(), [this](CTabPageLayer* page) { AddNoteReceiver(page); });
   return tab;
@@ -272,7 +277,9 @@ void BackgroundLayer::BuildMainTabs() {
 void BackgroundLayer::BuildBlueBrowserTab() {
   CUfwBmp* tabs = Skin("Tab_BlueBrowser_Browser");
   UfwOwned<CTabControl> tab(tabs != nullptr ? new CTabControl() : nullptr);
-  const TabControlParams p{4, 83, 0, 0, 76, 31, 2, 2, 5, tabs, m_background, 4, 83};
+  const TabControlParams p{.x = 4, .y = 83, .tabWidth = 76, .tabHeight = 31, .tabGap = 2, .firstTabExtra = 2,
+                           .lastTabExtra = 5, .tabs = tabs, .background = m_background, .backgroundX = 4,
+                           .backgroundY = 83};
   if (tab != nullptr && tab->Create(&p, kBlueBrowserTab, 0)) {
     AddControl(tab.get(), false);
     tab->SetListener(this);
@@ -317,8 +324,10 @@ bool BackgroundLayer::BuildWheels() {
   } kWheels[2] = {{91, 640, 1}, {112, 0, 0}};
   for (int u = 0; u < 2; ++u) {
     UfwOwned<CUfwCtrlWheel> wheel(new CUfwCtrlWheel());
-    const UfwCtrlWheelParams p{kWheels[u].x, 539, 0, 0, frames, m_background, kWheels[u].x, 539, 128, 0, 1270, 10,
-                               kWheels[u].start, kWheels[u].spring};
+    const UfwCtrlWheelParams p{.x = kWheels[u].x, .y = 539, .frames = frames, .background = m_background,
+                               .backgroundX = kWheels[u].x, .backgroundY = 539, .frameCount = 128, .min = 0,
+                               .max = 1270, .step = 10, .springValue = kWheels[u].start,
+                               .springBack = kWheels[u].spring};
     if (frames == nullptr || !wheel->Create(&p, kWheel, u)) return false;
     wheel->SetValue(kWheels[u].start, false);
     (u == 0 ? m_pitchWheel : m_modWheel) = Adopt(wheel.release());

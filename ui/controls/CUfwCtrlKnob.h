@@ -6,15 +6,15 @@
 #include "ui/controls/UfwLinearDrag.h"
 
 struct UfwCtrlKnobParams {
-  int x, y;
-  int width, height;  // 0: the strip's width, the strip's height / frameCount
-  CUfwBmp* frames;    // required
-  CUfwBmp* background;
-  int backgroundX, backgroundY;
-  int frameCount;
-  int reserved;
-  int min, max;
-  int step;  // linear mode's step per pixel without Shift
+  int x = 0, y = 0;
+  int width = 0, height = 0;  // 0: the strip's width, the strip's height / frameCount
+  CUfwBmp* frames = nullptr;  // required
+  CUfwBmp* background = nullptr;
+  int backgroundX = 0, backgroundY = 0;
+  int frameCount = 0;
+  int reserved = 0;
+  int min = 0, max = 0;
+  int step = 0;  // linear mode's step per pixel without Shift
 };
 
 class CUfwCtrlKnob : public CUfwControl {
@@ -51,16 +51,16 @@ class CUfwCtrlKnob : public CUfwControl {
 };
 
 struct UfwCtrlWheelParams {
-  int x, y;
-  int width, height;  // 0: the strip's width, the strip's height / frameCount
-  CUfwBmp* frames;    // required
-  CUfwBmp* background;
-  int backgroundX, backgroundY;
-  int frameCount;
-  int min, max;
-  int step;
-  int springValue;
-  int springBack;  // non-zero: releasing reports springValue
+  int x = 0, y = 0;
+  int width = 0, height = 0;  // 0: the strip's width, the strip's height / frameCount
+  CUfwBmp* frames = nullptr;  // required
+  CUfwBmp* background = nullptr;
+  int backgroundX = 0, backgroundY = 0;
+  int frameCount = 0;
+  int min = 0, max = 0;
+  int step = 0;
+  int springValue = 0;
+  int springBack = 0;  // non-zero: releasing reports springValue
 };
 
 // A frame-strip wheel dragged up and down, optionally springing back to its rest value.
