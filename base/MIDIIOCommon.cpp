@@ -261,9 +261,9 @@ bool CMIDIOutBase::IsOpen() {
   return open_;
 }
 
-bool CMIDIOutBase::SendShort(const uint8_t* bytes, uint32_t length) {
+bool CMIDIOutBase::SendShort(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) {
   if (!IsOpen() || bytes == nullptr || length == 0) return false;
-  return TransmitShort(bytes, std::min<uint32_t>(length, 4));
+  return TransmitShort(bytes, std::min<uint32_t>(length, 4), timeoutMs);
 }
 
 bool CMIDIOutBase::SendLong(const uint8_t* data, uint32_t length, uint32_t timeoutMs) {

@@ -100,7 +100,7 @@ class CMIDIOutBase : public IMIDIOut {
   bool Open(const MIDIPortDesc& desc, uint32_t bufferCount, uint32_t bufferSize) override;
   void Close() override;
   bool IsOpen() override;
-  bool SendShort(const uint8_t* bytes, uint32_t length) override;
+  bool SendShort(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) override;
   bool SendLong(const uint8_t* data, uint32_t length, uint32_t timeoutMs) override;
 
  protected:
@@ -109,7 +109,7 @@ class CMIDIOutBase : public IMIDIOut {
   virtual std::vector<std::string> PortNames() = 0;
   virtual bool OpenPort(uint32_t index, const std::string& name) = 0;
   virtual void ClosePort() = 0;
-  virtual bool TransmitShort(const uint8_t* bytes, uint32_t length) = 0;
+  virtual bool TransmitShort(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) = 0;
   virtual LongResult TransmitLong(const uint8_t* data, uint32_t length, uint32_t timeoutMs) = 0;
 
   const char* prefix_;

@@ -186,11 +186,11 @@ class CALSAOut : public MIDIIO::CMIDIOutBase {
     wakeFd_ = -1;
   }
 
-  bool TransmitShort(const uint8_t* bytes, uint32_t length) override {
+  bool TransmitShort(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) override {
     std::lock_guard lock(mutex_);
     snd_seq_event_t ev;
     if (seq_ == nullptr || !codec_.EncodeShort(bytes, length, &ev)) return false;
-    return Output(&ev, length, 1000, false) == LongResult::Done;
+    return Output(&ev, length, timeoutMs, false) == LongResult::Done;
   }
 
   LongResult TransmitLong(const uint8_t* data, uint32_t length, uint32_t timeoutMs) override {

@@ -158,7 +158,7 @@ class CVirtualOut : public MIDIIO::CMIDIOutBase {
     pair_.reset();
   }
 
-  bool TransmitShort(const uint8_t* bytes, uint32_t length) override {
+  bool TransmitShort(const uint8_t* bytes, uint32_t length, uint32_t) override {
     return Push(false, bytes, length);
   }
 

@@ -49,8 +49,9 @@ class IMIDIOut {
   virtual bool Open(const MIDIPortDesc& desc, uint32_t bufferCount, uint32_t bufferSize) = 0;
   virtual void Close() = 0;
   virtual bool IsOpen() = 0;
-  // The first length bytes (at most 4) as one message, sent at once.
-  virtual bool SendShort(const uint8_t* bytes, uint32_t length) = 0;
+  // The first length bytes (at most 4) as one message, sent at once; a port with no
+  // room is waited for up to timeoutMs (false when it still has none).
+  virtual bool SendShort(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) = 0;
   // One piece of System Exclusive data of at most the buffer size; blocks until the port
   // is done with it or timeoutMs passes (false).
   virtual bool SendLong(const uint8_t* data, uint32_t length, uint32_t timeoutMs) = 0;

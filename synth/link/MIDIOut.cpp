@@ -67,7 +67,14 @@ void CMIDIOut::Flush() {
   head_ = count_ = 0;
 }
 
-void CMIDIOut::SendHead() {
+uint32_t CMIDIOut::ShortWait(uint64_t deadlineMs) const {
+  if (portFull_) return 0;
+  if (deadlineMs == 0) return kShortWaitMs;
+  const uint64_t now = Ufw::ProcessClock().NowMs();
+  return now >= deadlineMs ? 0 : static_cast<uint32_t>(std::min<uint64_t>(kShortWaitMs, deadlineMs - now));
+}
+
+void CMIDIOut::SendHead(uint64_t deadlineMs) {
   CUfwAutoLock out(outputMutex_);
   TimedShortMessage m;
   {
@@ -77,7 +84,7 @@ void CMIDIOut::SendHead() {
     head_ = (head_ + 1) % capacity_;
     --count_;
   }
-  port_->SendShort(m.bytes, m.length);
+  portFull_ = !port_->SendShort(m.bytes, m.length, ShortWait(deadlineMs));
 }
 
 bool CMIDIOut::HeadDue(uint32_t* waitMs) const {
@@ -90,7 +97,7 @@ bool CMIDIOut::HeadDue(uint32_t* waitMs) const {
   return false;
 }
 
-void CMIDIOut::SendDue() {
+void CMIDIOut::SendDue(uint64_t deadlineMs) {
   CUfwAutoLock out(outputMutex_);
   for (;;) {
     uint32_t waitMs = 0;
@@ -98,7 +105,7 @@ void CMIDIOut::SendDue() {
       CUfwAutoLock lock(queueLock_);
       if (!running_ || !HeadDue(&waitMs)) return;
     }
-    SendHead();
+    SendHead(deadlineMs);
   }
 }
 
@@ -118,7 +125,7 @@ void CMIDIOut::Run() {
         if (stopping) return;
         break;
       }
-      SendHead();
+      SendHead(0);
     }
   }
 }

@@ -35,7 +35,9 @@ class CMIDIOut {
   void Flush();
   // Sends at once every queued message that is due; the System Exclusive sender calls it
   // before a message, so that the instrument gets both kinds in the order they were sent.
-  void SendDue();
+  // With a deadline (process clock, ms; 0 for none) no message waits for the port past
+  // it, however many are queued.
+  void SendDue(uint64_t deadlineMs = 0);
   // Sends what is already due, ends the sender thread and closes the port.
   void Stop();
   bool IsRunning() const;
@@ -48,7 +50,11 @@ class CMIDIOut {
 
  private:
   void Run();
-  void SendHead();
+  // A port with no room holds one message this long at most.
+  static constexpr uint32_t kShortWaitMs = 1000;
+  void SendHead(uint64_t deadlineMs);
+  // Under the output mutex: how long the next message may wait for the port.
+  uint32_t ShortWait(uint64_t deadlineMs) const;
   // Under the queue lock: whether the oldest entry is due, else how long until it is.
   bool HeadDue(uint32_t* waitMs) const;
 
@@ -59,6 +65,9 @@ class CMIDIOut {
   uint32_t head_ = 0;  // oldest (earliest) entry
   uint32_t count_ = 0;
   CUfwCriticalSection outputMutex_;
+  // Under the output mutex: the last short message found the port without room. Until
+  // one gets through, the next are not waited for, so a wedged port costs one wait.
+  bool portFull_ = false;
   Ufw::AutoResetEvent wake_;
   Ufw::Thread thread_;
   bool running_ = false;  // under queueLock_

@@ -460,8 +460,8 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
     {
       CUfwAutoLock hold(out->OutputMutex());
       // Short messages sent before this one (a program change before the dump of its
-      // edit buffer) reach the instrument first.
-      out->SendDue();
+      // edit buffer) reach the instrument first, within the call's own wait.
+      out->SendDue(t.deadlineMs);
       // How long the next piece may wait for the port.
       const auto pieceWait = [&]() -> uint32_t {
         const uint32_t limit = options_.timing.sendLongTimeoutMs;

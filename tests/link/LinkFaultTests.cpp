@@ -142,8 +142,8 @@ TEST_F(LinkFixture, AWedgedPortFailsTheTransferAndNeverHangsDisconnect) {
 }
 
 // An output port that counts the sends that waited for the port in vain. A wedged one
-// takes no System Exclusive at all: each send fails at once, as if it had waited as long
-// as it was allowed, and that allowance is added up.
+// takes nothing at all: each send fails at once, as if it had waited as long as it was
+// allowed, and that allowance is added up.
 class CCountingOut final : public IMIDIOut {
  public:
   CCountingOut(std::atomic<int>* waitedInVain, std::atomic<bool>* wedged = nullptr,
@@ -153,7 +153,11 @@ class CCountingOut final : public IMIDIOut {
   bool Open(const MIDIPortDesc& d, uint32_t count, uint32_t size) override { return port_->Open(d, count, size); }
   void Close() override { port_->Close(); }
   bool IsOpen() override { return port_->IsOpen(); }
-  bool SendShort(const uint8_t* bytes, uint32_t length) override { return port_->SendShort(bytes, length); }
+  bool SendShort(const uint8_t* bytes, uint32_t length, uint32_t timeoutMs) override {
+    const bool sent = !(wedged_ && *wedged_) && port_->SendShort(bytes, length, timeoutMs);
+    if (!sent && allowed_) *allowed_ += timeoutMs;
+    return sent;
+  }
   bool SendLong(const uint8_t* data, uint32_t length, uint32_t timeoutMs) override {
     const bool sent = !(wedged_ && *wedged_) && port_->SendLong(data, length, timeoutMs);
     if (!sent && timeoutMs > 0) ++*waited_;
@@ -188,7 +192,9 @@ TEST_F(LinkFixture, AWedgedPortCostsOneTimeOutPerCallAndWorksAgainOnceItDrains) 
 }
 
 // An edit waits for its answer without a dialog, holding the window thread: with the
-// port wedged, what the call lets the port wait stays within the call's own wait.
+// port wedged, what the call lets the port wait stays within the call's own wait, however
+// many short messages are queued ahead of it. The sender thread may meet the wedge before
+// the call begins; that costs one short message's wait, outside the call.
 TEST_F(LinkFixture, AWedgedPortHoldsACallWithoutDialogNoLongerThanItsWait) {
   SxTiming t = FastTiming();
   t.replyWaitMs = SxTiming().replyWaitMs;
@@ -201,16 +207,24 @@ TEST_F(LinkFixture, AWedgedPortHoldsACallWithoutDialogNoLongerThanItsWait) {
   link_.reset(CreateRemoteMIDI(model_, o));
   ASSERT_TRUE(link_->ConnectToPorts(&rec_, false, sim_->Name().substr(0, 31), sim_->Name().substr(0, 31)));
   wedged = true;
-  const std::function<RemoteResult()> calls[] = {
-      [&] { return link_->SendParameterChange(3, 1, 1); },
-      [&] { return link_->SendDrumkitParameterChange(1, 60, 2, 3); },
-      [&] { return link_->SendModeChange(2); },
+  const uint8_t note[] = {0x95, 60, 100};
+  const struct {
+    const char* what;
+    int queuedAhead;  // short messages due when the call begins
+    std::function<RemoteResult()> call;
+  } calls[] = {
+      {"parameter", 0, [&] { return link_->SendParameterChange(3, 1, 1); }},
+      {"drum kit parameter", 0, [&] { return link_->SendDrumkitParameterChange(1, 60, 2, 3); }},
+      {"mode", 0, [&] { return link_->SendModeChange(2); }},
+      {"parameter behind notes", 8, [&] { return link_->SendParameterChange(3, 1, 1); }},
   };
-  for (const auto& call : calls) {
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.what);
     allowed = 0;
-    EXPECT_EQ(call(), QE_FAIL);
+    for (int i = 0; i < c.queuedAhead; ++i) ASSERT_EQ(link_->SendShortMessage(MIDIIO::NowMicros(), note, 3), QS_OK);
+    EXPECT_EQ(c.call(), QE_FAIL);
     EXPECT_GT(allowed, 0u);
-    EXPECT_LE(allowed, t.replyWaitMs);
+    EXPECT_LE(allowed, t.replyWaitMs + (c.queuedAhead > 0 ? 1000u : 0u));
   }
   wedged = false;
   EXPECT_EQ(link_->SendParameterChange(3, 1, 1), QS_OK);

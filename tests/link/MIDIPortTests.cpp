@@ -159,13 +159,13 @@ TEST_F(VirtualFixture, DeliversInOrderOnItsOwnThreadInPieces) {
   pair->SetPieceSize(Side::Peer, 100);
   const auto msg = SysEx(2500);
   const uint8_t noteOn[] = {0x90, 60, 100};
-  ASSERT_TRUE(hostOut->SendShort(noteOn, 3));
+  ASSERT_TRUE(hostOut->SendShort(noteOn, 3, 1000));
   for (size_t at = 0; at < msg.size(); at += 1024) {
     const uint32_t n = static_cast<uint32_t>(std::min<size_t>(1024, msg.size() - at));
     ASSERT_TRUE(hostOut->SendLong(msg.data() + at, n, 1000));
   }
   const uint8_t clock = 0xF8;
-  ASSERT_TRUE(hostOut->SendShort(&clock, 1));
+  ASSERT_TRUE(hostOut->SendShort(&clock, 1, 1000));
   ASSERT_TRUE(rec.WaitFor([&] { return rec.shorts_.size() == 2; }));
   std::lock_guard lock(rec.mutex_);
   EXPECT_EQ(rec.sysex_, msg);
@@ -193,7 +193,7 @@ TEST_F(VirtualFixture, LongSendsAreRefusedWhenTooLongStalledOrUnplugged) {
   pair->Unplug();
   EXPECT_FALSE(hostOut->SendLong(big.data(), 10, 20));
   const uint8_t noteOn[] = {0x90, 60, 100};
-  EXPECT_FALSE(hostOut->SendShort(noteOn, 3));
+  EXPECT_FALSE(hostOut->SendShort(noteOn, 3, 20));
   std::vector<MIDIPortDesc> ports;
   hostOut->EnumPorts(ports);
   for (const auto& p : ports) EXPECT_NE(p.name, name);

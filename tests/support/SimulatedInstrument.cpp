@@ -452,20 +452,20 @@ void CSimulatedInstrument::SelectSound(int bank, int number) {
   const uint8_t cc32[] = {static_cast<uint8_t>(0xB0 | g_), 32, static_cast<uint8_t>(bank)};
   const uint8_t pc[] = {static_cast<uint8_t>(0xC0 | g_), static_cast<uint8_t>(number)};
   std::lock_guard lock(sendMutex_);
-  out_->SendShort(cc0, 3);
-  out_->SendShort(cc32, 3);
-  out_->SendShort(pc, 2);
+  out_->SendShort(cc0, 3, 1000);
+  out_->SendShort(cc32, 3, 1000);
+  out_->SendShort(pc, 2, 1000);
 }
 
 void CSimulatedInstrument::SendShort(const Bytes& message) {
   std::lock_guard lock(sendMutex_);
-  out_->SendShort(message.data(), static_cast<uint32_t>(message.size()));
+  out_->SendShort(message.data(), static_cast<uint32_t>(message.size()), 1000);
 }
 
 void CSimulatedInstrument::SelectMulti(int number) {
   const uint8_t song[] = {0xF3, static_cast<uint8_t>(number)};
   std::lock_guard lock(sendMutex_);
-  out_->SendShort(song, 2);
+  out_->SendShort(song, 2, 1000);
 }
 
 void CSimulatedInstrument::ChangeMode(int newMode) {

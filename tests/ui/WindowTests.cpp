@@ -74,6 +74,19 @@ TEST_F(EditorTest, UpdateComposesOnlyAreasOfPositiveSizeInOrder) {
   EXPECT_EQ(presented[1].height, 5);
 }
 
+// A long session whose window nobody asks keeps only the latest areas, in order.
+TEST_F(EditorTest, TheRecordOfPresentedAreasIsBounded) {
+  native->TakePresented();
+  const uint8_t pixel[4] = {};
+  const int count = static_cast<int>(UfwHeadless::HeadlessWindow::kKeptAreas) + 100;
+  for (int i = 0; i < count; ++i) native->Present(i % 200, 0, 1, 1, pixel, 4);
+  const auto presented = native->TakePresented();
+  ASSERT_EQ(presented.size(), UfwHeadless::HeadlessWindow::kKeptAreas);
+  EXPECT_EQ(presented.front().x, 100 % 200);
+  EXPECT_EQ(presented.back().x, (count - 1) % 200);
+  EXPECT_TRUE(native->TakePresented().empty());
+}
+
 // ---------------------------------------------------------------------------------
 // Composition
 

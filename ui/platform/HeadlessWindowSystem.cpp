@@ -129,6 +129,7 @@ void HeadlessWindow::Present(int x, int y, int width, int height, const uint8_t*
   std::lock_guard hold(pixelsLock_);
   if (!alive_ || bgra == nullptr) return;
   ++presentCount_;
+  if (presented_.size() == kKeptAreas) presented_.pop_front();
   presented_.push_back(Area{x, y, width, height});
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + width, width_), y1 = std::min(y + height, height_);
@@ -173,8 +174,8 @@ int HeadlessWindow::PresentCount() const {
 
 std::vector<HeadlessWindow::Area> HeadlessWindow::TakePresented() {
   std::lock_guard hold(pixelsLock_);
-  std::vector<Area> areas;
-  areas.swap(presented_);
+  std::vector<Area> areas(presented_.begin(), presented_.end());
+  presented_.clear();
   return areas;
 }
 

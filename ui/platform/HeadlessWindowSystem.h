@@ -47,10 +47,12 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   int PresentCount() const;
   // The number of the last frame the window reported on the screen (MarkFrame).
   uint32_t PresentedFrame() const { return presentedFrame_.load(); }
-  // Area of each Present since the last call, in order.
+  // Area of each Present since the last call, in order; of a long run only the latest
+  // kKeptAreas, so that a window nobody asks keeps a bounded record.
   struct Area {
     int x, y, width, height;
   };
+  static constexpr size_t kKeptAreas = 4096;
   std::vector<Area> TakePresented();
 
   Ufw::CursorShape Cursor() const { return cursor_; }
@@ -114,7 +116,7 @@ class HeadlessWindow final : public Ufw::INativeWindow, private Ufw::MessageTarg
   std::vector<uint8_t> pixels_;
   int presentCount_ = 0;
   std::atomic<uint32_t> presentedFrame_{0};
-  std::vector<Area> presented_;
+  std::deque<Area> presented_;
 
   struct Posted {
     Ufw::NativeEvent event;
