@@ -1,7 +1,7 @@
 // The frame-strip knob in its three drag modes and the wheel.
 #include <cmath>
 
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/core/CUfwVstEditor.h"
 #include "ui/controls/CUfwCtrlKnob.h"
 
