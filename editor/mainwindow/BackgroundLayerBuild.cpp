@@ -208,6 +208,8 @@ UfwOwned<CTabControl> BackgroundLayer::BuildMainTab(int id, int place, const cha
     UfwOwned<CTabPageLayer> page(CreateMainPage(place, i, m_synth));
     if (page == nullptr) continue;
     if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(page.get())) edit->SetPageHost(this);
+    // Of the many pages a musician sees a few: each makes its controls when first shown.
+    page->BuildAtFirstShow();
     if (skin == nullptr || !page->CreateWithBackground(PageBackground{0, 0, skin}, m_window)) continue;
     page->SetDirty();
     // The strip lists the page; the teardown takes it with the strip.
@@ -222,29 +224,47 @@ void BackgroundLayer::AddNoteReceiver(CUfwWindowLayer* layer) {
     m_noteReceivers.push_back(receiver);
 }
 
-void BackgroundLayer::RegisterMIDIReceivers(CTabPageLayer* page) {
+void BackgroundLayer::RegisterMIDIReceivers(CTabPageLayer* page, bool withLower) {
+  if (!page->IsBuilt()) {
+    m_unbuiltPages.emplace_back(page, withLower);
+    return;
+  }
   AddNoteReceiver(page);
-  if (CTabControl* lower = page->GetLowerTabs())
+  if (CTabControl* lower = withLower ? page->GetLowerTabs() : nullptr)
     for (int i = 0; i < lower->GetPageCount(); ++i) AddNoteReceiver(lower->GetPage(i)->GetPageLayer());
+}
+
+void BackgroundLayer::RegisterBuiltPages() {
+  if (m_unbuiltPages.empty()) return;
+  std::vector<std::pair<CTabPageLayer*, bool>> waiting;
+  waiting.swap(m_unbuiltPages);
+  for (const auto& [page, withLower] : waiting) RegisterMIDIReceivers(page, withLower);
+}
+
+const std::vector<IMIDIReceiver*>& BackgroundLayer::GetNoteReceivers() {
+  RegisterBuiltPages();
+  return m_noteReceivers;
 }
 
 UfwOwned<CTabControl> BackgroundLayer::BuildProgTab() {
   UfwOwned<CTabControl> tab = BuildMainTab(kProgTab, kPlaceProg, "Tab_Prog_Main",
                                            {.width = m_mainWidth, .tabWidth = 54, .gap = 3, .lastExtra = 9});
-  ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
+  ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, true); });
   return tab;
 }
 
 UfwOwned<CTabControl> BackgroundLayer::BuildCombiTab() {
-  UfwOwned<CTabControl> tab = BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", {.tabWidth = 61, .gap = 2, .lastExtra = 4});
-  ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
+  UfwOwned<CTabControl> tab =
+      BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", {.tabWidth = 61, .gap = 2, .lastExtra = 4});
+  ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, true); });
   return tab;
 }
 
 UfwOwned<CTabControl> BackgroundLayer::BuildMultiTab() {
-  UfwOwned<CTabControl> tab = BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", {.tabWidth = 61, .gap = 2, .lastExtra = 4});
+  UfwOwned<CTabControl> tab =
+      BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", {.tabWidth = 61, .gap = 2, .lastExtra = 4});
   ForEachPage(tab.get(), [this](CTabPageLayer* page) {
-    RegisterMIDIReceivers(page);
+    RegisterMIDIReceivers(page, true);
     if (auto* columns = dynamic_cast<CombiMultiLayerBase*>(page)) m_trackShiftPages.push_back(columns);
   });
   return tab;
@@ -254,7 +274,7 @@ UfwOwned<CTabControl> BackgroundLayer::BuildGlobalTab() {
   UfwOwned<CTabControl> tab = BuildMainTab(kGlobalTab, kPlaceGlobal, "Tab_Global_Main_Q70",
                                            {.width = m_mainWidth, .tabWidth = 61, .gap = 2, .lastExtra = 4});
   // Only the pages themselves; their lower strips type nothing played.
-  ForEachPage(tab.get(), [this](CTabPageLayer* page) { AddNoteReceiver(page); });
+  ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, false); });
   return tab;
 }
 
@@ -362,6 +382,7 @@ bool BackgroundLayer::TearDownLayers() {
   if (m_blueData != nullptr) m_blueData->Detach();
   for (UfwOwned<CTabControl>& tab : m_mainTabs) DeleteTab(tab);
   m_noteReceivers.clear();
+  m_unbuiltPages.clear();
   m_trackShiftPages.clear();
   DestroyControls();
   m_knobs.fill(nullptr);
