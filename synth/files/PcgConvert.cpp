@@ -191,6 +191,20 @@ void LimitArpForP(uint8_t* b, int lowAt, int switchAt, int switchBit, int kind) 
   }
 }
 
+// A ']' program or combination of `size` bytes from the editor's: its template over
+// zeros, the head in place, the bytes up to the tempo kPShift further on, and those from
+// `tailFirst` to `last` `tailShift` further on.
+template <size_t N>
+void ExportBracket(const uint8_t* s, uint8_t* d, uint32_t size, const uint8_t (&plate)[N], int tailFirst, int tailShift,
+                   int last) {
+  std::memset(d, 0, size);
+  std::memcpy(d + kBracketTemplateAt, plate, N);
+  Copy(d, 0, s, 0, kHeadLast);
+  Copy(d, kHeadLast + 1 + kPShift, s, kHeadLast + 1, kTempo - 1);
+  Copy(d, tailFirst + tailShift, s, tailFirst, last);
+  d[kTempo + kPShift] = s[kTempo];
+}
+
 constexpr uint32_t ProgramSizeOf(uint8_t g) {
   return g == kPcgGenP ? 540 : g == kPcgGenC ? 444 : g == kPcgGenBracket ? 804 : 0;
 }
@@ -346,12 +360,7 @@ void ExportPcgProgram(int kind, int modelIndex, const uint8_t* source, uint8_t* 
     else if (riff > 382)
       PutBE16(d + kRiffAt, 0);
   } else if (g == kPcgGenBracket) {
-    std::memset(d, 0, ProgramSizeOf(g));
-    std::memcpy(d + kBracketTemplateAt, kBracketProgramTemplate, sizeof kBracketProgramTemplate);
-    Copy(d, 0, s, 0, kHeadLast);
-    Copy(d, kHeadLast + 1 + kPShift, s, kHeadLast + 1, kTempo - 1);
-    Copy(d, kBracketProgTailFirst + kBracketProgShift, s, kBracketProgTailFirst, kProgLast);
-    d[kTempo + kPShift] = s[kTempo];
+    ExportBracket(s, d, ProgramSizeOf(g), kBracketProgramTemplate, kBracketProgTailFirst, kBracketProgShift, kProgLast);
     ClearTempoFields(d, kArpLengthControl + kPShift, kChainAndOctave + kPShift);
   } else {
     std::memcpy(d, s, kPcgOwnProgramSize);
@@ -505,12 +514,7 @@ void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
     LimitArpForP(d, kCombiArpBPattern + kPShift, kArpSwitches + kPShift, 2, kind);
     timbresAt = kTimbreBase + kPShift;
   } else {
-    std::memset(d, 0, CombiSizeOf(g));
-    std::memcpy(d + kBracketTemplateAt, kBracketCombiTemplate, sizeof kBracketCombiTemplate);
-    Copy(d, 0, s, 0, kHeadLast);
-    Copy(d, kHeadLast + 1 + kPShift, s, kHeadLast + 1, kTempo - 1);
-    Copy(d, kBracketCombiTailFirst + kBracketCombiShift, s, kBracketCombiTailFirst, kCombiLast);
-    d[kTempo + kPShift] = s[kTempo];
+    ExportBracket(s, d, CombiSizeOf(g), kBracketCombiTemplate, kBracketCombiTailFirst, kBracketCombiShift, kCombiLast);
     timbresAt = kTimbreBase + kBracketCombiShift;
   }
   for (int t = 0; t < kTimbres; ++t) {
