@@ -237,6 +237,7 @@ inline constexpr SkinRow kSkins[] = {
     {"Container_Plane_260X21", Family::Container, 260, 21, 1},
     {"Container_Plane_298X43", Family::Container, 298, 43, 1},
     {"Container_HorizontalBar", Family::Container, 567, 21, 1},
+    {"Container_HorizontalBar_Checks", Family::Container, 567, 21, 1},
     {"Container_SectionLabel", Family::Container, 60, 23, 1},
     {"Container_MasterFX_Routing", Family::Container, 230, 95, 1},
     {"Container_UserScale_Octave", Family::Container, 420, 104, 1},

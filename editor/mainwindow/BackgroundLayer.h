@@ -43,7 +43,7 @@ class Q27Vst;
 struct UfwKeyboardLayout;
 
 struct BrowserRequest {
-  int kind;  // 0 About box, 1 red browser, 2 write browser
+  PageRequest kind;
   int a, b, c;
 };
 
@@ -108,10 +108,10 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
 
   // Requests carried out by the idle step, one per step.
   void PostRequest(const BrowserRequest& request);
-  void PostRequestArgs(int kind, int a, int b, int c);
-  void PostWriteRequest() override { PostRequestArgs(2, 0, 0, 0); }
+  void PostRequestArgs(PageRequest kind, int a, int b, int c);
+  void PostWriteRequest() override { PostRequestArgs(kRequestWriteBrowser, 0, 0, 0); }
   // What the edit pages ask for, carried out by the idle step like the others.
-  void PostBrowserRequest(int kind, int browserType, int pageKind, int paramId) override {
+  void PostBrowserRequest(PageRequest kind, int browserType, int pageKind, int paramId) override {
     PostRequestArgs(kind, browserType, pageKind, paramId);
   }
   bool PopRequest(BrowserRequest* out);

@@ -297,6 +297,50 @@ TEST_F(CombiMultiPagesTest, APlayedNoteIsTypedIntoTheZoneFieldBeingEdited) {
   }
 }
 
+// Each MIDI filter row names its controller in full ("MOD.Wheel", not a "CC#0" cut short),
+// and its caption ends before the bar's divider, clear of the row's check boxes.
+TEST_F(CombiMultiPagesTest, MIDIFilterCaptionsShowWholeLeftOfTheDividerAndTheCheckBoxes) {
+  const std::function<std::unique_ptr<EditTabPageLayerBase>(IRemoteSynth*)> makers[] = {
+      Maker<CombiMIDIFilterLayer>(), Maker<MultiMIDIFilterLayer>()};
+  for (const auto& make : makers) {
+    EditTabPageLayerBase* page = Open(make(synth.get()));
+    SCOPED_TRACE(typeid(*page).name());
+    std::set<std::string> captions;
+    for (int i = 0; i < page->GetPanelCount(); ++i) {
+      QEControlContainer* bar = page->GetPanel(i);
+      QEStaticText* caption = nullptr;
+      int firstBox = bar->GetX() + bar->GetWidth();
+      for (int k = 0; k < page->GetControlCount(); ++k) {
+        CUfwControl* c = page->GetControl(k);
+        const CUfwRect r = c->GetRect();
+        if (r.top < bar->GetY() || r.bottom > bar->GetY() + bar->GetHeight() || r.left < bar->GetX()) continue;
+        if (auto* label = dynamic_cast<QEStaticText*>(c)) caption = label;
+        else firstBox = std::min(firstBox, r.left);
+      }
+      if (caption == nullptr || bar->GetHeight() != 21) continue;  // the header row
+      const std::string text = TextOf(caption);
+      SCOPED_TRACE(text);
+      captions.insert(text);
+      // The divider: the darkest column of the bar's middle row, away from its ends.
+      CUfwBmp* skin = bar->GetBackground();
+      ASSERT_NE(skin, nullptr);
+      int divider = 0, darkest = 256;
+      for (int x = 40; x < skin->GetWidth() - 40; ++x) {
+        const uint8_t* p = skin->Pixels() + (static_cast<size_t>(skin->GetHeight() / 2) * skin->GetWidth() + x) * 4;
+        if (p[1] < darkest) darkest = p[1], divider = bar->GetX() + x;
+      }
+      const CUfwRect box = caption->TextBox();
+      EXPECT_LE(box.right, caption->GetRect().right);
+      EXPECT_LE(box.right, divider);
+      EXPECT_LT(divider, firstBox - 1);
+    }
+    EXPECT_EQ(captions.size(), 16u);
+    EXPECT_TRUE(captions.count("JS(Y+)/MOD.Wheel CC#01"));
+    page->Destroy();
+    pages.pop_back();
+  }
+}
+
 TEST_F(CombiMultiPagesTest, IndicatorsSelectTheTrackOfTheirPlaceRowTimesEightPlusColumn) {
   auto* page = Open(std::make_unique<MultiPlayLayer>(synth.get()));
   for (int r : {0, 1})
@@ -312,7 +356,7 @@ TEST_F(CombiMultiPagesTest, IndicatorsSelectTheTrackOfTheirPlaceRowTimesEightPlu
       ASSERT_NE(clicked, nullptr);
       page->OnControlAction(clicked, 3, 3, {});
       EXPECT_EQ(page->GetSelectedPanel(), 8 * r + c);
-      EXPECT_EQ(synth->GetSoundSection(4)->GetValue(CombiMultiLayerBase::kControlTrack), 8 * r + c);
+      EXPECT_EQ(synth->GetSoundSection(kModeMulti)->GetValue(CombiMultiLayerBase::kControlTrack), 8 * r + c);
     }
 }
 
@@ -330,7 +374,7 @@ TEST_F(CombiMultiPagesTest, MiniSelectorsCutLongNamesBetweenLetters) {
     ASSERT_NE(selector, nullptr);
     const int value = selector->GetValue();
     ASSERT_GE(value, 0);
-    const std::string name = GetSoundName(synth.get(), 2, MapBankIndex(value / 128), value % 128);
+    const std::string name = GetSoundName(synth.get(), kSoundProgram, MapBankIndex(value / 128), value % 128);
     const BitmapFont* font = QEDefaultSelectorFont();
     const CUfwRect r = selector->GetRect();
     const int width = r.right - r.left;
@@ -395,7 +439,7 @@ TEST_F(CombiMultiPagesTest, TheInsertPageFindsItsRoutedColumnsShownOrHidden) {
 }
 
 TEST_F(CombiMultiPagesTest, EffectEditorsRebuildForANewSoundAndTheRoutingSwitchesShowTheirTab) {
-  synth->SetMode(0);
+  synth->SetMode(kModeCombiPlay);
   auto* insert = Open(std::make_unique<CombiInsertFXLayer>(synth.get()));
   auto* master = Open(std::make_unique<CombiMasterFXLayer>(synth.get()));
   ASSERT_EQ(master->GetLowerTabs()->GetPageCount(), 4);

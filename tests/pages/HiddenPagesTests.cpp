@@ -22,8 +22,6 @@ namespace PageTest {
 namespace {
 
 constexpr int kNotices = 100000;
-constexpr uint8_t kModeProgEdit = 3;
-constexpr uint8_t kModeGlobal = 6;
 
 class HiddenPagesTest : public InstrumentFixture {
  protected:
@@ -154,7 +152,7 @@ TEST_F(HiddenPagesTest, AStreamOfTheInstrumentsChangesQueuesNothingInHiddenPages
   }
 
   // Each program page, shown, catches up at its first idle.
-  synth->SetMode(kModeProgEdit);
+  synth->SetMode(kModeProgramEdit);
   ASSERT_TRUE(PumpUntil([&] { return main->GetMainTab(BackgroundLayer::kPlaceProg)->IsVisible(); }, [&] { Idle(); }));
   CTabControl* tabs = main->GetMainTab(BackgroundLayer::kPlaceProg);
   int checked = 0;

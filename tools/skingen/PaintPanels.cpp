@@ -162,9 +162,12 @@ void PaintContainer(Canvas& c, const Q27Skins::SkinRow& plan, int) {
   if (name == "Container_MasterFX_Routing") return PaintRouting(c, w, h);
   if (name == "Container_UserScale_Octave") return PaintOctavePanel(c, w, h, 7);
   if (name == "Container_UserScale_Octave10") return PaintOctavePanel(c, w, h, 5);
-  if (name == "Container_HorizontalBar") {
+  if (StartsWith(name, "Container_HorizontalBar")) {
+    // The divider stands just before the row's first control: a list or field at 116, a
+    // check box at 131, which leaves the longer captions of check-box rows their room.
+    const double divider = name == "Container_HorizontalBar_Checks" ? 127.5 : 112.5;
     c.Plate(0, 0, w, h, 3, {0.20, 0.205, 0.215}, {0.15, 0.155, 0.16});
-    c.Line(112.5, 3, 112.5, h - 3, Palette::kEdgeDark, 1.0);
+    c.Line(divider, 3, divider, h - 3, Palette::kEdgeDark, 1.0);
     return;
   }
   if (name == "Container_SectionLabel") {

@@ -95,13 +95,13 @@ constexpr int kScaleRowY = 371;
 // ---- MIDI filter --------------------------------------------------------------------
 
 // Rows 4 to 6 are not in id order. Each caption fits between the bar's left end and its
-// divider at x 112.
+// divider, which this page's bars have just before the check boxes.
 constexpr struct {
   const char* caption;
   int n;
 } kFilterRows[] = {
     {"Program Change", 0x0F},       {"After Touch", 0x10},   {"Damper CC#64", 0x11},
-    {"Portamento SW CC#65", 0x12},  {"JS(Y+)/MOD CC#01", 0x14},
+    {"Portamento SW CC#65", 0x12},  {"JS(Y+)/MOD.Wheel CC#01", 0x14},
     {"JS(Y-) CC#02", 0x15},         {"JS X/PBend as AMS", 0x13},
     {"Ribbon CC#16", 0x16},         {"Knob1", 0x17},         {"Knob2", 0x18},
     {"Knob3", 0x19},                {"Knob4", 0x1A},         {"SW1", 0x1B},
@@ -143,8 +143,8 @@ void CombiMultiFamilyLayer::AddHeaderRow(PageBuilder& builder) {
 }
 
 PageBuilder CombiMultiFamilyLayer::AddRowBar(PageBuilder& builder, int y, const char* caption, int captionX,
-                                             int captionWidth) {
-  QEControlContainer* bar = builder.AddPanel("Container_HorizontalBar", 5, y, 0, 0, false);
+                                             int captionWidth, const char* skin) {
+  QEControlContainer* bar = builder.AddPanel(skin, 5, y, 0, 0, false);
   const PageBuilder inside = builder.Inside(bar);
   inside.Add({.kind = K::Label, .x = captionX, .y = 4, .w = captionWidth, .h = 13, .text = caption});
   return inside;
@@ -214,7 +214,7 @@ bool CombiMultiMIDIFilterLayer::BuildLayers() {
   AddHeaderRow(builder);
   int y = 26;
   for (const auto& row : kFilterRows) {
-    AddRowControls(AddRowBar(builder, y, row.caption, 5, 106), RowCheck(row.n));
+    AddRowControls(AddRowBar(builder, y, row.caption, 3, 123, "Container_HorizontalBar_Checks"), RowCheck(row.n));
     y += 23;
   }
   return CombiMultiFamilyLayer::BuildLayers();

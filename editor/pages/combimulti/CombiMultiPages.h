@@ -44,7 +44,7 @@ class CombiMultiFamilyLayer : public CombiMultiLayerBase {
   void AddHeaderRow(PageKit::PageBuilder& builder);
   // A horizontal bar at (5, y) with its caption; returns the builder for its inside.
   PageKit::PageBuilder AddRowBar(PageKit::PageBuilder& builder, int y, const char* caption, int captionX,
-                                 int captionWidth);
+                                 int captionWidth, const char* skin = "Container_HorizontalBar");
   // One control per column inside a row bar, bound to column base + plan.param and
   // shown with its track group.
   void AddRowControls(const PageKit::PageBuilder& bar, const PageKit::CtlPlan& plan);

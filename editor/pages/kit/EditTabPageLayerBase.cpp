@@ -90,7 +90,7 @@ bool EditTabPageLayerBase::OnControlAction(CUfwControl* control, int, int, UfwKe
   const ParamBinding binding = FindBinding(control);
   // An unbound selector or one of no browser kind takes the click and opens nothing.
   if (binding.id != -1 && type != -1 && m_host != nullptr)
-    m_host->PostBrowserRequest(1, type, GetSectionKind(), binding.id);
+    m_host->PostBrowserRequest(kRequestRedBrowser, type, GetSectionKind(), binding.id);
   return true;
 }
 
