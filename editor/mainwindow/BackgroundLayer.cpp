@@ -360,6 +360,8 @@ bool BackgroundLayer::OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifi
 // MIDI shown on screen
 
 void BackgroundLayer::SendToReceivers(uint8_t status, uint8_t data1, uint8_t data2) {
+  // Only a page shown can act on a note, and showing builds it: it is listed by now.
+  RegisterBuiltPages();
   for (IMIDIReceiver* receiver : m_noteReceivers) receiver->ReceiveMIDI(status, data1, data2);
 }
 

@@ -227,6 +227,8 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   Locked([&] {
     CTabControl* global = main->GetMainTab(BackgroundLayer::kPlaceGlobal);
     global->SelectTab(3);
+    // Shown now rather than at the next frame: a page makes its controls when first shown.
+    global->Redraw(0);
     auto* page = dynamic_cast<GlobalCategoryNameLayer*>(global->GetPage(3)->GetPageLayer());
     const ParamId name = kProgramCategoryNames + GetCurrentCategory(synth.get(), kSoundProgram);
     CUfwControl* field = page != nullptr ? page->FindControl(name, 0) : nullptr;

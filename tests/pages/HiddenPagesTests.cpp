@@ -39,13 +39,15 @@ class HiddenPagesTest : public InstrumentFixture {
     main.reset();
   }
 
-  // The pages of a place with the sub-pages of their lower tabs.
+  // The pages of a place with the sub-pages of their lower tabs, each built as after its
+  // first show.
   std::vector<QESynthLayer*> PagesOf(int place) {
     std::vector<QESynthLayer*> pages;
     const std::function<void(CTabControl*)> walk = [&](CTabControl* tabs) {
       for (int i = 0; tabs != nullptr && i < tabs->GetPageCount(); ++i) {
         auto* page = dynamic_cast<QESynthLayer*>(tabs->GetPage(i)->GetPageLayer());
         if (page == nullptr) continue;
+        page->BuildIfPending();
         pages.push_back(page);
         if (auto* tabPage = dynamic_cast<CTabPageLayer*>(page)) walk(tabPage->GetLowerTabs());
       }

@@ -62,6 +62,8 @@ CTabPageLayer* EditTabPageLayerBase::AddLayoutSubPage(int layerId, bool typing, 
 }
 
 void EditTabPageLayerBase::SelectLowerTab(int index, bool redraw) {
+  // A page not shown yet makes its strip now, so that it opens on the tab asked for.
+  BuildIfPending();
   CTabControl* strip = GetLowerTabs();
   if (strip == nullptr || index >= strip->GetPageCount()) return;
   strip->SelectTab(std::max(index, 0));
