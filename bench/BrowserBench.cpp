@@ -19,7 +19,7 @@
 namespace {
 
 struct OpenBrowser : BenchEditor {
-  OpenBrowser() : BenchEditor(2, false) {
+  OpenBrowser() : BenchEditor(Q27Q0::kModeProgramPlay, false) {
     // The main tabs settle first: their refresh shows the small page.
     for (int i = 0; i < 10; ++i) editor->idle();
     CTabControl* tab = editor->GetBackgroundLayer()->GetBlueBrowserTab();

@@ -28,8 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kModeProgEdit = 3;
-
 double SessionSeconds() {
   const char* text = std::getenv("Q27_HEAP_BENCH_SECONDS");
   const double seconds = text != nullptr ? std::atof(text) : 60.0;
@@ -99,9 +97,11 @@ void BM_PageSwitchesAndProgramSteps(benchmark::State& state) {
   }
   c.Idle(std::chrono::milliseconds(500));
   // Each mode with the place of the main window that shows it.
+  using namespace Q27Q0;
   static constexpr std::pair<int, int> kModes[] = {
-      {2, BackgroundLayer::kPlaceProg},  {3, BackgroundLayer::kPlaceProg},  {0, BackgroundLayer::kPlaceCombi},
-      {1, BackgroundLayer::kPlaceCombi}, {4, BackgroundLayer::kPlaceMulti}, {6, BackgroundLayer::kPlaceGlobal}};
+      {kModeProgramPlay, BackgroundLayer::kPlaceProg},  {kModeProgramEdit, BackgroundLayer::kPlaceProg},
+      {kModeCombiPlay, BackgroundLayer::kPlaceCombi},   {kModeCombiEdit, BackgroundLayer::kPlaceCombi},
+      {kModeMulti, BackgroundLayer::kPlaceMulti},       {kModeGlobal, BackgroundLayer::kPlaceGlobal}};
   for (auto _ : state) {
     std::pair<int, int> mode = kModes[0];
     int page = 0;
@@ -130,14 +130,14 @@ void BM_KnobStreamFromTheInstrument(benchmark::State& state) {
     state.SkipWithError("no connection to the simulated instrument");
     return;
   }
-  c.open.synth->SetMode(kModeProgEdit);
+  c.open.synth->SetMode(Q27Q0::kModeProgramEdit);
   c.Idle(std::chrono::milliseconds(500));
   struct Knob {
     Q27Q0::ParamId id;
     int32_t min, max;
   };
   std::vector<Knob> knobs;
-  Q27Q0::ISection* edit = c.open.synth->GetSoundSection(kModeProgEdit);
+  Q27Q0::ISection* edit = c.open.synth->GetSoundSection(Q27Q0::kModeProgramEdit);
   for (int32_t i = 0; edit != nullptr && i < edit->GetParamCount() && knobs.size() < 24; ++i) {
     Q27Q0::ParamDef row{};
     const Q27Q0::ParamId id = edit->GetParamId(i);
@@ -156,7 +156,7 @@ void BM_KnobStreamFromTheInstrument(benchmark::State& state) {
   std::thread panel([&] {
     for (int64_t n = 0; !stop; ++n) {
       const Knob& k = knobs[static_cast<size_t>(n) % knobs.size()];
-      c.sim.ChangeParameter(kModeProgEdit, k.id, k.min + static_cast<int32_t>(n / 7 % (k.max - k.min + 1)));
+      c.sim.ChangeParameter(Q27Q0::kModeProgramEdit, k.id, k.min + static_cast<int32_t>(n / 7 % (k.max - k.min + 1)));
       turns = n + 1;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

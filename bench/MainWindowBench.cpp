@@ -159,9 +159,9 @@ void BM_PageSwitch(benchmark::State& state) {
             },
                               [&] { return dynamic_cast<QELayerBase*>(tab->GetPage(next)->GetPageLayer()); }));
       }
-    for (const int mode : {0, 4, 2, 0, 4, 2}) {
-      const int place = mode == 0 ? BackgroundLayer::kPlaceCombi
-                                  : mode == 4 ? BackgroundLayer::kPlaceMulti : BackgroundLayer::kPlaceProg;
+    using namespace Q27Q0;
+    for (const int mode : {kModeCombiPlay, kModeMulti, kModeProgramPlay, kModeCombiPlay, kModeMulti, kModeProgramPlay}) {
+      const int place = BackgroundLayer::PlaceOfMode(mode);
       times.push_back(drawn([&] { open.synth->SetMode(mode); },
                             [&]() -> QELayerBase* {
                               CTabControl* t = main->GetMainTab(place);

@@ -115,7 +115,17 @@ void CTabPageLayer::Close() {
     if (auto* modal = dynamic_cast<ModalLayer*>(m_ownerTab->GetOwner())) modal->RequestClose();
 }
 
+void CTabPageLayer::BuildIfPending() {
+  if (!IsCreated() || IsBuilt()) return;
+  QESynthLayer::BuildIfPending();
+  // Built out of sight, its lower strip keeps its pages hidden until the page shows.
+  if (!IsVisible() && m_lowerTabs != nullptr) m_lowerTabs->HideAllPages();
+  SetDirty();
+}
+
 bool CTabPageLayer::Show(bool now) {
+  // A page built at its first show makes its controls before they are refreshed below.
+  BuildIfPending();
   const bool shown = QESynthLayer::Show(now);
   if (m_lowerTabs != nullptr) m_lowerTabs->ShowCurrentPage();
   return shown;

@@ -37,6 +37,7 @@ class CTabPageLayer : public QESynthLayer, public ITabPage {
   // Ends the open cycle; a page on a modal layer asks that layer to go.
   virtual void Close();
 
+  void BuildIfPending() override;
   bool Show(bool now) override;
   bool Hide(bool now) override;
   bool Move(int x, int y, bool redraw) override;

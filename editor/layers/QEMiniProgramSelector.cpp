@@ -28,12 +28,11 @@ void QEMiniProgramSelector::Draw(CUfwDrawContext* ctx) {
   ctx->DrawBitmap(left, top, m_skin->GetWidth(), m_skin->GetHeight(), m_skin, 0, 0);
   // No program (-1) shows the empty box.
   if (m_value >= 0) {
-    constexpr int kProgramMode = 2;
     const int bank = Q27Q0::MapBankIndex(m_value / 128);
     const int number = m_value - 128 * (m_value / 128);
-    const std::string line1 = Q27Q0::GetBankName(m_synth, kProgramMode, bank) + ":" +
-                              Q27Q0::FormatSoundNumber(m_synth, kProgramMode, bank, number);
-    const std::string line2 = Q27Q0::GetSoundName(m_synth, kProgramMode, bank, number);
+    const std::string line1 = Q27Q0::GetBankName(m_synth, Q27Q0::kSoundProgram, bank) + ":" +
+                              Q27Q0::FormatSoundNumber(m_synth, Q27Q0::kSoundProgram, bank, number);
+    const std::string line2 = Q27Q0::GetSoundName(m_synth, Q27Q0::kSoundProgram, bank, number);
     const uint32_t colour = TextColour();
     // Names too long for the box end at a whole letter.
     ctx->DrawText(left + 5, top + 3, UfwFitText(m_font, line1.c_str(), width - 10).c_str(), width - 10, m_font, colour,

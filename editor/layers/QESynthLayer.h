@@ -10,6 +10,7 @@
 
 #include "editor/layers/QELayerBase.h"
 #include "editor/layers/QERemoteSynthEventHandler.h"
+#include "synth/image/SynthMode.h"
 #include "synth/params/DisplayText.h"
 #include "synth/params/ParamDef.h"
 
@@ -20,13 +21,13 @@ struct EnvelopePoint;
 
 // The kind of a page's sections: the sound modes as they are, then the Global families.
 enum SectionKind : int {
-  kSectionCombiPlay = 0,
-  kSectionCombiEdit = 1,
-  kSectionProgPlay = 2,
-  kSectionProgEdit = 3,
-  kSectionMulti = 4,
+  kSectionCombiPlay = Q27Q0::kModeCombiPlay,
+  kSectionCombiEdit = Q27Q0::kModeCombiEdit,
+  kSectionProgPlay = Q27Q0::kModeProgramPlay,
+  kSectionProgEdit = Q27Q0::kModeProgramEdit,
+  kSectionMulti = Q27Q0::kModeMulti,
   kSectionNone = 5,
-  kSectionGlobal = 6,
+  kSectionGlobal = Q27Q0::kModeGlobal,
   kSectionDrumKit = 7,
   kSectionArpPattern = 8,
   kSectionExtControl = 9,

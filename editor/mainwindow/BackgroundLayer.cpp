@@ -106,10 +106,9 @@ void BackgroundLayer::OnIdle(int elapsedMs) {
   BrowserRequest request{};
   if (PopRequest(&request)) {
     switch (request.kind) {
-      case 0: OpenAboutLayer(); break;
-      case 1: OpenRedBrowser(request.a, request.b, request.c); break;
-      case 2: OpenWriteBrowser(); break;
-      default: break;
+      case kRequestAbout: OpenAboutLayer(); break;
+      case kRequestRedBrowser: OpenRedBrowser(request.a, request.b, request.c); break;
+      case kRequestWriteBrowser: OpenWriteBrowser(); break;
     }
   }
   if (m_refreshMainTabs) {
@@ -149,7 +148,7 @@ void BackgroundLayer::PostRequest(const BrowserRequest& request) {
   m_requests.push_back(request);
 }
 
-void BackgroundLayer::PostRequestArgs(int kind, int a, int b, int c) { PostRequest(BrowserRequest{kind, a, b, c}); }
+void BackgroundLayer::PostRequestArgs(PageRequest kind, int a, int b, int c) { PostRequest(BrowserRequest{kind, a, b, c}); }
 
 bool BackgroundLayer::PopRequest(BrowserRequest* out) {
   CUfwAutoLock hold(m_requestLock);
@@ -286,9 +285,9 @@ void BackgroundLayer::OpenWriteBrowser() {
   if (!CanOpenDialog()) return;
   const char* tab = nullptr;
   switch (m_synth->GetSoundMode()) {
-    case 0: tab = "Tab_Write_Combi"; break;
-    case 2: tab = "Tab_Write_Prog"; break;
-    case 4: tab = "Tab_Write_Multi"; break;
+    case kSoundCombi: tab = "Tab_Write_Combi"; break;
+    case kSoundProgram: tab = "Tab_Write_Prog"; break;
+    case kSoundMulti: tab = "Tab_Write_Multi"; break;
     default: return;
   }
   auto* browser = new WriteBrowser(m_synth, 0);
@@ -339,7 +338,7 @@ bool BackgroundLayer::DispatchLButtonDown(CUfwMouse* mouse, int x, int y, UfwKey
 
 bool BackgroundLayer::OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods) {
   QESynthLayer::OnLButtonDown(mouse, x, y, mods);
-  if (m_synth == nullptr || m_synth->GetMode() != 2) return true;
+  if (m_synth == nullptr || m_synth->GetMode() != kModeProgramPlay) return true;
   for (int i = 0; i < GetPanelCount(); ++i) {
     const QEControlContainer* pane = GetPanel(i);
     const int dx = x - pane->GetX(), dy = y - pane->GetY();
@@ -349,7 +348,7 @@ bool BackgroundLayer::OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifi
     std::fflush(stdout);
     {
       CUfwAutoLock hold(m_controlLock);
-      SelectModeTab(3, jump.page, jump.lowerTab);
+      SelectModeTab(kModeProgramEdit, jump.page, jump.lowerTab);
     }
     if (m_window != nullptr) m_window->ReleaseKeyFocus(nullptr);
     break;
@@ -361,6 +360,8 @@ bool BackgroundLayer::OnLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModifi
 // MIDI shown on screen
 
 void BackgroundLayer::SendToReceivers(uint8_t status, uint8_t data1, uint8_t data2) {
+  // Only a page shown can act on a note, and showing builds it: it is listed by now.
+  RegisterBuiltPages();
   for (IMIDIReceiver* receiver : m_noteReceivers) receiver->ReceiveMIDI(status, data1, data2);
 }
 
@@ -443,5 +444,5 @@ void BackgroundLayer::ShowLogoMenu(CUfwControl* logo) {
   menu.Destroy();
   if (m_aboutLayer != nullptr) return;
   if (chosen == 100) AllSoundOff();
-  if (chosen == 101) PostRequestArgs(0, 0, 0, 0);
+  if (chosen == 101) PostRequestArgs(kRequestAbout, 0, 0, 0);
 }

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/pagemenu/PageMenu.h"
@@ -43,7 +44,7 @@ class Q27Vst;
 struct UfwKeyboardLayout;
 
 struct BrowserRequest {
-  int kind;  // 0 About box, 1 red browser, 2 write browser
+  PageRequest kind;
   int a, b, c;
 };
 
@@ -108,10 +109,10 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
 
   // Requests carried out by the idle step, one per step.
   void PostRequest(const BrowserRequest& request);
-  void PostRequestArgs(int kind, int a, int b, int c);
-  void PostWriteRequest() override { PostRequestArgs(2, 0, 0, 0); }
+  void PostRequestArgs(PageRequest kind, int a, int b, int c);
+  void PostWriteRequest() override { PostRequestArgs(kRequestWriteBrowser, 0, 0, 0); }
   // What the edit pages ask for, carried out by the idle step like the others.
-  void PostBrowserRequest(int kind, int browserType, int pageKind, int paramId) override {
+  void PostBrowserRequest(PageRequest kind, int browserType, int pageKind, int paramId) override {
     PostRequestArgs(kind, browserType, pageKind, paramId);
   }
   bool PopRequest(BrowserRequest* out);
@@ -181,7 +182,8 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   CUfwControl* GetWheel(int userValue) const { return userValue == 0 ? m_pitchWheel : m_modWheel; }
   CUfwControl* GetModeSwitch(int place) const { return m_modeSwitches[place]; }
   int GetMainWidth() const { return m_mainWidth; }
-  const std::vector<IMIDIReceiver*>& GetNoteReceivers() const { return m_noteReceivers; }
+  // The pages built so far that show notes, and their lower pages.
+  const std::vector<IMIDIReceiver*>& GetNoteReceivers();
   const std::vector<CombiMultiLayerBase*>& GetTrackShiftPages() const { return m_trackShiftPages; }
   // The MIDI channel the keyboard and wheels play on.
   int PlayChannel();
@@ -199,10 +201,13 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   CTabControl* BuildGlobalTab();
   // A hidden main strip with the pages of its place; null without its skin.
   CTabControl* BuildMainTab(int id, int place, const char* tabSkin, int width, int tabWidth, int gap, int lastExtra);
-  // The page listed as a note receiver when it is one, and so are the pages of its lower strip.
-  void RegisterMIDIReceivers(CTabPageLayer* page);
+  // The page listed as a note receiver when it is one, and so are the pages of its lower
+  // strip (withLower); a page not yet built is listed once it is.
+  void RegisterMIDIReceivers(CTabPageLayer* page, bool withLower);
   // Listed once, when it is a note receiver.
   void AddNoteReceiver(CUfwWindowLayer* layer);
+  // Lists the receivers of the pages built at their first show since the last call.
+  void RegisterBuiltPages();
   void BuildBlueBrowserTab();
   void BuildKeyboard();
   bool BuildWheels();
@@ -272,6 +277,8 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   CTabControl* m_blueBrowserTab = nullptr;
   std::unique_ptr<BlueBrowserData> m_blueData;  // shared by the two blue browser pages
   std::vector<IMIDIReceiver*> m_noteReceivers;
+  // Main pages still waiting for their first show, with whether their lower pages show notes.
+  std::vector<std::pair<CTabPageLayer*, bool>> m_unbuiltPages;
   std::vector<CombiMultiLayerBase*> m_trackShiftPages;  // the Multi pages, in page order
   bool m_refreshMainTabs = false;
   bool m_browserRefresh = false;

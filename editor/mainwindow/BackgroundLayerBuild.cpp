@@ -211,6 +211,8 @@ CTabControl* BackgroundLayer::BuildMainTab(int id, int place, const char* tabSki
     CTabPageLayer* page = CreateMainPage(place, i, m_synth);
     if (page == nullptr) continue;
     if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(page)) edit->SetPageHost(this);
+    // Of the many pages a musician sees a few: each makes its controls when first shown.
+    page->BuildAtFirstShow();
     if (skin == nullptr || !page->CreateWithBackground(PageBackground{0, 0, skin}, m_window)) {
       delete page;
       continue;
@@ -227,28 +229,44 @@ void BackgroundLayer::AddNoteReceiver(CUfwWindowLayer* layer) {
     m_noteReceivers.push_back(receiver);
 }
 
-void BackgroundLayer::RegisterMIDIReceivers(CTabPageLayer* page) {
+void BackgroundLayer::RegisterMIDIReceivers(CTabPageLayer* page, bool withLower) {
+  if (!page->IsBuilt()) {
+    m_unbuiltPages.emplace_back(page, withLower);
+    return;
+  }
   AddNoteReceiver(page);
-  if (CTabControl* lower = page->GetLowerTabs())
+  if (CTabControl* lower = withLower ? page->GetLowerTabs() : nullptr)
     for (int i = 0; i < lower->GetPageCount(); ++i) AddNoteReceiver(lower->GetPage(i)->GetPageLayer());
+}
+
+void BackgroundLayer::RegisterBuiltPages() {
+  if (m_unbuiltPages.empty()) return;
+  std::vector<std::pair<CTabPageLayer*, bool>> waiting;
+  waiting.swap(m_unbuiltPages);
+  for (const auto& [page, withLower] : waiting) RegisterMIDIReceivers(page, withLower);
+}
+
+const std::vector<IMIDIReceiver*>& BackgroundLayer::GetNoteReceivers() {
+  RegisterBuiltPages();
+  return m_noteReceivers;
 }
 
 CTabControl* BackgroundLayer::BuildProgTab() {
   CTabControl* tab = BuildMainTab(kProgTab, kPlaceProg, "Tab_Prog_Main", m_mainWidth, 54, 3, 9);
-  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
+  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, true); });
   return tab;
 }
 
 CTabControl* BackgroundLayer::BuildCombiTab() {
   CTabControl* tab = BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", 0, 61, 2, 4);
-  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page); });
+  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, true); });
   return tab;
 }
 
 CTabControl* BackgroundLayer::BuildMultiTab() {
   CTabControl* tab = BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", 0, 61, 2, 4);
   ForEachPage(tab, [this](CTabPageLayer* page) {
-    RegisterMIDIReceivers(page);
+    RegisterMIDIReceivers(page, true);
     if (auto* columns = dynamic_cast<CombiMultiLayerBase*>(page)) m_trackShiftPages.push_back(columns);
   });
   return tab;
@@ -257,7 +275,7 @@ CTabControl* BackgroundLayer::BuildMultiTab() {
 CTabControl* BackgroundLayer::BuildGlobalTab() {
   CTabControl* tab = BuildMainTab(kGlobalTab, kPlaceGlobal, "Tab_Global_Main_Q70", m_mainWidth, 61, 2, 4);
   // Only the pages themselves; their lower strips type nothing played.
-  ForEachPage(tab, [this](CTabPageLayer* page) { AddNoteReceiver(page); });
+  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, false); });
   return tab;
 }
 
@@ -389,6 +407,7 @@ bool BackgroundLayer::TearDownLayers() {
     tab = nullptr;
   }
   m_noteReceivers.clear();
+  m_unbuiltPages.clear();
   m_trackShiftPages.clear();
   while (GetControlCount() > 0) {
     CUfwControl* control = GetControl(0);

@@ -35,9 +35,9 @@ struct AssignRow {
 };
 bool AssignRowOf(int soundMode, AssignRow* out) {
   switch (soundMode) {
-    case 0: *out = {kSectionCombiEdit, {0x04, 0x05}, {0x0A, 0x0B, 0x0C, 0x0D}}; return true;
-    case 2: *out = {kSectionProgEdit, {0x0C, 0x0D}, {0x12, 0x13, 0x14, 0x15}}; return true;
-    case 4: *out = {kSectionMulti, {0x03, 0x04}, {0x09, 0x0A, 0x0B, 0x0C}}; return true;
+    case kSoundCombi: *out = {kSectionCombiEdit, {0x04, 0x05}, {0x0A, 0x0B, 0x0C, 0x0D}}; return true;
+    case kSoundProgram: *out = {kSectionProgEdit, {0x0C, 0x0D}, {0x12, 0x13, 0x14, 0x15}}; return true;
+    case kSoundMulti: *out = {kSectionMulti, {0x03, 0x04}, {0x09, 0x0A, 0x0B, 0x0C}}; return true;
     default: return false;
   }
 }
@@ -45,10 +45,10 @@ bool AssignRowOf(int soundMode, AssignRow* out) {
 
 int BackgroundLayer::PlaceOfMode(int mode) {
   switch (mode) {
-    case 2:
-    case 3: return kPlaceProg;
-    case 4: return kPlaceMulti;
-    case 6: return kPlaceGlobal;
+    case kModeProgramPlay:
+    case kModeProgramEdit: return kPlaceProg;
+    case kModeMulti: return kPlaceMulti;
+    case kModeGlobal: return kPlaceGlobal;
     default: return kPlaceCombi;
   }
 }
@@ -72,9 +72,9 @@ void BackgroundLayer::SetText(CUfwControl* control, const std::string& text) {
 int BackgroundLayer::PlayChannel() {
   if (m_synth == nullptr) return 0;
   switch (SoundMode()) {
-    case 0:
-    case 2: return m_synth->GetGlobalChannel();
-    case 4: {
+    case kSoundCombi:
+    case kSoundProgram: return m_synth->GetGlobalChannel();
+    case kSoundMulti: {
       ISoundSection* multi = m_synth->GetSoundSection(kSectionMulti);
       if (multi == nullptr) return 0;
       const int track = multi->GetValue(0xFF16);
@@ -91,8 +91,8 @@ int BackgroundLayer::PlayChannel() {
 // Modes and main tabs
 
 void BackgroundLayer::SetModeBySwitch(int place) {
-  static constexpr int kModeOfPlace[4] = {0, 4, 2, 6};
-  const int mode = place >= 0 && place < 4 ? kModeOfPlace[place] : 0;
+  static constexpr SynthMode kModeOfPlace[4] = {kModeCombiPlay, kModeMulti, kModeProgramPlay, kModeGlobal};
+  const SynthMode mode = place >= 0 && place < 4 ? kModeOfPlace[place] : kModeCombiPlay;
   if (m_synth != nullptr) m_synth->SetMode(mode);
   for (int i = 0; i < 4; ++i)
     if (m_mainTabs[i] != nullptr && m_modeSwitches[i] != nullptr) m_modeSwitches[i]->SetValue(i == place ? 1 : 0, false);
@@ -112,12 +112,12 @@ void BackgroundLayer::SelectModeTab(int mode, int page, int lowerTab) {
   }
   int place = -1;
   switch (mode) {
-    case 0:
-    case 1: place = kPlaceCombi; break;
-    case 2:
-    case 3: place = kPlaceProg; break;
-    case 4: place = kPlaceMulti; break;
-    case 6: place = kPlaceGlobal; break;
+    case kModeCombiPlay:
+    case kModeCombiEdit: place = kPlaceCombi; break;
+    case kModeProgramPlay:
+    case kModeProgramEdit: place = kPlaceProg; break;
+    case kModeMulti: place = kPlaceMulti; break;
+    case kModeGlobal: place = kPlaceGlobal; break;
     default: return;
   }
   CTabControl* tab = m_mainTabs[place];
@@ -133,15 +133,15 @@ void BackgroundLayer::SelectModeTab(int mode, int page, int lowerTab) {
 void BackgroundLayer::RefreshMainTabs() {
   CUfwAutoLock hold(m_controlLock);
   if (m_modalLayer != nullptr) m_modalLayer->RequestClose();
-  const int mode = m_synth != nullptr ? m_synth->GetMode() : 0;
+  const int mode = m_synth != nullptr ? m_synth->GetMode() : int{kModeCombiPlay};
   const int place = PlaceOfMode(mode);
   int page = -1;
   switch (mode) {
-    case 0: page = 0; break;
-    case 1: page = m_mainTabs[kPlaceCombi] != nullptr && m_mainTabs[kPlaceCombi]->GetSelected() == 0 ? 1 : -1; break;
-    case 2: page = 0; break;
-    case 3: page = m_mainTabs[kPlaceProg] != nullptr && m_mainTabs[kPlaceProg]->GetSelected() == 0 ? 1 : -1; break;
-    case 4: page = 0; break;
+    case kModeCombiPlay: page = 0; break;
+    case kModeCombiEdit: page = m_mainTabs[kPlaceCombi] != nullptr && m_mainTabs[kPlaceCombi]->GetSelected() == 0 ? 1 : -1; break;
+    case kModeProgramPlay: page = 0; break;
+    case kModeProgramEdit: page = m_mainTabs[kPlaceProg] != nullptr && m_mainTabs[kPlaceProg]->GetSelected() == 0 ? 1 : -1; break;
+    case kModeMulti: page = 0; break;
     default: break;
   }
   if (m_pendingPage != -1) {
@@ -187,19 +187,19 @@ void BackgroundLayer::OnMainTabChosen(int id, int page) {
   switch (id) {
     case kCombiTab:
       if (page == 0)
-        m_synth->SetMode(0);
-      else if (mode != 1)
-        m_synth->SetMode(1);
+        m_synth->SetMode(kModeCombiPlay);
+      else if (mode != kModeCombiEdit)
+        m_synth->SetMode(kModeCombiEdit);
       break;
     case kMultiTab:
-      if (!(page != 0 && mode == 4)) m_synth->SetMode(4);
+      if (!(page != 0 && mode == kModeMulti)) m_synth->SetMode(kModeMulti);
       UpdateTrackShiftSwitch();
       break;
     case kProgTab:
       if (page == 0)
-        m_synth->SetMode(2);
-      else if (mode != 3)
-        m_synth->SetMode(3);
+        m_synth->SetMode(kModeProgramPlay);
+      else if (mode != kModeProgramEdit)
+        m_synth->SetMode(kModeProgramEdit);
       break;
     default: break;
   }
@@ -405,8 +405,8 @@ void BackgroundLayer::HandleSectionChanged(ISection* section) {
 
 bool BackgroundLayer::ShowsCategoryOf(ISection* section, ParamId id) {
   const int m = SoundMode();
-  if (m_synth == nullptr || section == nullptr || (m != 0 && m != 2)) return false;
-  if (section == m_synth->GetSoundSection(m == 0 ? kSectionCombiEdit : kSectionProgEdit))
+  if (m_synth == nullptr || section == nullptr || (m != kSoundCombi && m != kSoundProgram)) return false;
+  if (section == m_synth->GetSoundSection(m == kSoundCombi ? kSectionCombiEdit : kSectionProgEdit))
     return id == kCategoryParam;
   if (section != m_synth->GetGlobalSection()) return false;
   uint8_t sound[2] = {0, 0};
@@ -574,9 +574,10 @@ bool BackgroundLayer::OnControlAction(CUfwControl* control, int, int, UfwKeyModi
     case kKnobCaption + 3:
       if (m_knobBankSwitches[1] != nullptr && m_knobBankSwitches[1]->GetValue() == 1) {
         switch (SoundMode()) {
-          case 0: SelectModeTab(1, 5, 3); break;
-          case 2: SelectModeTab(3, 7, -1); break;
-          case 4: SelectModeTab(4, 5, 3); break;
+          case kSoundCombi: SelectModeTab(kModeCombiEdit, 5, 3); break;
+          case kSoundProgram: SelectModeTab(kModeProgramEdit, 7, -1); break;
+          case kSoundMulti: SelectModeTab(kModeMulti, 5, 3); break;
+
           default: break;
         }
       }

@@ -10,10 +10,6 @@ using namespace Q27Q0;
 
 namespace {
 
-constexpr int kModeGlobal = 6;
-constexpr int kSoundModeCombi = 0;
-constexpr int kSoundModeProgram = 2;
-constexpr int kSoundModeMulti = 4;
 // The preset patterns 0 to 4 are the instrument's own; only user patterns go to a file.
 constexpr int kFirstUserPattern = 5;
 
@@ -37,17 +33,17 @@ void BuildFileTypeList(FileTypeList& list, IRemoteSynth* synth, int arrayKind) {
   }
 
   switch (synth->GetSoundMode()) {
-    case kSoundModeCombi:
+    case kSoundCombi:
       list.push_back({kFileAllCombis, "All Combi (*.Qallcombi)", "*.Qallcombi"});
       list.push_back({kFileCombiBank, "Bank Combi (*.Qbankcombi)", "*.Qbankcombi"});
       list.push_back({kFileCombi, "Combi (*.Q1combi)", "*.Q1combi"});
       break;
-    case kSoundModeProgram:
+    case kSoundProgram:
       list.push_back({kFileAllPrograms, "All Prog (*.Qallprog)", "*.Qallprog"});
       list.push_back({kFileProgramBank, "Bank Program (*.Qbankprog)", "*.Qbankprog"});
       list.push_back({kFileProgram, "Program (*.Q1prog)", "*.Q1prog"});
       break;
-    case kSoundModeMulti:
+    case kSoundMulti:
       list.push_back({kFileAllMultis, "All Multi (*.Qallmulti)", "*.Qallmulti"});
       list.push_back({kFileMulti, "Multi (*.Q1multi)", "*.Q1multi"});
       break;

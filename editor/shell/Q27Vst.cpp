@@ -386,13 +386,13 @@ VstInt32 Q27Vst::getChunk(void** data, bool isPreset) {
     int type = Q27Q0::kFileSelection;
     if (isPreset) {
       switch (synth_->GetSoundMode()) {
-        case 2:
+        case Q27Q0::kSoundProgram:
           type = Q27Q0::kFileProgram;
           break;
-        case 0:
+        case Q27Q0::kSoundCombi:
           type = Q27Q0::kFileCombi;
           break;
-        case 4:
+        case Q27Q0::kSoundMulti:
           type = Q27Q0::kFileMulti;
           break;
         default:
@@ -461,9 +461,9 @@ VstInt32 Q27Vst::canDo(char* text) {
 
 void Q27Vst::OnModeChanged(Q27Q0::IRemoteSynth*, int mode) {
   updateDisplay();
-  if (mode == 0 || mode == 2)
+  if (mode == Q27Q0::kModeCombiPlay || mode == Q27Q0::kModeProgramPlay)
     ForgetBankSelects(0, 1);
-  else if (mode == 4)
+  else if (mode == Q27Q0::kModeMulti)
     ForgetBankSelects(0, 16);
 }
 

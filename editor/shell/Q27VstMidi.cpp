@@ -14,7 +14,6 @@ namespace {
 constexpr uint8_t kNone = 0xFF;
 constexpr uint8_t kBankSelectMSB = 0;
 constexpr uint8_t kBankSelectLSB = 32;
-constexpr int kModeMulti = 4;
 constexpr int kTracks = 16;
 constexpr uint8_t kModelQ60 = 9;
 }  // namespace
@@ -147,10 +146,10 @@ bool Q27Vst::HostControlChange(const MidiFifoEntry& entry, int mode) {
   const int channel = entry.status & 0x0F;
   if (entry.data1 != kBankSelectMSB && entry.data1 != kBankSelectLSB) return true;
   std::atomic<uint8_t>* selects = entry.data1 == kBankSelectMSB ? bankMSB_ : bankLSB_;
-  if (mode == kModeMulti) {
+  if (mode == Q27Q0::kModeMulti) {
     // Remembered for every track listening on the channel, and passed on.
     for (int t = 0; t < kTracks; ++t)
-      if (synth_->GetTrackMIDIChannel(kModeMulti, t) == channel) selects[t].store(entry.data2, std::memory_order_relaxed);
+      if (synth_->GetTrackMIDIChannel(Q27Q0::kModeMulti, t) == channel) selects[t].store(entry.data2, std::memory_order_relaxed);
     return true;
   }
   if (channel != synth_->GetGlobalChannel()) return true;
@@ -162,16 +161,16 @@ bool Q27Vst::HostControlChange(const MidiFifoEntry& entry, int mode) {
 bool Q27Vst::HostProgramChange(const MidiFifoEntry& entry, int mode) {
   const int channel = entry.status & 0x0F;
   const uint8_t program = entry.data1;
-  if (mode == kModeMulti) {
+  if (mode == Q27Q0::kModeMulti) {
     for (int t = 0; t < kTracks; ++t) {
-      if (synth_->GetTrackMIDIChannel(kModeMulti, t) != channel) continue;
+      if (synth_->GetTrackMIDIChannel(Q27Q0::kModeMulti, t) != channel) continue;
       const uint8_t bank = BankOfSelect(bankMSB_[t].load(std::memory_order_relaxed),
                                         bankLSB_[t].load(std::memory_order_relaxed));
       if (bank == kNone || bank >= 128) {
-        synth_->SetTrackProgram(kModeMulti, t, program);
+        synth_->SetTrackProgram(Q27Q0::kModeMulti, t, program);
       } else {
         const uint8_t bankProgram[2] = {bank, program};
-        synth_->SetTrackBankProgram(kModeMulti, t, bankProgram);
+        synth_->SetTrackBankProgram(Q27Q0::kModeMulti, t, bankProgram);
       }
     }
     return true;
@@ -182,9 +181,9 @@ bool Q27Vst::HostProgramChange(const MidiFifoEntry& entry, int mode) {
   uint8_t sound[2];
   if (msb == kNone || lsb == kNone) {
     synth_->GetCurSound(sound);
-  } else if (mode == 0 || mode == 1) {
+  } else if (mode == Q27Q0::kModeCombiPlay || mode == Q27Q0::kModeCombiEdit) {
     sound[0] = lsb >= 8 ? lsb - 1 : lsb;
-  } else if (mode == 2 || mode == 3) {
+  } else if (mode == Q27Q0::kModeProgramPlay || mode == Q27Q0::kModeProgramEdit) {
     const uint8_t bank = BankOfSelect(msb, lsb);
     sound[0] = bank == kNone ? 0 : bank;
   } else {

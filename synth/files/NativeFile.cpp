@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "synth/image/DataImageLayout.h"
+#include "synth/image/SynthMode.h"
 #include "synth/files/ByteOrder.h"
 #include "synth/files/FileInStream.h"
 #include "synth/files/SampleRenumber.h"
@@ -108,7 +109,7 @@ void CheckLoadedRecords(uint8_t* image, int32_t code) {
   if (code == kFileAllData || code == kFileSelection || code == kFileMulti) CheckRecord(image + kMultiRecordOffset, 0);
   if (code == kFileAllData || code == kFileSelection) {
     uint8_t& mode = image[kModeByteOffset];
-    if (mode > 6 || mode == 5) mode = 0;
+    if (!IsKnownMode(mode)) mode = kModeCombiPlay;
   }
 }
 

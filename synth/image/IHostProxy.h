@@ -2,6 +2,8 @@
 // The sections' and bank lists' view of the remote synth that owns them.
 #include <cstdint>
 
+#include "synth/image/SynthMode.h"
+
 class CUfwCriticalSection;
 class IAsyncDispatch;
 
@@ -15,8 +17,7 @@ class IHostProxy {
   // The window-thread dispatcher the sections post their notices through.
   virtual IAsyncDispatch* GetAsyncDispatch() = 0;
   virtual uint8_t GetModel() = 0;
-  // The mode the editor shows (0 combination play, 1 combination edit, 2 program play,
-  // 3 program edit, 4 multi, 6 global).
+  // The mode the editor shows (a SynthMode).
   virtual uint8_t GetMode() = 0;
   // The instrument's last mode other than global.
   virtual uint8_t GetHardwareMode() = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "synth/image/SynthMode.h"
 #include "synth/link/MIDIOut.h"
 #include "synth/link/SxReceiver.h"
 #include "synth/link/SysExMessages.h"
@@ -209,7 +210,7 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
   uint8_t GetMode() override { return receiver_.State().mode; }
   void GetCurNumber(uint8_t out[2]) override {
     const LinkState s = receiver_.State();
-    const uint8_t* n = s.mode == 0 ? s.combi : s.mode == 2 ? s.program : s.mode == 4 ? s.multi : nullptr;
+    const uint8_t* n = s.mode == kModeCombiPlay ? s.combi : s.mode == kModeProgramPlay ? s.program : s.mode == kModeMulti ? s.multi : nullptr;
     out[0] = n ? n[0] : 0;
     out[1] = n ? n[1] : 0;
   }
@@ -234,13 +235,13 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
     const LinkState s = receiver_.State();
     const uint8_t g = s.globalChannel;
     const uint64_t now = MIDIIO::NowMicros();
-    if (s.mode == 4) {
+    if (s.mode == kModeMulti) {
       const uint8_t song[] = {0xF3, static_cast<uint8_t>(number)};
       const RemoteResult r = SendShortMessage(now, song, 2);
       if (r >= 0) receiver_.UpdateState([&](LinkState& st) { st.multi[0] = 0, st.multi[1] = song[1]; });
       return r;
     }
-    if (s.mode > 3) return QE_FAIL;
+    if (s.mode > kModeProgramEdit) return QE_FAIL;
     const int userBanks = static_cast<int>(ProgramBankCount(model_));
     uint8_t msb = 0, lsb = 0;
     if (bank >= 0 && bank < userBanks) msb = s.bankMapGM ? 63 : 0, lsb = static_cast<uint8_t>(bank);
@@ -254,7 +255,7 @@ class CRemoteMIDIImpl final : public IRemoteMIDI,
       if (r < 0) return r;
     }
     receiver_.UpdateState([&](LinkState& st) {
-      uint8_t* current = st.mode == 0 ? st.combi : st.mode == 2 ? st.program : nullptr;
+      uint8_t* current = st.mode == kModeCombiPlay ? st.combi : st.mode == kModeProgramPlay ? st.program : nullptr;
       if (current) current[0] = static_cast<uint8_t>(bank), current[1] = static_cast<uint8_t>(number);
     });
     return QS_OK;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "synth/image/SynthMode.h"
 #include "base/Clock.h"
 #include "base/Trace.h"
 
@@ -382,7 +383,7 @@ void CSxReceiver::OnShortData(uint64_t timeUs, const uint8_t* bytes, uint32_t le
   if ((status & 0xF0) == 0xB0 && onGlobal && length >= 3) {
     if (bytes[1] == 0) UpdateState([&](LinkState& st) { st.bankMSB = bytes[2]; });
     if (bytes[1] == 32) UpdateState([&](LinkState& st) { st.bankLSB = bytes[2]; });
-  } else if ((status & 0xF0) == 0xC0 && onGlobal && length >= 2 && s.mode <= 3) {
+  } else if ((status & 0xF0) == 0xC0 && onGlobal && length >= 2 && s.mode <= kModeProgramEdit) {
     const bool q60 = model_ == kModelQ60;
     int bank = 0;
     if (s.bankMSB == (s.bankMapGM ? 63 : 0)) bank = s.bankLSB;
@@ -390,12 +391,12 @@ void CSxReceiver::OnShortData(uint64_t timeUs, const uint8_t* bytes, uint32_t le
     else if (s.bankMSB == 120) bank = q60 ? 6 : 5;
     const uint8_t number = bytes[1];
     UpdateState([&](LinkState& st) {
-      uint8_t* current = st.mode == 0 ? st.combi : st.mode == 2 ? st.program : nullptr;
+      uint8_t* current = st.mode == kModeCombiPlay ? st.combi : st.mode == kModeProgramPlay ? st.program : nullptr;
       if (current != nullptr) current[0] = static_cast<uint8_t>(bank), current[1] = number;
     });
     if (cb) cb->OnRcvProgramChange(link_, bank, number);
     TracePrintf("Rcv: ProgramChange(%u, %u)\n", unsigned(bank), unsigned(number));
-  } else if (status == 0xF3 && length >= 2 && s.mode == 4) {
+  } else if (status == 0xF3 && length >= 2 && s.mode == kModeMulti) {
     UpdateState([&](LinkState& st) { st.multi[0] = 0, st.multi[1] = bytes[1]; });
     if (cb) cb->OnRcvProgramChange(link_, 0, bytes[1]);
     TracePrintf("Rcv: ProgramChange(0, %u)\n", unsigned(bytes[1]));

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "synth/image/SynthMode.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -613,17 +615,17 @@ DumpTarget ReadDumpTarget(const uint8_t* header, uint32_t headerLength, int mode
 
 std::string ModeName(int mode) {
   switch (mode) {
-    case 0:
+    case kModeCombiPlay:
       return "COMBIPLAY";
-    case 1:
+    case kModeCombiEdit:
       return "COMBIEDIT";
-    case 2:
+    case kModeProgramPlay:
       return "PROGPLAY";
-    case 3:
+    case kModeProgramEdit:
       return "PROGEDIT";
-    case 4:
+    case kModeMulti:
       return "MULTI";
-    case 6:
+    case kModeGlobal:
       return "GLOBAL";
     default: {
       char text[8];

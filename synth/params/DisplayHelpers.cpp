@@ -15,21 +15,21 @@ namespace Q27Q0 {
 namespace {
 
 constexpr int kNone = 255;
-constexpr uint8_t kModeGlobal = 6;
+
 const char kNoSwitchText[] = "-----";
 
 // The edit section of a sound mode: combination edit, program edit or the multi.
 ISection* EditSectionOf(IRemoteSynth* synth, int mode) {
   switch (mode) {
-    case 0: return synth->GetSoundSection(1);
-    case 2: return synth->GetSoundSection(3);
-    case 4: return synth->GetSoundSection(4);
+    case kSoundCombi: return synth->GetSoundSection(kModeCombiEdit);
+    case kSoundProgram: return synth->GetSoundSection(kModeProgramEdit);
+    case kSoundMulti: return synth->GetSoundSection(kModeMulti);
     default: return nullptr;
   }
 }
 
-ParamId KnobAssignId(int mode, int knob) { return (mode == 0 ? 0x0A : mode == 2 ? 0x12 : 0x09) + knob; }
-ParamId SwitchAssignId(int mode, int sw) { return (mode == 0 ? 0x04 : mode == 2 ? 0x0C : 0x03) + sw; }
+ParamId KnobAssignId(int mode, int knob) { return (mode == kSoundCombi ? 0x0A : mode == kSoundProgram ? 0x12 : 0x09) + knob; }
+ParamId SwitchAssignId(int mode, int sw) { return (mode == kSoundCombi ? 0x04 : mode == kSoundProgram ? 0x0C : 0x03) + sw; }
 
 ISound* StoredSound(IRemoteSynth* synth, int mode, int bank, int number) {
   if (synth == nullptr || bank == kNone || number == kNone) return nullptr;
@@ -69,29 +69,29 @@ std::string PortName(const std::vector<MIDIPortDesc>& ports, int index) {
 
 int GetCurrentCategory(IRemoteSynth* synth, int mode) {
   if (synth == nullptr) return 0;
-  ISection* edit = mode == 0 || mode == 2 ? EditSectionOf(synth, mode) : nullptr;
+  ISection* edit = mode == kSoundCombi || mode == kSoundProgram ? EditSectionOf(synth, mode) : nullptr;
   return edit ? edit->GetValue(kCategoryParam) : -1;
 }
 
 bool SetCurrentCategory(IRemoteSynth* synth, int mode, int value) {
   if (synth == nullptr) return false;
-  if (ISection* edit = mode == 0 || mode == 2 ? EditSectionOf(synth, mode) : nullptr) edit->SetValue(kCategoryParam, value);
+  if (ISection* edit = mode == kSoundCombi || mode == kSoundProgram ? EditSectionOf(synth, mode) : nullptr) edit->SetValue(kCategoryParam, value);
   return true;
 }
 
 int GetStoredCategory(IRemoteSynth* synth, int mode, int bank, int number) {
   ISound* sound = StoredSound(synth, mode, bank, number);
   if (sound == nullptr) return -1;
-  if (mode != 0 && mode != 2) return kNone;
+  if (mode != kSoundCombi && mode != kSoundProgram) return kNone;
   uint8_t byte = 0;
-  if (sound->Read(&byte, mode == 0 ? 118 : 110, 1) != 1) return -1;
-  return mode == 0 ? (byte & 0x0F) : byte;
+  if (sound->Read(&byte, mode == kSoundCombi ? 118 : 110, 1) != 1) return -1;
+  return mode == kSoundCombi ? (byte & 0x0F) : byte;
 }
 
 int MapBankIndex(int index) { return index; }
 
 int GetBankCount(IRemoteSynth* synth, int mode) {
-  IBankList* list = synth && mode >= 0 && mode <= 4 ? synth->GetBankList(mode) : nullptr;
+  IBankList* list = synth && mode >= kModeCombiPlay && mode <= kModeMulti ? synth->GetBankList(mode) : nullptr;
   return list ? list->GetCount() : 0;
 }
 
@@ -101,11 +101,11 @@ ParamId GetTempoParam(IRemoteSynth* synth, ISection** section) {
   const uint8_t mode = synth->GetMode();
   ParamId id = -1;
   switch (mode) {
-    case 0: id = 0x0800; break;
-    case 1: id = 0x0900; break;
-    case 2: id = 0x0100; break;
-    case 3: id = 0x1C00; break;
-    case 4: id = 0x2200; break;
+    case kModeCombiPlay: id = 0x0800; break;
+    case kModeCombiEdit: id = 0x0900; break;
+    case kModeProgramPlay: id = 0x0100; break;
+    case kModeProgramEdit: id = 0x1C00; break;
+    case kModeMulti: id = 0x2200; break;
     case kModeGlobal: id = 0x7C13; break;
     default: return -1;
   }
@@ -156,8 +156,8 @@ std::string GetStoredSwitchAssignText(IRemoteSynth* synth, int mode, int bank, i
 }
 
 ParamId CategoryNameParam(int mode, int category) {
-  if ((mode != 0 && mode != 2) || category < 0 || category >= kCategoryCount) return -1;
-  return (mode == 0 ? kCombiCategoryNames : kProgramCategoryNames) + category;
+  if ((mode != kSoundCombi && mode != kSoundProgram) || category < 0 || category >= kCategoryCount) return -1;
+  return (mode == kSoundCombi ? kCombiCategoryNames : kProgramCategoryNames) + category;
 }
 
 int CategoryNamedBy(int mode, ParamId id) {
@@ -167,7 +167,7 @@ int CategoryNamedBy(int mode, ParamId id) {
 
 bool GetCategoryName(IRemoteSynth* synth, std::string* out, int mode, int category, bool trim) {
   if (out) *out = "-----";
-  if (synth == nullptr || out == nullptr || (mode != 0 && mode != 2)) return false;
+  if (synth == nullptr || out == nullptr || (mode != kSoundCombi && mode != kSoundProgram)) return false;
   if (category < 0) return true;
   std::string text(synth->GetGlobalSection()->GetValueText(CategoryNameParam(mode, category)).Full());
   text = text.substr(0, text.find('\0'));
@@ -198,7 +198,8 @@ std::string GetDrumKitName(IRemoteSynth* synth, int kit) {
 }
 
 bool IsGMBank(IRemoteSynth* synth, int mode, int bank) {
-  if (synth == nullptr || mode != 2) return false;
+  if (synth == nullptr || mode != kSoundProgram) return false;
+
   IBankList* list = synth->GetBankList(mode);
   IBank* b = list ? list->GetBank(bank) : nullptr;
   return b != nullptr && IsGMBankName(b->GetName());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "synth/image/SynthMode.h"
 #include "synth/link/IRemoteMIDI.h"
 #include "base/MIDIPort.h"
 

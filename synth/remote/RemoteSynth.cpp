@@ -16,8 +16,6 @@ namespace Q27Q0 {
 namespace {
 
 constexpr int kMaxVolume = 16383;
-constexpr uint8_t kModeGlobal = 6;
-constexpr uint8_t kNoSound = 255;
 constexpr ParamId kPatternArpSelect = CGArraySectionImpl::kArpSelect;
 
 // Mode-data bytes the poll and the connection read.
@@ -25,8 +23,6 @@ constexpr int kModeDataStatus = 2;
 constexpr int kModeDataMultiTrack = 16;
 constexpr int kModeDataState1 = 18;
 constexpr int kModeDataState2 = 19;
-
-bool IsKnownMode(int mode) { return (mode >= 0 && mode <= 4) || mode == kModeGlobal; }
 
 int PackSound(int bank, int number) { return ((bank & 0xFF) << 8) | (number & 0xFF); }
 
@@ -257,21 +253,6 @@ void CRemoteSynthImpl::Poll() {
 // ---------------------------------------------------------------------------------------
 // Modes and selections
 
-uint8_t CRemoteSynthImpl::SoundModeOf(uint8_t mode) {
-  switch (mode) {
-    case 0:
-    case 1:
-      return 0;
-    case 2:
-    case 3:
-      return 2;
-    case 4:
-      return 4;
-    default:
-      return kNoSound;
-  }
-}
-
 void CRemoteSynthImpl::SetModes(uint8_t imageMode, uint8_t hardwareMode) {
   image_.SetMode(imageMode);
   hardwareMode_ = hardwareMode;
@@ -280,11 +261,11 @@ void CRemoteSynthImpl::SetModes(uint8_t imageMode, uint8_t hardwareMode) {
 
 uint32_t CRemoteSynthImpl::SelectionRecordOffset(uint8_t soundMode) {
   switch (soundMode) {
-    case 0:
+    case kSoundCombi:
       return kCombiRecordOffset;
-    case 2:
+    case kSoundProgram:
       return kProgramRecordOffset;
-    case 4:
+    case kSoundMulti:
       return kMultiRecordOffset;
     default:
       return 0;
@@ -295,7 +276,7 @@ void CRemoteSynthImpl::StoreSelection(uint8_t soundMode, int bank, int number) {
   const uint32_t at = SelectionRecordOffset(soundMode);
   if (at == 0) return;
   CUfwAutoLock hold(image_.Lock());
-  image_.Data()[at + kRecordBankByte] = soundMode == 4 ? 0 : static_cast<uint8_t>(bank);
+  image_.Data()[at + kRecordBankByte] = soundMode == kSoundMulti ? 0 : static_cast<uint8_t>(bank);
   image_.Data()[at + kRecordNumberByte] = static_cast<uint8_t>(number);
 }
 
@@ -306,22 +287,16 @@ uint8_t* CRemoteSynthImpl::GetCurSound(uint8_t out[2]) {
     return out;
   }
   CUfwAutoLock hold(image_.Lock());
-  out[0] = soundMode_ == 4 ? 0 : image_.Data()[at + kRecordBankByte];
+  out[0] = soundMode_ == kSoundMulti ? 0 : image_.Data()[at + kRecordBankByte];
   out[1] = image_.Data()[at + kRecordNumberByte];
   return out;
 }
 
 namespace {
-uint32_t RecordOfMode(int mode) {
-  if (mode == 0 || mode == 1) return kCombiRecordOffset;
-  if (mode == 2 || mode == 3) return kProgramRecordOffset;
-  if (mode == 4) return kMultiRecordOffset;
-  return 0;
-}
 }  // namespace
 
 bool CRemoteSynthImpl::GetCurSoundExtra(int mode, int* out) {
-  const uint32_t at = RecordOfMode(mode);
+  const uint32_t at = SelectionRecordOffset(SoundModeOf(mode));
   if (at == 0 || out == nullptr) return false;
   CUfwAutoLock hold(image_.Lock());
   *out = static_cast<int>(ReadBigEndian32(image_.Data() + at + kRecordValueOffset));
@@ -329,7 +304,7 @@ bool CRemoteSynthImpl::GetCurSoundExtra(int mode, int* out) {
 }
 
 bool CRemoteSynthImpl::SetCurSoundExtra(int mode, const int* value) {
-  const uint32_t at = RecordOfMode(mode);
+  const uint32_t at = SelectionRecordOffset(SoundModeOf(mode));
   if (at == 0 || value == nullptr) return false;
   CUfwAutoLock hold(image_.Lock());
   WriteBigEndian32(image_.Data() + at + kRecordValueOffset, static_cast<uint32_t>(*value));
@@ -338,15 +313,15 @@ bool CRemoteSynthImpl::SetCurSoundExtra(int mode, const int* value) {
 
 void CRemoteSynthImpl::ReloadSoundSections(uint8_t soundMode) {
   switch (soundMode) {
-    case 0:
+    case kSoundCombi:
       sections_.CombiPlay().ReloadAll();
       sections_.CombiEdit().ReloadAll();
       break;
-    case 2:
+    case kSoundProgram:
       sections_.ProgPlay().ReloadAll();
       sections_.ProgEdit().ReloadAll();
       break;
-    case 4:
+    case kSoundMulti:
       sections_.Multi().ReloadAll();
       break;
     default:
@@ -365,11 +340,11 @@ bool CRemoteSynthImpl::CopyStoredToCurrent(uint8_t soundMode, int bank, int numb
   uint32_t to = 0, size = 0;
   const uint8_t* source = image_.Data();
   switch (soundMode) {
-    case 0:
+    case kSoundCombi:
       if (bank > 2) return false;
       from = CombiOffset(bank, number), to = kCurCombiOffset, size = kCombiSize;
       break;
-    case 2:
+    case kSoundProgram:
       if (bank >= userBanks + int(kGMBankCount)) return false;
       if (bank < userBanks) {
         from = ProgramOffset(bank, number);
@@ -379,7 +354,7 @@ bool CRemoteSynthImpl::CopyStoredToCurrent(uint8_t soundMode, int bank, int numb
       }
       to = kCurProgramOffset, size = kProgramSize;
       break;
-    case 4:
+    case kSoundMulti:
       from = MultiOffset(number), to = kCurMultiOffset, size = kMultiSize;
       break;
     default:
@@ -393,7 +368,7 @@ bool CRemoteSynthImpl::CopyStoredToCurrent(uint8_t soundMode, int bank, int numb
 
 RemoteResult CRemoteSynthImpl::SelectSound(int bank, int number) {
   const uint8_t soundMode = soundMode_;
-  if (soundMode == 4) bank = 0;
+  if (soundMode == kSoundMulti) bank = 0;
   if (!CopyStoredToCurrent(soundMode, bank, number)) return QE_FAIL;
   ResetKnobs(kSetSilent);
   StoreSelection(soundMode, bank, number);
@@ -481,14 +456,12 @@ bool CRemoteSynthImpl::GetBankMap() { return link_->GetBankMap(); }
 int CRemoteSynthImpl::GetTempo() { return sections_.RTC().GetValue(CRTCSectionImpl::kTempo); }
 
 IBankList* CRemoteSynthImpl::GetBankList(int mode) {
-  switch (mode) {
-    case 0:
-    case 1:
+  switch (SoundModeOf(mode)) {
+    case kSoundCombi:
       return &combiBanks_;
-    case 2:
-    case 3:
+    case kSoundProgram:
       return &programBanks_;
-    case 4:
+    case kSoundMulti:
       return &multiBanks_;
     default:
       return nullptr;
@@ -502,19 +475,19 @@ ParamId TrackParam(int track, ParamId p) { return ((track + 1) << 8) | p; }
 }  // namespace
 
 int CRemoteSynthImpl::GetTrackMIDIChannel(int mode, int track) {
-  if (mode != 4) return GetGlobalChannel();
+  if (mode != kModeMulti) return GetGlobalChannel();
   if (track < 0 || track > 15) return -1;
   return sections_.Multi().Track(track)->GetValue(TrackParam(track, kTrackChannel));
 }
 
 void CRemoteSynthImpl::SetTrackBankProgram(int mode, int track, const uint8_t bankProgram[2]) {
-  if (mode != 4 || track < 0 || track > 15) return;
+  if (mode != kModeMulti || track < 0 || track > 15) return;
   const int value = (bankProgram[0] << 7) | (bankProgram[1] & 0x7F);
   sections_.Multi().Track(track)->SetValueEx(TrackParam(track, kTrackProgram), value, kSetNotify);
 }
 
 void CRemoteSynthImpl::SetTrackProgram(int mode, int track, int program) {
-  if (mode != 4 || track < 0 || track > 15) return;
+  if (mode != kModeMulti || track < 0 || track > 15) return;
   CTrackSectionImpl* t = sections_.Multi().Track(track);
   const ParamId id = TrackParam(track, kTrackProgram);
   t->SetValueEx(id, (t->GetValue(id) & ~0x7F) | (program & 0x7F), kSetNotify);
@@ -576,9 +549,10 @@ RemoteResult CRemoteSynthImpl::TakeDump(const char* kind, int64_t offset, uint32
 
 RemoteResult CRemoteSynthImpl::TakeCurrentDump(uint8_t soundMode, const uint8_t* data, uint32_t size) {
   if (IsAuditioning()) return QS_OK;  // the browser's selections are not the editor's
-  const char* kind = soundMode == 0 ? "COMBI" : soundMode == 2 ? "PROG" : "MULTI";
-  const uint32_t offset = soundMode == 0 ? kCurCombiOffset : soundMode == 2 ? kCurProgramOffset : kCurMultiOffset;
-  const uint32_t expected = soundMode == 0 ? kCombiSize : soundMode == 2 ? kProgramSize : kMultiSize;
+  const bool combi = soundMode == kSoundCombi, program = soundMode == kSoundProgram;
+  const char* kind = combi ? "COMBI" : program ? "PROG" : "MULTI";
+  const uint32_t offset = combi ? kCurCombiOffset : program ? kCurProgramOffset : kCurMultiOffset;
+  const uint32_t expected = combi ? kCombiSize : program ? kProgramSize : kMultiSize;
   const RemoteResult r = TakeDump(kind, offset, expected, data, size);
   if (r < 0) return r;
   ReloadSoundSections(soundMode);
@@ -638,7 +612,7 @@ RemoteResult CRemoteSynthImpl::OnRcvProgDump(IRemoteMIDI*, int bank, int number,
   const ReceivedBlock t = BankedTarget(bank, number, int(ProgramBankCount(model_)), kProgramOffset, kProgramSize);
   const RemoteResult r = TakeDump("PROG", t.offset, t.size, data, size);
   if (r < 0) return r;
-  Post(AM_DATACHANGED, (2 << 16) | PackSound(t.bank, t.number));
+  Post(AM_DATACHANGED, (kSoundProgram << 16) | PackSound(t.bank, t.number));
   return QS_OK;
 }
 
@@ -647,7 +621,7 @@ RemoteResult CRemoteSynthImpl::OnRcvCombiDump(IRemoteMIDI*, int bank, int number
   const ReceivedBlock t = BankedTarget(bank, number, int(kCombiBankCount), kCombiOffset, kCombiSize);
   const RemoteResult r = TakeDump("COMBI", t.offset, t.size, data, size);
   if (r < 0) return r;
-  Post(AM_DATACHANGED, (0 << 16) | PackSound(t.bank, t.number));
+  Post(AM_DATACHANGED, (kSoundCombi << 16) | PackSound(t.bank, t.number));
   return QS_OK;
 }
 
@@ -655,7 +629,7 @@ RemoteResult CRemoteSynthImpl::OnRcvMultiDump(IRemoteMIDI*, int number, const ui
   const ReceivedBlock t = NumberedTarget(number, kMultiCount, kMultiOffset, kMultiSize);
   const RemoteResult r = TakeDump("MULTI", t.offset, t.size, data, size);
   if (r < 0) return r;
-  Post(AM_DATACHANGED, (4 << 16) | PackSound(t.number == 255 ? 255 : 0, t.number));
+  Post(AM_DATACHANGED, (kSoundMulti << 16) | PackSound(t.number == 255 ? 255 : 0, t.number));
   return QS_OK;
 }
 
@@ -726,7 +700,7 @@ void CRemoteSynthImpl::ApplyReceivedAllDump() {
     RefreshPatterns();
     Pace();
     sections_.ExtControlSets().Reload();
-    const int kinds[3] = {2, 0, 4};
+    const int kinds[3] = {kSoundProgram, kSoundCombi, kSoundMulti};
     for (int kind : kinds) {
       Pace();
       Post(AM_DATACHANGED, (kind << 16) | 0xFFFF);
@@ -765,15 +739,16 @@ RemoteResult CRemoteSynthImpl::OnRcvModeChange(IRemoteMIDI*, int mode) {
   } else {
     SetModes(m, m);
     switch (m) {
-      case 0: sections_.CombiPlay().ReloadAll(); break;
-      case 1: sections_.CombiEdit().ReloadAll(); break;
-      case 2: sections_.ProgPlay().ReloadAll(); break;
-      case 3: sections_.ProgEdit().ReloadAll(); break;
+      case kModeCombiPlay: sections_.CombiPlay().ReloadAll(); break;
+      case kModeCombiEdit: sections_.CombiEdit().ReloadAll(); break;
+      case kModeProgramPlay: sections_.ProgPlay().ReloadAll(); break;
+      case kModeProgramEdit: sections_.ProgEdit().ReloadAll(); break;
       default: sections_.Multi().ReloadAll(); break;
     }
   }
-  if (soundMode_ != previousSound || previous > 4) ResetKnobs(kSetNotify);
-  if (previous == 2 && m != 2) {
+  if (soundMode_ != previousSound || previous > kModeMulti) ResetKnobs(kSetNotify);
+  if (previous == kModeProgramPlay && m != kModeProgramPlay) {
+
     sections_.ProgPlay().ClearPerformance();
     Post(AM_REQUESTCURPROG, 0, true);
   }

@@ -10,18 +10,16 @@ namespace Q27Q0 {
 
 namespace {
 
-constexpr uint8_t kModeGlobal = 6;
-
 // The edit buffer and its size for a sound mode; false for modes without a sound.
 bool CurrentBuffer(uint8_t soundMode, uint32_t* offset, uint32_t* size) {
   switch (soundMode) {
-    case 0:
+    case kSoundCombi:
       *offset = kCurCombiOffset, *size = kCombiSize;
       return true;
-    case 2:
+    case kSoundProgram:
       *offset = kCurProgramOffset, *size = kProgramSize;
       return true;
-    case 4:
+    case kSoundMulti:
       *offset = kCurMultiOffset, *size = kMultiSize;
       return true;
     default:
@@ -127,10 +125,11 @@ void CRemoteSynthImpl::EndSoundAudition(bool commit, int type) {
   uint32_t offset = 0, size = 0;
   if (CurrentBuffer(saved.soundMode, &offset, &size)) {
     switch (saved.soundMode) {
-      case 0:
+      case kSoundCombi:
         link_->SendCurCombiDump(saved.data, size);
         break;
-      case 2:
+      case kSoundProgram:
+
         link_->SendCurProgDump(saved.data, size);
         break;
       default:

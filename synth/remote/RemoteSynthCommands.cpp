@@ -19,9 +19,6 @@ namespace Q27Q0 {
 
 namespace {
 
-constexpr uint8_t kModeProgPlay = 2;
-constexpr uint8_t kModeProgEdit = 3;
-constexpr uint8_t kModeGlobal = 6;
 constexpr int kAll = -1;
 constexpr int kUserScaleCount = 16;
 constexpr uint32_t kUserScaleOffset = 8;  // in the global block
@@ -32,33 +29,24 @@ constexpr ParamId kFilterAll = 0x8100, kFilterProg = 0x8200, kFilterProgBank = 0
                   kFilterCombiBank = 0x8600, kFilterMulti = 0x8800, kFilterDrumkit = 0x8A00, kFilterArpPat = 0x8C00,
                   kFilterGlobal = 0x8E00;
 
-enum SoundKind { kCombis, kPrograms, kMultis, kNoKind };
-
-SoundKind KindOfMode(int mode) {
-  if (mode == 0 || mode == 1) return kCombis;
-  if (mode == 2 || mode == 3) return kPrograms;
-  if (mode == 4) return kMultis;
-  return kNoKind;
-}
-
 // A range of stored sounds: all (bank -1), one bank (number -1) or one sound.
 struct SoundRange {
   int64_t offset = -1;
   uint32_t size = 0;
 };
 
-SoundRange StoredRange(SoundKind kind, int model, int bank, int number) {
+SoundRange StoredRange(SoundMode kind, int model, int bank, int number) {
   SoundRange r;
   switch (kind) {
-    case kCombis:
+    case kSoundCombi:
       if (bank == kAll) return {kCombiOffset, kAllCombisSize};
       if (number == kAll) return {CombiOffset(bank, 0), kCombiBankSize};
       return {CombiOffset(bank, number), kCombiSize};
-    case kPrograms:
+    case kSoundProgram:
       if (bank == kAll) return {kProgramOffset, AllProgramsSize(model)};
       if (number == kAll) return {ProgramOffset(bank, 0), kProgramBankSize};
       return {ProgramOffset(bank, number), kProgramSize};
-    case kMultis:
+    case kSoundMulti:
       if (number == kAll) return {kMultiOffset, kAllMultisSize};
       return {MultiOffset(number), kMultiSize};
     default:
@@ -67,25 +55,25 @@ SoundRange StoredRange(SoundKind kind, int model, int bank, int number) {
 }
 
 // The limits of the sound commands: banks the model has, numbers up to 127, -1 for all.
-bool InLimits(SoundKind kind, int model, int bank, int number) {
+bool InLimits(SoundMode kind, int model, int bank, int number) {
   if (number < kAll || number > 127) return false;
   switch (kind) {
-    case kCombis:
+    case kSoundCombi:
       return bank >= kAll && bank <= int(kCombiBankCount) - 1;
-    case kPrograms:
+    case kSoundProgram:
       return bank >= kAll && bank < int(ProgramBankCount(model));
-    case kMultis:
+    case kSoundMulti:
       return true;
     default:
       return false;
   }
 }
 
-uint32_t CurrentOffset(SoundKind kind) {
-  return kind == kCombis ? kCurCombiOffset : kind == kPrograms ? kCurProgramOffset : kCurMultiOffset;
+uint32_t CurrentOffset(SoundMode kind) {
+  return kind == kSoundCombi ? kCurCombiOffset : kind == kSoundProgram ? kCurProgramOffset : kCurMultiOffset;
 }
-uint32_t SoundSize(SoundKind kind) {
-  return kind == kCombis ? kCombiSize : kind == kPrograms ? kProgramSize : kMultiSize;
+uint32_t SoundSize(SoundMode kind) {
+  return kind == kSoundCombi ? kCombiSize : kind == kSoundProgram ? kProgramSize : kMultiSize;
 }
 
 }  // namespace
@@ -94,8 +82,8 @@ uint32_t SoundSize(SoundKind kind) {
 // Commands
 
 bool CRemoteSynthImpl::SendSound(int mode, int bank, int number, int flags) {
-  const SoundKind kind = KindOfMode(mode);
-  if (kind == kNoKind) return true;
+  const SoundMode kind = SoundModeOf(mode);
+  if (kind == kNoSound) return true;
   if (!InLimits(kind, model_, bank, number)) return false;
   if (flags & CMDF_STORED) {
     const SoundRange range = StoredRange(kind, model_, bank, number);
@@ -103,8 +91,8 @@ bool CRemoteSynthImpl::SendSound(int mode, int bank, int number, int flags) {
     if (!image_.Read(range.offset, data.data(), range.size)) return false;
     const uint32_t n = range.size;
     RemoteResult r = QE_FAIL;
-    if (kind == kCombis) r = link_->SendCombiDump(bank, bank == kAll ? kAll : number, data.data(), n);
-    else if (kind == kPrograms) r = link_->SendProgDump(bank, bank == kAll ? kAll : number, data.data(), n);
+    if (kind == kSoundCombi) r = link_->SendCombiDump(bank, bank == kAll ? kAll : number, data.data(), n);
+    else if (kind == kSoundProgram) r = link_->SendProgDump(bank, bank == kAll ? kAll : number, data.data(), n);
     else r = link_->SendMultiDump(number, data.data(), n);
     if (r < 0) return false;
   }
@@ -112,8 +100,8 @@ bool CRemoteSynthImpl::SendSound(int mode, int bank, int number, int flags) {
     std::vector<uint8_t> current(SoundSize(kind));
     image_.Read(CurrentOffset(kind), current.data(), current.size());
     const uint32_t n = static_cast<uint32_t>(current.size());
-    const RemoteResult r = kind == kCombis   ? link_->SendCurCombiDump(current.data(), n)
-                           : kind == kPrograms ? link_->SendCurProgDump(current.data(), n)
+    const RemoteResult r = kind == kSoundCombi   ? link_->SendCurCombiDump(current.data(), n)
+                           : kind == kSoundProgram ? link_->SendCurProgDump(current.data(), n)
                                                : link_->SendCurMultiDump(current.data(), n);
     return r >= 0;
   }
@@ -121,20 +109,20 @@ bool CRemoteSynthImpl::SendSound(int mode, int bank, int number, int flags) {
 }
 
 bool CRemoteSynthImpl::ReceiveSound(int mode, int bank, int number, int flags) {
-  const SoundKind kind = KindOfMode(mode);
-  if (kind == kNoKind) return true;
+  const SoundMode kind = SoundModeOf(mode);
+  if (kind == kNoSound) return true;
   if (!InLimits(kind, model_, bank, number)) return false;
   if (flags & CMDF_STORED) {
     const int n = bank == kAll ? kAll : number;
-    const RemoteResult r = kind == kCombis   ? link_->RequestCombiDump(bank, n)
-                           : kind == kPrograms ? link_->RequestProgDump(bank, n)
+    const RemoteResult r = kind == kSoundCombi   ? link_->RequestCombiDump(bank, n)
+                           : kind == kSoundProgram ? link_->RequestProgDump(bank, n)
                                                : link_->RequestMultiDump(number);
     if (r < 0) return false;
     link_->Pause(100);
   }
   if (flags & CMDF_CURRENT) {
-    const RemoteResult r = kind == kCombis   ? link_->RequestCurCombiDump()
-                           : kind == kPrograms ? link_->RequestCurProgDump()
+    const RemoteResult r = kind == kSoundCombi   ? link_->RequestCurCombiDump()
+                           : kind == kSoundProgram ? link_->RequestCurProgDump()
                                                : link_->RequestCurMultiDump();
     return r >= 0;
   }
@@ -142,11 +130,11 @@ bool CRemoteSynthImpl::ReceiveSound(int mode, int bank, int number, int flags) {
 }
 
 bool CRemoteSynthImpl::WriteSound(int mode, int bank, int number) {
-  const SoundKind kind = KindOfMode(mode);
-  if (kind == kNoKind || number < 0 || number > 127 || bank < 0) return false;
-  if (kind == kCombis && bank >= int(kCombiBankCount)) return false;
-  if (kind == kMultis && bank != 0) return false;
-  if (kind == kPrograms && bank >= int(ProgramBankCount(model_))) return false;
+  const SoundMode kind = SoundModeOf(mode);
+  if (kind == kNoSound || number < 0 || number > 127 || bank < 0) return false;
+  if (kind == kSoundCombi && bank >= int(kCombiBankCount)) return false;
+  if (kind == kSoundMulti && bank != 0) return false;
+  if (kind == kSoundProgram && bank >= int(ProgramBankCount(model_))) return false;
   const uint32_t size = SoundSize(kind);
   std::vector<uint8_t> current(size);
   RemoteResult r = QS_OK;
@@ -154,10 +142,10 @@ bool CRemoteSynthImpl::WriteSound(int mode, int bank, int number) {
     // Offline the image stands for the instrument's memory: the buffer goes into the
     // slot and travels with the image to files, the song and the next connection.
     image_.Read(CurrentOffset(kind), current.data(), size);
-  } else if (kind == kPrograms) {
-    if (GetMode() == kModeProgPlay) {
-      link_->SendModeChange(kModeProgEdit);
-      link_->SendModeChange(kModeProgPlay);
+  } else if (kind == kSoundProgram) {
+    if (GetMode() == kModeProgramPlay) {
+      link_->SendModeChange(kModeProgramEdit);
+      link_->SendModeChange(kModeProgramPlay);
     }
     // The instrument's edit buffer replaces ours, keeping the name and category the
     // user gave it here, and the knobs he turned.
@@ -177,8 +165,8 @@ bool CRemoteSynthImpl::WriteSound(int mode, int bank, int number) {
     }
   } else {
     image_.Read(CurrentOffset(kind), current.data(), size);
-    r = kind == kCombis ? link_->SendCurCombiDump(current.data(), size) : link_->SendCurMultiDump(current.data(), size);
-    if (r >= 0) r = kind == kCombis ? link_->RequestCombiWrite(bank, number) : link_->RequestMultiWrite(number);
+    r = kind == kSoundCombi ? link_->SendCurCombiDump(current.data(), size) : link_->SendCurMultiDump(current.data(), size);
+    if (r >= 0) r = kind == kSoundCombi ? link_->RequestCombiWrite(bank, number) : link_->RequestMultiWrite(number);
   }
   // What the instrument refused stays out of the editor's stored slot.
   if (r < 0) return false;
@@ -187,7 +175,7 @@ bool CRemoteSynthImpl::WriteSound(int mode, int bank, int number) {
   // The instrument takes the knobs into what it stores and centres them; offline they
   // were not stored and stay where they are.
   if (connected_) ResetKnobs(kSetNotify);
-  const int dataKind = kind == kCombis ? 0 : kind == kPrograms ? 2 : 4;
+  const int dataKind = kind == kSoundCombi ? 0 : kind == kSoundProgram ? 2 : 4;
   Post(AM_DATACHANGED, (dataKind << 16) | ((bank & 0xFF) << 8) | (number & 0xFF));
   return true;
 }
@@ -288,7 +276,7 @@ bool CRemoteSynthImpl::ExecCommand(int code, int kindOrIndex, int bank, int numb
       }
       {
         CUfwAutoLock hold(backup_.Lock());
-        if (backup_.Data()[kModeByteOffset] > 4) backup_.Data()[kModeByteOffset] = 0;
+        if (backup_.Data()[kModeByteOffset] > kModeMulti) backup_.Data()[kModeByteOffset] = kModeCombiPlay;
       }
       if (SendAll(backup_.Data(), "Restoring hardware backup...") < 0) return false;
       image_.CopyFrom(backup_);
@@ -333,10 +321,10 @@ std::vector<uint8_t> CRemoteSynthImpl::ImageCopy() const {
 }
 
 bool CRemoteSynthImpl::SaveStream(std::ostream& os, int fileType, int index) {
-  if (connected_ && GetMode() == kModeProgPlay) {
+  if (connected_ && GetMode() == kModeProgramPlay) {
     // So that the current program holds what the instrument plays.
-    link_->SendModeChange(kModeProgEdit);
-    link_->SendModeChange(kModeProgPlay);
+    link_->SendModeChange(kModeProgramEdit);
+    link_->SendModeChange(kModeProgramPlay);
     link_->RequestCurProgDump();
   }
   // Saved from a copy: the audio thread's short messages take the image lock and must
@@ -385,7 +373,7 @@ bool CRemoteSynthImpl::LoadStream(std::istream& is, int index) {
   image_.Write(0, copy.data(), kImageSize);
   if (whole) {
     uint8_t mode = copy[kModeByteOffset];
-    if (mode > 4 && mode != kModeGlobal) mode = 0;
+    if (!IsKnownMode(mode)) mode = kModeCombiPlay;
     SetModes(mode, mode);
   }
   OnApplyAll();
@@ -409,50 +397,50 @@ bool CRemoteSynthImpl::SendLoaded(std::vector<uint8_t>& copy, const FileRequest&
       if (!sendBlock(kProgramOffset, AllProgramsSize(model_),
                      [&](const uint8_t* d, uint32_t n) { return link.SendProgDump(kAll, kAll, d, n); }))
         return false;
-      dataChanged(2, 255);
+      dataChanged(kSoundProgram, 255);
       break;
     case kFileAllCombis:
       if (!sendBlock(kCombiOffset, kAllCombisSize,
                      [&](const uint8_t* d, uint32_t n) { return link.SendCombiDump(kAll, kAll, d, n); }))
         return false;
-      dataChanged(0, 255);
+      dataChanged(kSoundCombi, 255);
       break;
     case kFileAllMultis:
       if (!sendBlock(kMultiOffset, kAllMultisSize, [&](const uint8_t* d, uint32_t n) { return link.SendMultiDump(kAll, d, n); }))
         return false;
-      dataChanged(4, 255);
+      dataChanged(kSoundMulti, 255);
       break;
     case kFileProgramBank:
       if (index < 0 || index >= int(ProgramBankCount(model_)) ||
           !sendBlock(ProgramOffset(index, 0), kProgramBankSize,
                      [&](const uint8_t* d, uint32_t n) { return link.SendProgDump(index, kAll, d, n); }))
         return false;
-      dataChanged(2, index);
+      dataChanged(kSoundProgram, index);
       break;
     case kFileCombiBank:
       if (!sendBlock(CombiOffset(index, 0), kCombiBankSize,
                      [&](const uint8_t* d, uint32_t n) { return link.SendCombiDump(index, kAll, d, n); }))
         return false;
-      dataChanged(0, index);
+      dataChanged(kSoundCombi, index);
       break;
     case kFileProgram:
     case kFileVstProgram:
       if (!sendBlock(kCurProgramOffset, kProgramSize, [&](const uint8_t* d, uint32_t n) { return link.SendCurProgDump(d, n); }))
         return false;
       sections_.ProgPlay().ClearPerformance();
-      ReloadSoundSections(2);
+      ReloadSoundSections(kSoundProgram);
       break;
     case kFileCombi:
     case kFileVstCombi:
       if (!sendBlock(kCurCombiOffset, kCombiSize, [&](const uint8_t* d, uint32_t n) { return link.SendCurCombiDump(d, n); }))
         return false;
-      ReloadSoundSections(0);
+      ReloadSoundSections(kSoundCombi);
       break;
     case kFileMulti:
     case kFileVstMulti:
       if (!sendBlock(kCurMultiOffset, kMultiSize, [&](const uint8_t* d, uint32_t n) { return link.SendCurMultiDump(d, n); }))
         return false;
-      ReloadSoundSections(4);
+      ReloadSoundSections(kSoundMulti);
       break;
     case kFileAllDrumKits:
       if (!sendBlock(kDrumKitOffset, kAllDrumKitsSize,
@@ -496,12 +484,12 @@ bool CRemoteSynthImpl::SendLoaded(std::vector<uint8_t>& copy, const FileRequest&
     default: {
       if (request.type < kFileAllData || request.type > kFilePcgLast) return false;
       uint8_t& modeByte = copy[kModeByteOffset];
-      if (modeByte > 4) modeByte = 0;
+      if (modeByte > kModeMulti) modeByte = kModeCombiPlay;
       if (SendAll(copy.data(), "Transmitting...") < 0) return false;
       image_.Write(0, copy.data(), kImageSize);
       SetModes(modeByte, modeByte);
       OnApplyAll();
-      if (GetHardwareMode() != 4) sections_.RTC().RestoreKnobs(request.editorState.data(), kSetNotifyAndSend);
+      if (GetHardwareMode() != kModeMulti) sections_.RTC().RestoreKnobs(request.editorState.data(), kSetNotifyAndSend);
       uint8_t sound[2];
       GetCurSound(sound);
       Post(AM_REPUTCURSOUND, (sound[0] << 8) | sound[1], true);

@@ -137,9 +137,9 @@ bool CRemoteSynthImpl::Connect(bool standalone, bool synchronise) {
   // is behind a port, so there is nothing to check and no notice to show.
 
   uint8_t mode = md.Mode();
-  if (mode > 4) {
-    link_->SendModeChange(0);
-    mode = 0;
+  if (mode > kModeMulti) {
+    link_->SendModeChange(kModeCombiPlay);
+    mode = kModeCombiPlay;
   }
 
   if (standalone && !md.LocalControl()) {
@@ -244,7 +244,7 @@ bool CRemoteSynthImpl::RestoreHostSession() {
   }
 
   uint8_t& modeByte = copy[kModeByteOffset];
-  if (modeByte > 4) modeByte = 0;
+  if (modeByte > kModeMulti) modeByte = kModeCombiPlay;
   // The transmission ends with the instrument in this mode, whatever its result.
   SetModes(modeByte, modeByte);
   RemoteResult r = SendAll(copy.data(), "Restoring song data...");
@@ -255,7 +255,7 @@ bool CRemoteSynthImpl::RestoreHostSession() {
     return dropped("RemoteSynth: Connect(), HandleSendAll() failed\n");
   }
   image_.Write(0, copy.data(), kImageSize);
-  if (GetHardwareMode() != 4) sections_.RTC().RestoreKnobs(knobs.data(), kSetNotifyAndSend);
+  if (GetHardwareMode() != kModeMulti) sections_.RTC().RestoreKnobs(knobs.data(), kSetNotifyAndSend);
   OnApplyAll();
   return true;
 }
@@ -354,9 +354,10 @@ void CRemoteSynthImpl::OnApplyAll() {
     step([&] { sections_.CombiPlay().ReloadAll(); });
     step([&] { sections_.CombiEdit().ReloadAll(); });
     step([&] { sections_.Multi().ReloadAll(); });
-    step([&] { Post(AM_DATACHANGED, (2 << 16) | 0xFFFF); });
-    step([&] { Post(AM_DATACHANGED, (0 << 16) | 0xFFFF); });
-    step([&] { Post(AM_DATACHANGED, (4 << 16) | 0xFFFF); });
+    step([&] { Post(AM_DATACHANGED, (kSoundProgram << 16) | 0xFFFF); });
+    step([&] { Post(AM_DATACHANGED, (kSoundCombi << 16) | 0xFFFF); });
+    step([&] { Post(AM_DATACHANGED, (kSoundMulti << 16) | 0xFFFF); });
+
     step([&] { Post(AM_MODE, GetMode()); });
     step([&] {
       uint8_t sound[2];

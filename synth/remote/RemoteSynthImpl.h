@@ -163,8 +163,6 @@ class CRemoteSynthImpl final : public IRemoteSynth,
   void DeliverToMIDISinks(int param);
   void PostConnectionState();
   void Poll();
-  // The sound mode of an image mode: 0 and 1 give 0, 2 and 3 give 2, 4 gives 4.
-  static uint8_t SoundModeOf(uint8_t mode);
   // Image mode, hardware mode and sound mode together.
   void SetModes(uint8_t imageMode, uint8_t hardwareMode);
   // The edit buffer of the sound mode filled from the stored sound, the sections told;

@@ -13,7 +13,6 @@ namespace Q27Q0 {
 namespace {
 
 constexpr int kFirstArrayTable = 11;  // kits, then patterns, then sets
-constexpr uint8_t kSoundModeProgram = 2;
 
 // Kit parameters within a key.
 constexpr int32_t kHighSample = 1, kHighStartOffset = 2, kLowSample = 12, kLowStartOffset = 13;
@@ -115,7 +114,7 @@ bool CGArraySectionImpl::GetParamInfo(int32_t index, ParamDef* out) const {
       if (out->id == kArpSelect) {
         out->data = const_cast<uint8_t*>(&arpSelect_);
         out->minValue = 0;
-        out->maxValue = Owner() && Owner()->GetSoundMode() == kSoundModeProgram ? 0 : 1;
+        out->maxValue = Owner() && Owner()->GetSoundMode() == kSoundProgram ? 0 : 1;
         break;
       }
       if (item < int32_t(kPresetArpPatternCount)) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/MIDIIOCommon.h"
+#include "synth/image/SynthMode.h"
 #include "synth/tables/ParamTableDirectory.h"
 #include "synth/tables/SetupTables.h"
 
@@ -11,7 +12,6 @@ namespace Q27Q0 {
 
 namespace {
 
-constexpr uint8_t kModeMulti = 4;
 constexpr ParamId kMultiControlTrack = 0xFF16;
 constexpr ParamId kTrackMIDIChannel = 0x04;
 
@@ -49,7 +49,7 @@ void CRTCSectionImpl::BindRTC(SectionBinding binding, const SoundSectionSet& sou
 
 bool CRTCSectionImpl::ModeRowOf(uint8_t mode, ModeRow* out) const {
   // Per mode: realtime controls A/B and C, arpeggiator gate, velocity, length, tempo.
-  static constexpr ParamId kIds[7][6] = {
+  static constexpr ParamId kIds[kModeGlobal + 1][6] = {
       {0xB02, 0xB03, 0x804, 0x805, 0x806, 0x800},       // combination play
       {0x0E, 0x0F, 0x904, 0x905, 0x906, 0x900},         // combination edit
       {0x302, 0x303, 0x102, 0x103, 0x104, 0x100},       // program play
@@ -58,8 +58,8 @@ bool CRTCSectionImpl::ModeRowOf(uint8_t mode, ModeRow* out) const {
       {},                                               // (none)
       {0x7C0E, 0x7C0F, 0x7C10, 0x7C11, 0x7C12, 0x7C13}, // global: the aliases
   };
-  if (mode > 6 || mode == 5) return false;
-  out->section = mode == 6 ? global_ : sections_.ByMode(mode);
+  if (!IsKnownMode(mode)) return false;
+  out->section = mode == kModeGlobal ? global_ : sections_.ByMode(mode);
   const ParamId* ids = kIds[mode];
   *out = {out->section, ids[0], ids[1], {ids[2], ids[3], ids[4], ids[5]}};
   return out->section != nullptr;
@@ -142,13 +142,13 @@ int32_t CRTCSectionImpl::KnobChannel() const {
 }
 
 int32_t CRTCSectionImpl::KnobAssignment(int knob) const {
-  const uint8_t soundMode = Owner() ? Owner()->GetSoundMode() : 255;
+  const uint8_t soundMode = Owner() ? Owner()->GetSoundMode() : uint8_t{kNoSound};
   switch (soundMode) {
-    case 2:
+    case kSoundProgram:
       return sections_.progEdit ? sections_.progEdit->GetValue(kProgKnobAssign + knob) : 0;
-    case 0:
+    case kSoundCombi:
       return sections_.combiEdit ? sections_.combiEdit->GetValue(kCombiKnobAssign + knob) : 0;
-    case 4:
+    case kSoundMulti:
       return sections_.multi ? sections_.multi->GetValue(kMultiKnobAssign + knob) : 0;
     default:
       return 0;
@@ -213,8 +213,7 @@ void CRTCSectionImpl::RestoreKnobs(const uint8_t memory[kKnobMemorySize], uint32
 namespace {
 
 constexpr int32_t kKnobCentre = 64;
-constexpr uint8_t kModeCombiPlay = 0;
-constexpr uint8_t kModeCombiEdit = 1;
+
 
 // Track parameters, and the sections' pan and control channel.
 constexpr ParamId kTrackPan = 0x01, kTrackVolume = 0x02, kTrackStatus = 0x03, kTrackPortamento = 0x09;

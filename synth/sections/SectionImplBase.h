@@ -70,15 +70,14 @@ struct SoundSectionSet {
   ISoundSection* progEdit = nullptr;
   ISoundSection* multi = nullptr;
 
-  // 0 combination play, 1 combination edit, 2 program play, 3 program edit, 4 multi;
-  // null for other modes.
+  // The section of a SynthMode; null for the global mode.
   ISoundSection* ByMode(int mode) const {
     switch (mode) {
-      case 0: return combiPlay;
-      case 1: return combiEdit;
-      case 2: return progPlay;
-      case 3: return progEdit;
-      case 4: return multi;
+      case kModeCombiPlay: return combiPlay;
+      case kModeCombiEdit: return combiEdit;
+      case kModeProgramPlay: return progPlay;
+      case kModeProgramEdit: return progEdit;
+      case kModeMulti: return multi;
       default: return nullptr;
     }
   }

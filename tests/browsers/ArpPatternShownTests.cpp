@@ -51,10 +51,10 @@ class ArpPatternShown : public BrowserFixture {
 
 TEST_F(ArpPatternShown, OnePatternShowsEverywhereAndItIsTheSoundsOwn) {
   OpenEditor();
-  SetMode(2);
+  SetMode(kModeProgramPlay);
   ISection* program = synth->GetSoundSection(kSectionProgEdit);
   const int held = program->GetValue(kProgramPattern);
-  SetMode(6);
+  SetMode(kModeGlobal);
   GlobalArpeggioPatternLayer* page = PatternPage();
   ASSERT_NE(page, nullptr);
   ExpectShows(page, held);
@@ -71,7 +71,7 @@ TEST_F(ArpPatternShown, OnePatternShowsEverywhereAndItIsTheSoundsOwn) {
   EXPECT_EQ(CodesOf(sim->Received(), kPlayPattern, chosen), std::vector<int>{kCodeProgPlay});
   EXPECT_TRUE(CodesOf(sim->Received(), GlobalArpeggioPatternLayer::kPatternNo, chosen).empty());
   // Program play shows it.
-  SetMode(2);
+  SetMode(kModeProgramPlay);
   Tick(5);
   CUfwControl* played = PlayPageControl(kPlayPattern);
   ASSERT_NE(played, nullptr);
@@ -79,7 +79,7 @@ TEST_F(ArpPatternShown, OnePatternShowsEverywhereAndItIsTheSoundsOwn) {
 
   // The instrument's data come back while the page shows: its program's pattern is shown,
   // and the page's last choice is not written over it.
-  SetMode(6);
+  SetMode(kModeGlobal);
   ASSERT_TRUE(synth->ExecCommand(CMD_RECEIVEALL, -1, 0, 0, 0));
   Tick(5);
   EXPECT_EQ(program->GetValue(kProgramPattern), held);

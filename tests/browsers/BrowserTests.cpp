@@ -73,7 +73,7 @@ class BlueBrowser : public BrowserFixture {
     BrowserFixture::SetUp();
     if (HasFatalFailure()) return;
     OpenEditor();
-    SetMode(2);
+    SetMode(kModeProgramPlay);
     small = BluePage<SmallBlueBrowserLayer>(1);
     big = BluePage<BigBlueBrowserLayer>(0);
     ASSERT_NE(small, nullptr);
@@ -174,7 +174,7 @@ TEST_F(BlueBrowser, TheMainWindowShowsTheSoundBeingHeard) {
   // A sound of the instrument's with a category of its own.
   int row = 1, stored = -1;
   for (; row < small->GetItemCount(); ++row) {
-    stored = GetStoredCategory(synth.get(), 2, KeyOfRow(small, row) >> 8, KeyOfRow(small, row) & 0xFF);
+    stored = GetStoredCategory(synth.get(), kSoundProgram, KeyOfRow(small, row) >> 8, KeyOfRow(small, row) & 0xFF);
     if (stored >= 0 && stored < 16) break;
   }
   ASSERT_LT(row, small->GetItemCount());
@@ -182,14 +182,14 @@ TEST_F(BlueBrowser, TheMainWindowShowsTheSoundBeingHeard) {
   const int edited = (stored + 5) % 16;
   synth->GetGlobalSection()->SetValueTextEx(0x9000 + stored, "Heard", kSetSilent);
   synth->GetGlobalSection()->SetValueTextEx(0x9000 + edited, "Edited", kSetSilent);
-  SetCurrentCategory(synth.get(), 2, edited);
+  SetCurrentCategory(synth.get(), kSoundProgram, edited);
   Tick(3);
   const std::string number = shown(BackgroundLayer::kSoundNumber), name = shown(BackgroundLayer::kSoundName);
   Select(small, row);
   Tick(3);
-  EXPECT_EQ(shown(BackgroundLayer::kSoundNumber), FormatSoundNumber(synth.get(), 2, key >> 8, key & 0xFF));
+  EXPECT_EQ(shown(BackgroundLayer::kSoundNumber), FormatSoundNumber(synth.get(), kSoundProgram, key >> 8, key & 0xFF));
   EXPECT_NE(shown(BackgroundLayer::kSoundNumber), number);
-  EXPECT_EQ(shown(BackgroundLayer::kSoundName), GetSoundName(synth.get(), 2, key >> 8, key & 0xFF));
+  EXPECT_EQ(shown(BackgroundLayer::kSoundName), GetSoundName(synth.get(), kSoundProgram, key >> 8, key & 0xFF));
   EXPECT_EQ(shown(BackgroundLayer::kCategoryDisplay), "Heard") << "the stored sound's category";
   small->OnControlAction(small->GetCancelSwitch(), 0, 0, 0);
   SendWaiting();
@@ -251,7 +251,7 @@ TEST_F(BlueBrowser, CategoryButtonsFilterByTheStoredCategory) {
   ASSERT_GT(small->GetItemCount(), 0);
   for (int i = 0; i < small->GetItemCount(); ++i) {
     const int key = KeyOfRow(small, i);
-    EXPECT_EQ(GetStoredCategory(synth.get(), 2, key >> 8, key & 0xFF), 0);
+    EXPECT_EQ(GetStoredCategory(synth.get(), kSoundProgram, key >> 8, key & 0xFF), 0);
   }
   EXPECT_EQ(small->GetDropdown(BlueBrowserBase::kCategoryControl)->GetValue(), 0);
 }
@@ -261,7 +261,7 @@ TEST_F(BlueBrowser, ChangingTheModeWhileAuditioningDiscardsAndResetsTheFilters) 
   Tick(3);
   Select(small, 0);
   ASSERT_TRUE(synth->IsAuditioning());
-  synth->SetMode(0);
+  synth->SetMode(kModeCombiPlay);
   Tick(5);
   EXPECT_FALSE(synth->IsAuditioning());
   EXPECT_EQ(small->GetData()->categoryFilter, -1);
@@ -287,13 +287,13 @@ TEST_F(BlueBrowser, TheFiltersStayThroughPageAndDataChangesAndGoWithTheSoundMode
     EXPECT_TRUE(TickUntil([&] { return !small->IsRefillPending() && small->GetItemCount() == listed; }));
   };
   // An edit page of the program and back to its play page.
-  for (int mode : {3, 2}) {
+  for (int mode : {kModeProgramEdit, kModeProgramPlay}) {
     synth->SetMode(mode);
     Tick(5);
-    kept(mode == 3 ? "program edit" : "program play");
+    kept(mode == kModeProgramEdit ? "program edit" : "program play");
   }
   // The Global mode and back: still the programs' banks and categories.
-  for (int mode : {6, 2}) {
+  for (int mode : {kModeGlobal, kModeProgramPlay}) {
     synth->SetMode(mode);
     Tick(5);
   }
@@ -303,7 +303,7 @@ TEST_F(BlueBrowser, TheFiltersStayThroughPageAndDataChangesAndGoWithTheSoundMode
   Tick(5);
   kept("a transfer");
   // Combinations have banks and categories of their own.
-  synth->SetMode(0);
+  synth->SetMode(kModeCombiPlay);
   Tick(5);
   EXPECT_EQ(small->GetData()->categoryFilter, -1);
   EXPECT_EQ(small->GetData()->bankFilter, -1);
@@ -311,7 +311,7 @@ TEST_F(BlueBrowser, TheFiltersStayThroughPageAndDataChangesAndGoWithTheSoundMode
 }
 
 TEST_F(BlueBrowser, TheJumpButtonsFilterByTheCurrentSoundAfterTheirFlash) {
-  SetCurrentCategory(synth.get(), 2, 5);
+  SetCurrentCategory(synth.get(), kSoundProgram, 5);
   const auto sound = CurSound();
   for (int id : {BackgroundLayer::kCategoryDisplay, BackgroundLayer::kBankDisplay}) {
     CUfwControl* display = main->FindControl(id, 0);
@@ -327,17 +327,17 @@ TEST_F(BlueBrowser, TheJumpButtonsFilterByTheCurrentSoundAfterTheirFlash) {
   for (int i = 0; i < small->GetItemCount(); ++i) {
     const int key = KeyOfRow(small, i);
     EXPECT_EQ(key >> 8, sound[0]);
-    EXPECT_EQ(GetStoredCategory(synth.get(), 2, key >> 8, key & 0xFF), 5);
+    EXPECT_EQ(GetStoredCategory(synth.get(), kSoundProgram, key >> 8, key & 0xFF), 5);
   }
 }
 
 TEST_F(BlueBrowser, MultiModeHasNoCategoriesAndListsEveryMulti) {
-  SetMode(4);
+  SetMode(kModeMulti);
   Tick(3);
   EXPECT_FALSE(small->GetDropdown(BlueBrowserBase::kCategoryControl)->IsEnabled());
   for (int k = 1; k < BigBlueBrowserLayer::kButtons; ++k) EXPECT_FALSE(big->GetButton(0, k)->IsEnabled()) << k;
   EXPECT_TRUE(big->GetButton(0, 0)->IsEnabled());
-  IBankList* multis = synth->GetBankList(4);
+  IBankList* multis = synth->GetBankList(kModeMulti);
   ASSERT_NE(multis, nullptr);
   int total = 0;
   for (int i = 0; i < multis->GetCount(); ++i) total += multis->GetBank(i)->GetCount();
@@ -352,7 +352,7 @@ TEST_F(BlueBrowser, TheBigPageInformationPaneFollowsTheSelection) {
   EXPECT_STREQ(static_cast<const char*>(big->GetInfo(1007)->GetText()), "UNSELECTED");
   Select(big, 0);
   const int key = big->GetSelectedKey();
-  const std::string id = FormatSoundId(synth.get(), 2, key >> 8, key & 0xFF);
+  const std::string id = FormatSoundId(synth.get(), kSoundProgram, key >> 8, key & 0xFF);
   EXPECT_EQ(std::string(static_cast<const char*>(big->GetInfo(1007)->GetText())).rfind(id + " ", 0), 0u);
   EXPECT_EQ(std::string(static_cast<const char*>(big->GetInfo(1008)->GetText())).rfind("SW1 ", 0), 0u);
   EXPECT_EQ(std::string(static_cast<const char*>(big->GetInfo(1013)->GetText())).rfind("Knob4B ", 0), 0u);
@@ -369,17 +369,17 @@ TEST_F(BlueBrowser, BothPagesShowARenamedCategoryAtOnceAndTheFilterStays) {
     int category;
     const char* typed;
     bool shown;
-  } cases[] = {{2, kProgramCategoryNames, 3, "Renamed Prog", true},
-               {0, kCombiCategoryNames, 15, "Renamed Combi", true},
-               {2, kCombiCategoryNames, 3, "Combi Twin", false},
-               {0, kProgramCategoryNames, 15, "Prog Twin", false},
-               {4, kProgramCategoryNames, 0, "In Multi", false}};
+  } cases[] = {{kSoundProgram, kProgramCategoryNames, 3, "Renamed Prog", true},
+               {kSoundCombi, kCombiCategoryNames, 15, "Renamed Combi", true},
+               {kSoundProgram, kCombiCategoryNames, 3, "Combi Twin", false},
+               {kSoundCombi, kProgramCategoryNames, 15, "Prog Twin", false},
+               {kSoundMulti, kProgramCategoryNames, 0, "In Multi", false}};
   QEDropdownList* dropdown = small->GetDropdown(BlueBrowserBase::kCategoryControl);
   auto button = [&](int category) { return std::string(static_cast<const char*>(big->GetButton(0, category + 1)->GetText())); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     SetMode(c.mode);
-    const int filter = c.mode == 4 ? -1 : c.category;
+    const int filter = c.mode == kSoundMulti ? -1 : c.category;
     small->SetCategoryFilter(filter);
     Tick(3);
     const std::string buttonBefore = button(c.category), entryBefore = EntryText(dropdown, c.category + 1);
@@ -413,12 +413,12 @@ class RedBrowser : public BrowserFixture {
     BrowserFixture::SetUp();
     if (HasFatalFailure()) return;
     OpenEditor();
-    SetMode(3);
+    SetMode(kModeProgramEdit);
     id = FindRowEndingAt(synth.get(), 469);
     ASSERT_NE(id, -1);
   }
   void Open(int type = RedBrowserBase::kMultisample) {
-    main->PostRequestArgs(1, type, kSectionProgEdit, id);
+    main->PostRequestArgs(kRequestRedBrowser, type, kSectionProgEdit, id);
     Tick(2);
     browser = DialogPage<RedBrowserBase>();
     ASSERT_NE(browser, nullptr);
@@ -451,8 +451,8 @@ class RedBrowser : public BrowserFixture {
 
 TEST_F(RedBrowser, OpensWithTheValueSelectedAndUnheardAndTwoRequestsOpenOne) {
   const int start = Value();
-  main->PostRequestArgs(1, RedBrowserBase::kMultisample, kSectionProgEdit, id);
-  main->PostRequestArgs(1, RedBrowserBase::kEffect, kSectionProgEdit, id);
+  main->PostRequestArgs(kRequestRedBrowser, RedBrowserBase::kMultisample, kSectionProgEdit, id);
+  main->PostRequestArgs(kRequestRedBrowser, RedBrowserBase::kEffect, kSectionProgEdit, id);
   Tick(4);
   browser = DialogPage<RedBrowserBase>();
   ASSERT_NE(browser, nullptr);
@@ -621,7 +621,7 @@ class MainWindowTyping : public BrowserFixture {
 // A text that is no number keeps the tempo and the sound (with its edits) and sends
 // nothing; a number goes through.
 TEST_F(MainWindowTyping, TextThatIsNoNumberKeepsTheTempoAndTheSound) {
-  SetMode(2);
+  SetMode(kModeProgramPlay);
   SetTempo(synth.get(), 120);
   const std::array<uint8_t, 2> sound = CurSound();
   Tick(5);
@@ -676,7 +676,7 @@ class WriteBrowserTest : public BrowserFixture {
 };
 
 TEST_F(WriteBrowserTest, WritesTheProgramToAnotherSlotWithItsNewName) {
-  SetMode(2);
+  SetMode(kModeProgramPlay);
   Ufw::ScopedMessageBoxBackend scope(boxes);
   boxes.Script(MessageBoxAnswer::Ok);
   WriteBrowser* write = OpenWrite();
@@ -686,12 +686,12 @@ TEST_F(WriteBrowserTest, WritesTheProgramToAnotherSlotWithItsNewName) {
   EXPECT_EQ(DialogPage<WriteBrowser>(), write);
   // The bank list stops before the first GM bank.
   QEDropdownList* banks = write->GetBankDropdown();
-  for (int i = 0; i < banks->GetItemCount(); ++i) EXPECT_FALSE(IsGMBank(synth.get(), 2, i)) << i;
-  EXPECT_TRUE(IsGMBank(synth.get(), 2, banks->GetItemCount()));
+  for (int i = 0; i < banks->GetItemCount(); ++i) EXPECT_FALSE(IsGMBank(synth.get(), kSoundProgram, i)) << i;
+  EXPECT_TRUE(IsGMBank(synth.get(), kSoundProgram, banks->GetItemCount()));
   write->OnControlValueChanged(banks, 1);
   write->OnControlTextChanged(write->GetNumberField(), "12");
   EXPECT_EQ(std::string(static_cast<const char*>(write->GetNumberField()->GetText())),
-            "012 " + GetSoundName(synth.get(), 2, 1, 12));
+            "012 " + GetSoundName(synth.get(), kSoundProgram, 1, 12));
   write->OnControlTextChanged(write->GetNameField(), "Twenty Characters!!");
   EXPECT_EQ(write->GetNameText(), "Twenty Character");
   write->OnControlAction(write->FindControl(NameBrowserBase::kOKId, 0), 0, 0, 0);
@@ -699,13 +699,13 @@ TEST_F(WriteBrowserTest, WritesTheProgramToAnotherSlotWithItsNewName) {
   EXPECT_EQ(boxes.Asked()[0].text, "Are you sure?");
   EXPECT_EQ(recorder->Calls(), (Calls{"ExecCommand 5 2 1 12 0"}));
   Closes();
-  EXPECT_EQ(GetSoundName(synth.get(), 2, 1, 12), "Twenty Character");
+  EXPECT_EQ(GetSoundName(synth.get(), kSoundProgram, 1, 12), "Twenty Character");
   // The instrument stored it there.
   EXPECT_GE(sim->CountFunction(0x11), 1u) << "a program write request";
 }
 
 TEST_F(WriteBrowserTest, ACancelledQuestionWritesNothingAndARefusedWriteSaysSo) {
-  SetMode(2);
+  SetMode(kModeProgramPlay);
   Ufw::ScopedMessageBoxBackend scope(boxes);
   boxes.Script(MessageBoxAnswer::Cancel);
   WriteBrowser* write = OpenWrite();
@@ -715,9 +715,9 @@ TEST_F(WriteBrowserTest, ACancelledQuestionWritesNothingAndARefusedWriteSaysSo) 
   EXPECT_TRUE(recorder->Calls().empty());
 
   // A refused write leaves the sound being edited with the name and category it had.
-  ISection* edit = synth->GetSoundSection(2);
+  ISection* edit = synth->GetSoundSection(kModeProgramPlay);
   const std::string name(edit->GetValueText(kNameParam).Full());
-  const int category = GetCurrentCategory(synth.get(), 2);
+  const int category = GetCurrentCategory(synth.get(), kSoundProgram);
   sim->writeError = 1;
   boxes.Script(MessageBoxAnswer::Ok);
   boxes.Script(MessageBoxAnswer::Ok);
@@ -728,7 +728,7 @@ TEST_F(WriteBrowserTest, ACancelledQuestionWritesNothingAndARefusedWriteSaysSo) 
   write->Write();
   Closes();
   EXPECT_EQ(std::string(edit->GetValueText(kNameParam).Full()), name);
-  EXPECT_EQ(GetCurrentCategory(synth.get(), 2), category);
+  EXPECT_EQ(GetCurrentCategory(synth.get(), kSoundProgram), category);
   ASSERT_EQ(boxes.Asked().size(), 3u);
   EXPECT_EQ(boxes.Asked()[2].text, "Write Error!");
   EXPECT_EQ(boxes.Asked()[2].caption, boxes.Asked()[1].caption);
@@ -754,15 +754,15 @@ TEST_F(OfflineWriteBrowserTest, TheSoundGoesIntoTheImage) {
     const char* typedNumber;
     int number;
     const char* name;
-  } cases[] = {{2, 1, "12", 12, "Offline Program!"}, {0, 2, "100", 100, "Offline Combi 16"},
-               {4, 0, "5", 5, "Offline Multi 16"}};
+  } cases[] = {{kSoundProgram, 1, "12", 12, "Offline Program!"}, {kSoundCombi, 2, "100", 100, "Offline Combi 16"},
+               {kSoundMulti, 0, "5", 5, "Offline Multi 16"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetMode(c.mode);
     boxes.Script(MessageBoxAnswer::Ok);
     WriteBrowser* write = OpenWrite();
     ASSERT_NE(write, nullptr);
-    if (c.mode != 4) write->OnControlValueChanged(write->GetBankDropdown(), c.bank);
+    if (c.mode != kSoundMulti) write->OnControlValueChanged(write->GetBankDropdown(), c.bank);
     write->OnControlTextChanged(write->GetNumberField(), c.typedNumber);
     write->OnControlTextChanged(write->GetNameField(), c.name);
     write->Write();
@@ -775,7 +775,7 @@ TEST_F(OfflineWriteBrowserTest, TheSoundGoesIntoTheImage) {
 }
 
 TEST_F(WriteBrowserTest, InMultiModeThereIsNoCategoryNorBankAndBankZeroIsWritten) {
-  SetMode(4);
+  SetMode(kModeMulti);
   Ufw::ScopedMessageBoxBackend scope(boxes);
   boxes.Script(MessageBoxAnswer::Ok);
   WriteBrowser* write = OpenWrite();
@@ -798,12 +798,12 @@ TEST_F(WriteBrowserTest, TheMainWindowShowsANewCategoryAtOnce) {
     ParamId names;
     Route route;
     const char* name;
-  } cases[] = {{2, kProgramCategoryNames, kSet, "Set Prog"},
-               {2, kProgramCategoryNames, kWritten, "Written Prog"},
-               {2, kProgramCategoryNames, kRefused, "Refused Prog"},
-               {0, kCombiCategoryNames, kSet, "Set Combi"},
-               {0, kCombiCategoryNames, kWritten, "Written Combi"},
-               {0, kCombiCategoryNames, kRefused, "Refused Combi"}};
+  } cases[] = {{kSoundProgram, kProgramCategoryNames, kSet, "Set Prog"},
+               {kSoundProgram, kProgramCategoryNames, kWritten, "Written Prog"},
+               {kSoundProgram, kProgramCategoryNames, kRefused, "Refused Prog"},
+               {kSoundCombi, kCombiCategoryNames, kSet, "Set Combi"},
+               {kSoundCombi, kCombiCategoryNames, kWritten, "Written Combi"},
+               {kSoundCombi, kCombiCategoryNames, kRefused, "Refused Combi"}};
   Ufw::ScopedMessageBoxBackend scope(boxes);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -843,18 +843,18 @@ TEST_F(WriteBrowserTest, TheMainWindowShowsARenamedCategoryAtOnce) {
     int offset;     // the category renamed, from the one on screen
     const char* typed;
     bool shown;
-  } cases[] = {{2, kProgramCategoryNames, 0, "Renamed Prog", true},
-               {0, kCombiCategoryNames, 0, "Renamed Combi", true},
-               {2, kProgramCategoryNames, 1, "Next Prog", false},
-               {0, kCombiCategoryNames, 15, "Previous Combi", false},
-               {2, kCombiCategoryNames, 0, "Combi Twin", false},
-               {0, kProgramCategoryNames, 0, "Prog Twin", false}};
+  } cases[] = {{kSoundProgram, kProgramCategoryNames, 0, "Renamed Prog", true},
+               {kSoundCombi, kCombiCategoryNames, 0, "Renamed Combi", true},
+               {kSoundProgram, kProgramCategoryNames, 1, "Next Prog", false},
+               {kSoundCombi, kCombiCategoryNames, 15, "Previous Combi", false},
+               {kSoundProgram, kCombiCategoryNames, 0, "Combi Twin", false},
+               {kSoundCombi, kProgramCategoryNames, 0, "Prog Twin", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     SetMode(c.mode);
     const int category = GetCurrentCategory(synth.get(), c.mode);
     // Renamed where the musician renames it: on the Global tab, the sound still on screen.
-    SetMode(6);
+    SetMode(kModeGlobal);
     CTabControl* global = main->GetMainTab(BackgroundLayer::kPlaceGlobal);
     global->SelectTab(3);
     Tick(2);
@@ -882,9 +882,9 @@ TEST_F(WriteBrowserTest, ARenamedCategoryShowsAtOnceAndTheChoiceStays) {
     ParamId names;
     const char* typed;
     bool shown;
-  } cases[] = {{2, kProgramCategoryNames, "Renamed Prog", true},
-               {0, kCombiCategoryNames, "Renamed Combi", true},
-               {2, kCombiCategoryNames, "Combi Twin", false}};
+  } cases[] = {{kSoundProgram, kProgramCategoryNames, "Renamed Prog", true},
+               {kSoundCombi, kCombiCategoryNames, "Renamed Combi", true},
+               {kSoundProgram, kCombiCategoryNames, "Combi Twin", false}};
   constexpr int kChosen = 9;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -908,7 +908,7 @@ TEST_F(WriteBrowserTest, ARenamedCategoryShowsAtOnceAndTheChoiceStays) {
 }
 
 TEST_F(WriteBrowserTest, RenamingADrumKitSendsItAndTheImageKeepsTheName) {
-  SetMode(6);
+  SetMode(kModeGlobal);
   main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4);
   // The drum kit page shows its kit once opened; then kit 3 is chosen.
   Tick(2);

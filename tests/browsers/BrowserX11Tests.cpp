@@ -38,7 +38,7 @@ class BrowserScreens : public BrowserFixture {
     std::string why;
     if (!server.Start(&why, 1024, 768)) GTEST_SKIP() << why;
     host = server.MakeHostWindow(kHostX, kHostY, kWidth, kHeight);
-    synth->SetMode(2);
+    synth->SetMode(kModeProgramPlay);
     OpenEditor(host);
   }
   // Serves the window thread until the editor's window shows a frame holding every
@@ -177,7 +177,7 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
 
   const ParamId multisample = FindRowEndingAt(synth.get(), 469);
   ASSERT_NE(multisample, -1);
-  Locked([&] { main->PostRequestArgs(1, RedBrowserBase::kMultisample, kSectionProgEdit, multisample); });
+  Locked([&] { main->PostRequestArgs(kRequestRedBrowser, RedBrowserBase::kMultisample, kSectionProgEdit, multisample); });
   ASSERT_TRUE(OpensModal());
   // Each browser's frame stands over the main window, its list written.
   auto expectBrowserOver = [&](const Picture& shot, const Picture& under, const char* what) {
@@ -203,15 +203,15 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   const CUfwRect category = Place(main->FindControl(BackgroundLayer::kCategoryDisplay, 0));
   const Picture beforeChosen = Framed();
   Locked([&] {
-    const int chosen = (GetCurrentCategory(synth.get(), 2) + 7) % 16;
+    const int chosen = (GetCurrentCategory(synth.get(), kSoundProgram) + 7) % 16;
     synth->GetGlobalSection()->SetValueTextEx(kProgramCategoryNames + chosen, kChosen, kSetSilent);
-    SetCurrentCategory(synth.get(), 2, chosen);
+    SetCurrentCategory(synth.get(), kSoundProgram, chosen);
   });
   EXPECT_EQ(ShownCategoryBecomes(kChosen), kChosen);
   EXPECT_GT(DifferencesIn(Shot("main-window-new-category.png"), beforeChosen, category), 20u) << "the chosen category";
 
   // The mode change closes any browser when the main window takes it: wait for it first.
-  synth->SetMode(6);
+  synth->SetMode(kModeGlobal);
   ASSERT_TRUE(Until([&] { return main->GetLitModeSwitch() == BackgroundLayer::kPlaceGlobal; }));
   Locked([&] { main->GetMainTab(BackgroundLayer::kPlaceGlobal)->SelectTab(4); });
   const Picture drumKitPage = Framed();
@@ -227,8 +227,10 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
   Locked([&] {
     CTabControl* global = main->GetMainTab(BackgroundLayer::kPlaceGlobal);
     global->SelectTab(3);
+    // Shown now rather than at the next frame: a page makes its controls when first shown.
+    global->Redraw(0);
     auto* page = dynamic_cast<GlobalCategoryNameLayer*>(global->GetPage(3)->GetPageLayer());
-    const ParamId name = kProgramCategoryNames + GetCurrentCategory(synth.get(), 2);
+    const ParamId name = kProgramCategoryNames + GetCurrentCategory(synth.get(), kSoundProgram);
     CUfwControl* field = page != nullptr ? page->FindControl(name, 0) : nullptr;
     if (field != nullptr) page->OnControlTextChanged(field, kRenamed);
   });
@@ -237,7 +239,7 @@ TEST_F(BrowserScreens, EachBrowserOverTheMainWindow) {
 
   // The blue browser shows it too: in the drop-down, chosen as the filter, and on the
   // large page's button.
-  const int renamed = GetCurrentCategory(synth.get(), 2);
+  const int renamed = GetCurrentCategory(synth.get(), kSoundProgram);
   Locked([&] { small->SetCategoryFilter(renamed); });
   const CUfwRect dropdown = Place(small->GetDropdown(SmallBlueBrowserLayer::kCategoryControl));
   EXPECT_GT(DifferencesIn(Shot("blue-browser-small-renamed-category.png"), smallShot, dropdown), 20u)

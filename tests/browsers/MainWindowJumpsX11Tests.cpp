@@ -40,12 +40,12 @@ TEST_F(MainWindowJumps, AClickOnAnOverviewPaneOpensTheProgramPageAndLowerTabThat
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pane);
-    ASSERT_TRUE(SwitchMode(2));
+    ASSERT_TRUE(SwitchMode(kModeProgramPlay));
     ASSERT_TRUE(Until([&] { return Shows(BackgroundLayer::kPlaceProg, 0, -1); }));
     testing::internal::CaptureStdout();
     Click(c.x, c.y);
     const bool opened =
-        Until([&] { return synth->GetMode() == 3 && Shows(BackgroundLayer::kPlaceProg, c.page, c.lower); });
+        Until([&] { return synth->GetMode() == kModeProgramEdit && Shows(BackgroundLayer::kPlaceProg, c.page, c.lower); });
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(opened);
     if (c.page == 9 && c.lower == 2) Screenshot("main-window-overview-jump-mfx2.png");
@@ -54,12 +54,12 @@ TEST_F(MainWindowJumps, AClickOnAnOverviewPaneOpensTheProgramPageAndLowerTabThat
         << printed;
   }
   // Outside program play the panes lead nowhere.
-  ASSERT_TRUE(SwitchMode(0));
+  ASSERT_TRUE(SwitchMode(kModeCombiPlay));
   testing::internal::CaptureStdout();
   Click(673 + 120, 389 + 40);
   // The click has been handled once a later one has: the Program mode button's.
   Click(90, 25);
-  EXPECT_TRUE(Until([&] { return synth->GetMode() == 2; }));
+  EXPECT_TRUE(Until([&] { return synth->GetMode() == kModeProgramPlay; }));
   EXPECT_EQ(testing::internal::GetCapturedStdout().find("Select Edit TabIndex"), std::string::npos);
 }
 

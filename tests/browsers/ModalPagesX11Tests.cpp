@@ -30,10 +30,10 @@ class ModalPages : public EditorX11 {
           main->OpenRenameBrowser(0);
           break;
         case kAbout:
-          main->PostRequestArgs(0, 0, 0, 0);
+          main->PostRequestArgs(kRequestAbout, 0, 0, 0);
           break;
         case kRed:
-          main->PostRequestArgs(1, RedBrowserBase::kMultisample, kSectionProgEdit, multisample);
+          main->PostRequestArgs(kRequestRedBrowser, RedBrowserBase::kMultisample, kSectionProgEdit, multisample);
           break;
       }
     });
@@ -111,7 +111,7 @@ TEST_F(ModalPages, EscapeCancelsAndEnterConfirmsEveryModalPageRightAfterItOpens)
   }
 
   // The rename browser of the Global drum-kit page: Escape sends nothing, Enter the name.
-  ASSERT_TRUE(SwitchMode(6));
+  ASSERT_TRUE(SwitchMode(kModeGlobal));
   for (uint32_t last : {XKB_KEY_Escape, XKB_KEY_Return}) {
     ASSERT_TRUE(OpenPage(kRename));
     ASSERT_TRUE(Key(last));
@@ -155,7 +155,7 @@ TEST_F(ModalPages, TheWriteBrowserTakesATypedNameOfSixteenAndATypedNumberAndACli
   EXPECT_TRUE(Wrote("ExecCommand 5 2 " + std::to_string(sound[0]) + " 42 0"))
       << ::testing::PrintToString(recorder->Calls());
   EXPECT_TRUE(Closed(kWrite));
-  EXPECT_EQ(GetSoundName(synth.get(), 2, sound[0], 42), "leadsabcdefghij ") << "stored blank-padded";
+  EXPECT_EQ(GetSoundName(synth.get(), kSoundProgram, sound[0], 42), "leadsabcdefghij ") << "stored blank-padded";
 }
 
 // A click in the name after it opens puts the caret there: a letter typed at the end of a

@@ -16,8 +16,8 @@ TEST_F(LinkFixture, ConnectsByIdentityAndReadsModeAndState) {
   EXPECT_EQ(out.name, TestName().substr(0, 31));
   EXPECT_EQ(in.name, TestName().substr(0, 31));
   EXPECT_EQ(identity.MemberCode(), kModelQ70);
-  EXPECT_EQ(mode.Mode(), 2);
-  EXPECT_EQ(link_->GetMode(), 2);
+  EXPECT_EQ(mode.Mode(), kModeProgramPlay);
+  EXPECT_EQ(link_->GetMode(), kModeProgramPlay);
   EXPECT_TRUE(link_->GetBankMap());
   const auto got = sim_->Received();
   ASSERT_GE(got.size(), 2u);

@@ -215,7 +215,7 @@ TEST_F(LinkFixture, AWedgedPortHoldsACallWithoutDialogNoLongerThanItsWait) {
   } calls[] = {
       {"parameter", 0, [&] { return link_->SendParameterChange(3, 1, 1); }},
       {"drum kit parameter", 0, [&] { return link_->SendDrumkitParameterChange(1, 60, 2, 3); }},
-      {"mode", 0, [&] { return link_->SendModeChange(2); }},
+      {"mode", 0, [&] { return link_->SendModeChange(kModeProgramPlay); }},
       {"parameter behind notes", 8, [&] { return link_->SendParameterChange(3, 1, 1); }},
   };
   for (const auto& c : calls) {
@@ -238,9 +238,9 @@ TEST_F(LinkFixture, AnIdentityReplyOutsideASessionChangesNothing) {
 }
 
 TEST_F(LinkFixture, WhatTheInstrumentSendsReachesTheReceiver) {
-  sim_->ChangeMode(0);
+  sim_->ChangeMode(kModeCombiPlay);
   ASSERT_TRUE(rec_.WaitForCall("ModeChange 0"));
-  EXPECT_EQ(link_->GetMode(), 0);
+  EXPECT_EQ(link_->GetMode(), kModeCombiPlay);
   sim_->SelectSound(2, 77);
   ASSERT_TRUE(rec_.WaitForCall("ProgramChange 2 77"));
   uint8_t current[2];
@@ -249,7 +249,7 @@ TEST_F(LinkFixture, WhatTheInstrumentSendsReachesTheReceiver) {
   EXPECT_EQ(current[1], 77);
   sim_->ChangeParameter(3, 0x1234, -5);
   ASSERT_TRUE(rec_.WaitForCall("ParameterChange 3 4660 -5"));
-  sim_->ChangeMode(4);
+  sim_->ChangeMode(kModeMulti);
   sim_->SelectMulti(9);
   ASSERT_TRUE(rec_.WaitForCall("ProgramChange 0 9"));
   EXPECT_TRUE(rec_.WaitForCall("MIDI 243 9 -1"));  // every short message goes on as it is

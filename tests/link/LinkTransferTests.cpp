@@ -100,9 +100,9 @@ TEST_F(LinkFixture, ChangesAndWritesAreAnsweredByTheInstrument) {
   EXPECT_EQ(link_->SendDrumkitParameterChange(3, 60, 0x20, 0), QS_OK);
   EXPECT_EQ(link_->SendArppatParameterChange(10, 7, 2, 5), QS_OK);
   EXPECT_EQ(link_->SendExtControlParameterChange(5, 24, 0), QS_OK);
-  EXPECT_EQ(link_->SendModeChange(4), QS_OK);
-  EXPECT_EQ(link_->GetMode(), 4);
-  EXPECT_EQ(sim_->mode, 4);
+  EXPECT_EQ(link_->SendModeChange(kModeMulti), QS_OK);
+  EXPECT_EQ(link_->GetMode(), kModeMulti);
+  EXPECT_EQ(sim_->mode, kModeMulti);
   EXPECT_EQ(link_->RequestMultiWrite(12), QS_OK);
   EXPECT_EQ(sim_->Block(kMultiOffset + 12 * kMultiSize, kMultiSize), sim_->Block(kCurMultiOffset, kMultiSize));
   EXPECT_EQ(link_->RequestProgWrite(3, 127), QS_OK);
@@ -115,8 +115,8 @@ TEST_F(LinkFixture, ChangesAndWritesAreAnsweredByTheInstrument) {
 
   sim_->loadError = 0;
   EXPECT_EQ(link_->SendParameterChange(3, 0x10, 1), QE_FAIL);
-  EXPECT_EQ(link_->SendModeChange(2), QE_FAIL);
-  EXPECT_EQ(link_->GetMode(), 2);  // the link takes the mode whatever the answer
+  EXPECT_EQ(link_->SendModeChange(kModeProgramPlay), QE_FAIL);
+  EXPECT_EQ(link_->GetMode(), kModeProgramPlay);  // the link takes the mode whatever the answer
   sim_->writeError = 0;
   EXPECT_EQ(link_->RequestProgWrite(0, 0), QE_FAIL);
 }
@@ -150,9 +150,9 @@ TEST_F(LinkFixture, ShortMessagesGoOutInTimeOrderAndTheQueueHolds1024) {
 
 TEST_F(LinkFixture, ProgramChangesFollowTheModeAndTheBankMap) {
   EXPECT_EQ(link_->SendProgramChange(4, 9), QS_OK);  // "G" on the Q70
-  link_->SendModeChange(4);
+  link_->SendModeChange(kModeMulti);
   EXPECT_EQ(link_->SendProgramChange(0, 17), QS_OK);
-  link_->SendModeChange(6);
+  link_->SendModeChange(kModeGlobal);
   EXPECT_EQ(link_->SendProgramChange(0, 1), QE_FAIL);
   ASSERT_TRUE(sim_->WaitFor([](const std::vector<Bytes>& got) {
     return std::find(got.begin(), got.end(), Bytes{0xF3, 17}) != got.end();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "synth/image/SynthMode.h"
 #include "synth/link/SxReceiver.h"
 #include "tests/support/RecordingReceiver.h"
 #include "tests/support/TraceCapture.h"
@@ -185,7 +186,7 @@ TEST_F(ReceiverFixture, ALongMessageIsCappedAndALargeDumpIsAnnounced) {
 
 TEST_F(ReceiverFixture, ProgramChangesDeriveTheBankFromTheBankSelect) {
   receiver.UpdateState([](LinkState& s) {
-    s.mode = 2;
+    s.mode = kModeProgramPlay;
     s.bankMapGM = true;
   });
   struct Case {

@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "synth/image/SynthMode.h"
 #include "synth/link/SysExMessages.h"
 
 namespace Q27Q0 {
@@ -140,7 +141,7 @@ TEST(Requests, BytesFlagsAndSizesOfEveryRequest) {
       {"prog write", *q70.WriteRequest(PROGWRITEREQUEST, 3, 7), {0xF0, 0x42, 0x35, 0x7A, 0x11, 3, 7, 0xF7}, wr, 8, 8, WRITECOMPLETE, WRITEERROR},
       {"combi write", *q70.WriteRequest(COMBIWRITEREQUEST, 2, 1), {0xF0, 0x42, 0x35, 0x7A, 0x1A, 2, 1, 0xF7}, wr, 8, 8, WRITECOMPLETE, WRITEERROR},
       {"multi write", *q70.WriteRequest(MULTIWRITEREQUEST, 9, 4), {0xF0, 0x42, 0x35, 0x7A, 0x17, 0, 4, 0xF7}, wr, 8, 8, WRITECOMPLETE, WRITEERROR},
-      {"mode change", q70.ModeChange(4), {0xF0, 0x42, 0x35, 0x7A, 0x4E, 4, 0xF7}, wr, 7, 8, LOADCOMPLETE, LOADERROR},
+      {"mode change", q70.ModeChange(kModeMulti), {0xF0, 0x42, 0x35, 0x7A, 0x4E, 4, 0xF7}, wr, 7, 8, LOADCOMPLETE, LOADERROR},
       {"param", q70.ParameterChange(3, 0x1234, -1), {0xF0, 0x42, 0x35, 0x7A, 0x41, 3, 0, 0x12, 0, 0x34, 0x7F, 0x7F, 0xF7}, wr, 13, 8, LOADCOMPLETE, LOADERROR},
       {"kit param", q70.DrumkitParameterChange(12, 60, 0x20, 0), {0xF0, 0x42, 0x35, 0x7A, 0x53, 12, 60, 0, 0x20, 0, 0, 0xF7}, wr, 12, 8, LOADCOMPLETE, LOADERROR},
       {"pattern step", q70.ArppatParameterChange(200, 7, 3, 100), {0xF0, 0x42, 0x35, 0x7A, 0x6D, 0, 1, 72, 3, 0, 0, 7, 0, 100, 0xF7}, wr, 15, 8, LOADCOMPLETE, LOADERROR},

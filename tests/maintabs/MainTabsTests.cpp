@@ -54,10 +54,13 @@ class MainTabsTest : public PageFixture {
     main.reset();
     PageFixture::TearDown();
   }
+  // The page as it is once shown: a main page makes its controls at its first show.
   CUfwWindowLayer* PageAt(int place, int index) {
     CTabControl* tab = main->GetMainTab(place);
     if (tab == nullptr || index >= tab->GetPageCount()) return nullptr;
-    return tab->GetPage(index)->GetPageLayer();
+    CUfwWindowLayer* page = tab->GetPage(index)->GetPageLayer();
+    page->BuildIfPending();
+    return page;
   }
   std::unique_ptr<BackgroundLayer> main;
 };
@@ -86,6 +89,23 @@ TEST_F(MainTabsTest, EveryPlaceHoldsItsPagesInOrderWithTheirBackgrounds) {
       EXPECT_EQ(edit->GetPageHost(), static_cast<IPageHost*>(main.get())) << i;
     }
   }
+}
+
+// Of the many pages a musician sees a few: a page makes its controls when first shown.
+TEST_F(MainTabsTest, APageMakesItsControlsAtItsFirstShow) {
+  CTabControl* combi = main->GetMainTab(BackgroundLayer::kPlaceCombi);
+  ASSERT_TRUE(combi->IsVisible());
+  CUfwWindowLayer* shown = combi->GetPage(0)->GetPageLayer();
+  CUfwWindowLayer* later = combi->GetPage(2)->GetPageLayer();
+  EXPECT_TRUE(shown->IsBuilt());
+  EXPECT_GT(shown->GetControlCount(), 0);
+  EXPECT_FALSE(later->IsBuilt());
+  EXPECT_EQ(later->GetControlCount(), 0);
+  combi->SelectTab(2);
+  combi->Redraw(0);
+  EXPECT_TRUE(later->IsVisible());
+  EXPECT_TRUE(later->IsBuilt());
+  EXPECT_GT(later->GetControlCount(), 0);
 }
 
 TEST_F(MainTabsTest, TheProgramStripHoldsTheFiveEditPagesAfterThePlayPage) {
@@ -191,6 +211,8 @@ TEST_F(MainTabsTest, ASelectorOnAnEditPageQueuesItsBrowserWithTheMainWindow) {
 }
 
 TEST_F(MainTabsTest, NoteReceiversAreThePagesAndLowerPagesThatShowNotesEachOnce) {
+  for (int place = 0; place < 4; ++place)
+    for (int i = 0; i < main->GetMainTab(place)->GetPageCount(); ++i) PageAt(place, i);
   const std::vector<IMIDIReceiver*>& receivers = main->GetNoteReceivers();
   EXPECT_EQ(std::set<IMIDIReceiver*>(receivers.begin(), receivers.end()).size(), receivers.size());
   auto listed = [&](CUfwWindowLayer* layer) {
@@ -315,6 +337,8 @@ CUfwRect InkBox(QEStaticText* label) {
 // Every layer of the main window: the window's own, each main page and each lower page.
 void Layers(CUfwWindowLayer* layer, const std::string& where,
             std::vector<std::pair<std::string, CUfwWindowLayer*>>& out) {
+  // As shown: a main page makes its controls at its first show.
+  layer->BuildIfPending();
   out.emplace_back(where, layer);
   for (int i = 0; i < layer->GetControlCount(); ++i)
     if (auto* tab = dynamic_cast<CTabControl*>(layer->GetControl(i)))

@@ -25,7 +25,7 @@ class MainWindowFixture : public ShellTest::ShellFixture {
 
   // As LoadAndConnect, with the instrument's memory holding the factory data; true once
   // the editor asked for everything.
-  bool ConnectWithFactoryData(int mode = 2);
+  bool ConnectWithFactoryData(int mode = Q27Q0::kModeProgramPlay);
 
   // effEditOpen with the host window; true once the plug-in's window is in it.
   bool Open();

@@ -18,13 +18,14 @@ namespace MainWindowTest {
 namespace {
 
 using TestSupport::Bytes;
+using namespace Q27Q0;
 
 // Places of the main window (window coordinates).
 struct Spot {
   int x, y;
 };
 constexpr Spot kModeButton[4] = {{41, 25}, {41, 56}, {90, 25}, {90, 56}};  // Combi, Multi, Prog, Global
-constexpr int kModeOfButton[4] = {0, 4, 2, 6};
+constexpr SynthMode kModeOfButton[4] = {kModeCombiPlay, kModeMulti, kModeProgramPlay, kModeGlobal};
 constexpr Spot kPageMenuButton = {204, 98};
 constexpr Spot kEditorLogo = {40, 558};
 constexpr Spot kFirstKnob = {597, 49};
@@ -99,7 +100,7 @@ class MainWindow : public MainWindowFixture {
     if (!WaitDrawn(&before)) return false;
     const Spot tab = ProgTab(page);
     Click(tab.x, tab.y);
-    if (!IdleUntil([&] { return sim_->mode == (page == kProgPlay ? 2 : 3); })) return false;
+    if (!IdleUntil([&] { return sim_->mode == (page == kProgPlay ? kModeProgramPlay : kModeProgramEdit); })) return false;
     // The strip marks the page's tab.
     Picture now;
     return IdleUntil([&] { return ReadFramed(&now) && now.DifferencesIn(before, 244, 88, 577, 20) > 50; });
@@ -137,7 +138,7 @@ class MainWindow : public MainWindowFixture {
 };
 
 TEST_F(MainWindow, ShowsEveryModeAndTheModeButtonsSwitchTheInstrument) {
-  ASSERT_TRUE(ConnectWithFactoryData(2));
+  ASSERT_TRUE(ConnectWithFactoryData(kModeProgramPlay));
   ASSERT_TRUE(Open());
   Picture program;
   ASSERT_TRUE(Shot("main-window-program.png", &program));
@@ -167,7 +168,7 @@ TEST_F(MainWindow, ShowsEveryModeAndTheModeButtonsSwitchTheInstrument) {
 }
 
 TEST_F(MainWindow, EachProgramEditPageOpensFromItsTabAndPutsTheInstrumentInProgramEdit) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(LoadAndConnect(kModeProgramPlay));
   ASSERT_TRUE(Open());
   Picture previous;
   ASSERT_TRUE(Shot("main-window-prog-play.png", &previous));
@@ -176,7 +177,7 @@ TEST_F(MainWindow, EachProgramEditPageOpensFromItsTabAndPutsTheInstrumentInProgr
   for (int i = 1; i <= 6; ++i) {
     SCOPED_TRACE(kPages[i - 1]);
     Click(ProgTab(i).x, ProgTab(i).y);
-    ASSERT_TRUE(IdleUntil([&] { return sim_->mode == 3; })) << "the instrument is in program edit";
+    ASSERT_TRUE(IdleUntil([&] { return sim_->mode == kModeProgramEdit; })) << "the instrument is in program edit";
     Picture page;
     // Each page shows its own controls where the one before showed others.
     ASSERT_TRUE(IdleUntil([&] { return ReadFramed(&page) && page.DifferencesIn(previous, 244, 114, 577, 128) > 2000; }));
@@ -191,7 +192,7 @@ TEST_F(MainWindow, TheOverviewFollowsTheProgramsOscillatorModeSingleDoubleAndDru
   // simulated instrument stores no parameter changes: it sends the stored single program,
   // so the overview can only be checked once it keeps its edit buffer as a real one does.
   GTEST_SKIP() << "the simulated instrument does not keep parameter changes in its edit buffer";
-  ASSERT_TRUE(ConnectWithFactoryData(2));
+  ASSERT_TRUE(ConnectWithFactoryData(kModeProgramPlay));
   ASSERT_TRUE(Open());
   // The factory's programs are single ones; the Basic page's switch makes the program in
   // the edit buffer a double or a drum program.
@@ -218,7 +219,7 @@ TEST_F(MainWindow, TheOverviewFollowsTheProgramsOscillatorModeSingleDoubleAndDru
 }
 
 TEST_F(MainWindow, DraggingTheFilterHandleSetsCutoffAndResonanceOnTheInstrument) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(LoadAndConnect(kModeProgramPlay));
   ASSERT_TRUE(Open());
   ASSERT_TRUE(OpenProgPage(kProgFilter1));
   Picture before;
@@ -245,7 +246,7 @@ TEST_F(MainWindow, DraggingTheFilterHandleSetsCutoffAndResonanceOnTheInstrument)
 }
 
 TEST_F(MainWindow, TheOscillatorModeEnablesTheSecondOscillatorsGraphs) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(LoadAndConnect(kModeProgramPlay));
   ASSERT_TRUE(Open());
   // The second oscillator's graphs: the Amp2 EG and the second filter's graph.
   struct Graph {
@@ -274,7 +275,7 @@ TEST_F(MainWindow, TheOscillatorModeEnablesTheSecondOscillatorsGraphs) {
 }
 
 TEST_F(MainWindow, ThePageMenuOpensWithTheItemsOfThePageInFront) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(LoadAndConnect(kModeProgramPlay));
   ASSERT_TRUE(Open());
   Picture before;
   ASSERT_TRUE(Shot("main-window-before-menu.png", &before));
@@ -307,7 +308,7 @@ TEST_F(MainWindow, ThePageMenuOpensWithTheItemsOfThePageInFront) {
 }
 
 TEST_F(MainWindow, TheLogoMenuOpensTheAboutBoxAndAClickClosesIt) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(LoadAndConnect(kModeProgramPlay));
   ASSERT_TRUE(Open());
   Picture before;
   ASSERT_TRUE(Shot("main-window-before-about.png", &before));
@@ -340,7 +341,7 @@ TEST_F(MainWindow, TheLogoMenuOpensTheAboutBoxAndAClickClosesIt) {
 }
 
 TEST_F(MainWindow, DraggingARealtimeKnobSetsItsValueAndTheInstrumentHearsIt) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(LoadAndConnect(kModeProgramPlay));
   ASSERT_TRUE(Open());
   Picture before;
   ASSERT_TRUE(Shot("main-window-knob-before.png", &before));
@@ -360,7 +361,7 @@ TEST_F(MainWindow, DraggingARealtimeKnobSetsItsValueAndTheInstrumentHearsIt) {
 }
 
 TEST_F(MainWindow, ClickingAKeyPlaysANoteOnAndOff) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(LoadAndConnect(kModeProgramPlay));
   ASSERT_TRUE(Open());
   Picture picture;
   ASSERT_TRUE(Shot("main-window-keys.png", &picture));
@@ -375,7 +376,7 @@ TEST_F(MainWindow, ClickingAKeyPlaysANoteOnAndOff) {
 }
 
 TEST_F(MainWindow, ANoteReceivedWhileClosedLightsItsKeyWhenTheWindowOpens) {
-  ASSERT_TRUE(LoadAndConnect(2));
+  ASSERT_TRUE(LoadAndConnect(kModeProgramPlay));
   ASSERT_TRUE(Open());
   Picture unlit;
   ASSERT_TRUE(Shot("main-window-unlit.png", &unlit));
@@ -414,7 +415,7 @@ TEST_F(MainWindow, TenOpenCloseCyclesLeaveNoWindowOrThreadBehind) {
 // A second instance resumed while another holds the instrument works offline and says
 // so over the keyboard, without a box to close; it goes once the instrument is its own.
 TEST_F(MainWindow, ASecondInstanceDrawsWhyItIsOfflineUntilItGetsTheInstrument) {
-  AddInstrument(2);
+  AddInstrument(kModeProgramPlay);
   TestSupport::VstTestHost first;
   ASSERT_TRUE(first.Load(ShellTest::PluginPath())) << first.Error();
   first.Start();

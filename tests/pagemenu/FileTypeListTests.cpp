@@ -53,24 +53,24 @@ TEST_F(FileTypeListTest, FollowsTheModesAndTheGlobalPage) {
     int pattern;
     std::vector<int> codes;
   } cases[] = {
-      {"combination", 0, false, -1, 0, {1, 4, 7, 9}},
-      {"program", 2, false, 0, 0, {1, 3, 6, 8}},
-      {"multi", 4, false, 1, 0, {1, 5, 10}},
-      {"global drum kits, program", 2, true, 0, 0, {1, 11, 14, 3, 6, 8}},
-      {"global preset pattern, combination", 0, true, 1, 3, {1, 12, 4, 7, 9}},
-      {"global user pattern, multi", 4, true, 1, 5, {1, 12, 15, 5, 10}},
-      {"global other page", 2, true, -1, 0, {1, 3, 6, 8}},
-      {"global external-control page", 2, true, 2, 0, {1, 3, 6, 8}},
+      {"combination", kSoundCombi, false, -1, 0, {1, 4, 7, 9}},
+      {"program", kSoundProgram, false, 0, 0, {1, 3, 6, 8}},
+      {"multi", kSoundMulti, false, 1, 0, {1, 5, 10}},
+      {"global drum kits, program", kSoundProgram, true, 0, 0, {1, 11, 14, 3, 6, 8}},
+      {"global preset pattern, combination", kSoundCombi, true, 1, 3, {1, 12, 4, 7, 9}},
+      {"global user pattern, multi", kSoundMulti, true, 1, 5, {1, 12, 15, 5, 10}},
+      {"global other page", kSoundProgram, true, -1, 0, {1, 3, 6, 8}},
+      {"global external-control page", kSoundProgram, true, 2, 0, {1, 3, 6, 8}},
   };
   for (const Case& c : cases) {
     synth->SetMode(c.soundMode);
-    if (c.global) synth->SetMode(6);
+    if (c.global) synth->SetMode(kModeGlobal);
     synth->GetArpPatternSection()->SelectIndex(c.pattern);
     BuildFileTypeList(list, synth.get(), c.arrayKind);
     EXPECT_EQ(codes(list), c.codes) << c.name;
   }
   // Each pattern is what the description holds between its parentheses.
-  synth->SetMode(2);
+  synth->SetMode(kModeProgramPlay);
   BuildFileTypeList(list, synth.get(), -1);
   for (const auto& e : list) {
     const std::string d = e.description;

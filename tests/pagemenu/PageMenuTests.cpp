@@ -140,14 +140,14 @@ class PageMenuFixture : public RemoteTest::RemoteFixture {
   IRemoteSynth* Synth() { return synth_.get(); }
 
   void SelectProgram(int bank, int number) {
-    Synth()->SetMode(2);
+    Synth()->SetMode(kModeProgramPlay);
     const uint8_t sound[2] = {uint8_t(bank), uint8_t(number)};
     uint8_t out[2];
     Synth()->PutCurSound(out, sound);
   }
   int FirstGMBank() {
     for (int bank = 0; bank < 8; ++bank)
-      if (IsGMBank(Synth(), 2, bank)) return bank;
+      if (IsGMBank(Synth(), kSoundProgram, bank)) return bank;
     return -1;
   }
   std::vector<std::string> BoxTexts() const {
@@ -216,14 +216,14 @@ TEST_F(PageMenuFixture, TheMenuShowsThePagesRecordsAndCarriesOutTheChoice) {
 TEST_F(PageMenuFixture, TransferCommandsTakeTheModeAndTheCurrentSound) {
   Offline();
   SelectProgram(1, 5);
-  ASSERT_EQ(Synth()->GetMode(), 2);
+  ASSERT_EQ(Synth()->GetMode(), kModeProgramPlay);
   struct Case {
     std::vector<int> ids;
     DumpCommandArgs args;
   } cases[] = {
       {{1007}, {2, 0, 0, 0, 0}},           {{1008}, {1, 0, 0, 0, 0}},
-      {{1009, 1013, 1017}, {4, 2, -1, -1, 255}}, {{1010, 1014, 1018}, {3, 2, -1, -1, 255}},
-      {{1011, 1015, 1019}, {4, 2, 1, 5, 255}},   {{1012, 1016, 1020}, {3, 2, 1, 5, 255}},
+      {{1009, 1013, 1017}, {4, kModeProgramPlay, -1, -1, 255}}, {{1010, 1014, 1018}, {3, kModeProgramPlay, -1, -1, 255}},
+      {{1011, 1015, 1019}, {4, kModeProgramPlay, 1, 5, 255}},   {{1012, 1016, 1020}, {3, kModeProgramPlay, 1, 5, 255}},
       {{1029}, {14, 0, 0, 0, 0}},          {{1030, 1039}, {13, 0, 0, 0, 0}},
       {{1031}, {17, -1, 0, 0, 0}},         {{1032, 1041}, {16, -1, 0, 0, 0}},
       {{1033}, {21, -1, 0, 0, 0}},         {{1034, 1045}, {20, -1, 0, 0, 0}},
@@ -401,7 +401,7 @@ TEST_F(PageMenuFixture, LoadingAFileOfTheOtherModelAsksFirst) {
   Online();
   // A file of the Q60, one of our own and one that is no data file.
   std::vector<uint8_t> image(kImageSize, 0);
-  image[kModeByteOffset] = 2;
+  image[kModeByteOffset] = kModeProgramPlay;
   FileRequest request;
   request.type = kFileAllData;
   request.image = image.data();
@@ -478,7 +478,7 @@ TEST_F(PageMenuFixture, ALoadedFileGoesWhereItsOwnTypeBelongs) {
        [](int i) { return ProgramOffset(i, 0); }, kProgramBankSize, 3, 1},
       {kFileCombiBank, "bank.Qbankcombi",
        [&](int i) {
-         Synth()->SetMode(0);
+         Synth()->SetMode(kModeCombiPlay);
          const uint8_t sound[2] = {uint8_t(i), 0};
          uint8_t out[2];
          Synth()->PutCurSound(out, sound);

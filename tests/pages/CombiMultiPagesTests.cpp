@@ -356,7 +356,7 @@ TEST_F(CombiMultiPagesTest, IndicatorsSelectTheTrackOfTheirPlaceRowTimesEightPlu
       ASSERT_NE(clicked, nullptr);
       page->OnControlAction(clicked, 3, 3, {});
       EXPECT_EQ(page->GetSelectedPanel(), 8 * r + c);
-      EXPECT_EQ(synth->GetSoundSection(4)->GetValue(CombiMultiLayerBase::kControlTrack), 8 * r + c);
+      EXPECT_EQ(synth->GetSoundSection(kModeMulti)->GetValue(CombiMultiLayerBase::kControlTrack), 8 * r + c);
     }
 }
 
@@ -374,7 +374,7 @@ TEST_F(CombiMultiPagesTest, MiniSelectorsCutLongNamesBetweenLetters) {
     ASSERT_NE(selector, nullptr);
     const int value = selector->GetValue();
     ASSERT_GE(value, 0);
-    const std::string name = GetSoundName(synth.get(), 2, MapBankIndex(value / 128), value % 128);
+    const std::string name = GetSoundName(synth.get(), kSoundProgram, MapBankIndex(value / 128), value % 128);
     const BitmapFont* font = QEDefaultSelectorFont();
     const CUfwRect r = selector->GetRect();
     const int width = r.right - r.left;
@@ -439,7 +439,7 @@ TEST_F(CombiMultiPagesTest, TheInsertPageFindsItsRoutedColumnsShownOrHidden) {
 }
 
 TEST_F(CombiMultiPagesTest, EffectEditorsRebuildForANewSoundAndTheRoutingSwitchesShowTheirTab) {
-  synth->SetMode(0);
+  synth->SetMode(kModeCombiPlay);
   auto* insert = Open(std::make_unique<CombiInsertFXLayer>(synth.get()));
   auto* master = Open(std::make_unique<CombiMasterFXLayer>(synth.get()));
   ASSERT_EQ(master->GetLowerTabs()->GetPageCount(), 4);

@@ -50,7 +50,7 @@ class EditPageTest : public OpenPagesFixture<EditTabPageLayerBase> {
   ColumnPage* OpenColumns(int kind, bool groups, int columns) {
     return Open(std::make_unique<ColumnPage>(synth.get(), kind, groups, columns));
   }
-  int ControlTrack() { return synth->GetSoundSection(4)->GetValue(CombiMultiLayerBase::kControlTrack); }
+  int ControlTrack() { return synth->GetSoundSection(kModeMulti)->GetValue(CombiMultiLayerBase::kControlTrack); }
 };
 
 TEST_F(EditPageTest, IndicatorClicksSelectTheirColumnAndOnMultiTheControlTrack) {
@@ -70,7 +70,7 @@ TEST_F(EditPageTest, IndicatorClicksSelectTheirColumnAndOnMultiTheControlTrack) 
     ColumnPage* page = OpenColumns(c.kind, c.groups, c.columns);
     ASSERT_EQ(page->GetIndicators().size(), static_cast<size_t>(c.columns));
     page->ShowTrackGroup(c.group);
-    synth->GetSoundSection(4)->SetValue(CombiMultiLayerBase::kControlTrack, 0);
+    synth->GetSoundSection(kModeMulti)->SetValue(CombiMultiLayerBase::kControlTrack, 0);
     const int before = ControlTrack();
     EXPECT_FALSE(page->OnControlAction(page->GetIndicators()[static_cast<size_t>(c.clicked)], 5, 5, {}));
     EXPECT_EQ(page->GetSelectedPanel(), c.selected) << c.what;
@@ -79,17 +79,17 @@ TEST_F(EditPageTest, IndicatorClicksSelectTheirColumnAndOnMultiTheControlTrack) 
 }
 
 TEST_F(EditPageTest, MultiPagesFollowTheControlTrackAndCombinationPagesShowNoMarks) {
-  synth->GetSoundSection(4)->SetValue(CombiMultiLayerBase::kControlTrack, 9);
+  synth->GetSoundSection(kModeMulti)->SetValue(CombiMultiLayerBase::kControlTrack, 9);
   Settle();
   ColumnPage* multi = OpenColumns(4, true, 16);
   EXPECT_EQ(multi->GetSelectedPanel(), 9) << "built while the CONTROL TRACK is 9";
   EXPECT_TRUE(multi->GetPanel(9)->IsSelectable());
 
-  synth->GetSoundSection(4)->SetValue(CombiMultiLayerBase::kControlTrack, 4);
+  synth->GetSoundSection(kModeMulti)->SetValue(CombiMultiLayerBase::kControlTrack, 4);
   Settle();
   EXPECT_EQ(multi->GetSelectedPanel(), 4);
   const uint8_t sound[2] = {0, 0};
-  synth->GetSoundSection(4)->SetValueEx(CombiMultiLayerBase::kControlTrack, 7, 0);
+  synth->GetSoundSection(kModeMulti)->SetValueEx(CombiMultiLayerBase::kControlTrack, 7, 0);
   multi->OnDataChanged(synth.get(), 4, sound);
   EXPECT_EQ(multi->GetSelectedPanel(), 7) << "before the refresh after a transfer";
 
@@ -169,7 +169,7 @@ TEST_F(EditPageTest, SelectorsAskForTheirRedBrowserAndOtherControlsDoNot) {
     CUfwControl* selector =
         builder.Add({.kind = CtlKind::SoundSelector, .x = 20, .y = 20, .style = c.browserKind, .param = 0x1E00});
     EXPECT_TRUE(page->OnControlAction(selector, 1, 1, {}));
-    EXPECT_EQ(host.requests, (std::vector<RecordingHost::Request>{{1, c.type, 3, 0x1E00}})) << c.browserKind;
+    EXPECT_EQ(host.requests, (std::vector<RecordingHost::Request>{{kRequestRedBrowser, c.type, kSectionProgEdit, 0x1E00}})) << c.browserKind;
   }
   host.requests.clear();
   CUfwControl* unbound = builder.Add({.kind = CtlKind::SoundSelector, .x = 20, .y = 60, .style = 3, .id = 77});
@@ -183,7 +183,7 @@ TEST_F(EditPageTest, SelectorsAskForTheirRedBrowserAndOtherControlsDoNot) {
   PageBuilder combiBuilder(combi, nullptr);
   CUfwControl* mini = combiBuilder.Add({.kind = CtlKind::MiniSelector, .x = 1, .y = 22, .param = 0x0300});
   EXPECT_TRUE(combi->OnControlAction(mini, 1, 1, {}));
-  EXPECT_EQ(host.requests, (std::vector<RecordingHost::Request>{{1, 0, 1, 0x0300}}));
+  EXPECT_EQ(host.requests, (std::vector<RecordingHost::Request>{{kRequestRedBrowser, 0, kSectionCombiEdit, 0x0300}}));
 }
 
 TEST_F(EditPageTest, ATransferRefreshesEveryControlAtOnce) {

@@ -195,7 +195,7 @@ class EffectInstrumentTest : public InstrumentFixture {
 };
 
 TEST_F(EffectInstrumentTest, ChangingTheTypeRebuildsTheRowsAndEditingARowIsSent) {
-  synth->SetMode(3);
+  synth->SetMode(kModeProgramEdit);
   row = std::make_unique<EditTabPageLayerBase>(synth.get(), 3);
   ASSERT_TRUE(row->Create(0, 0, 300, 80, editor.get()));
   PageBuilder builder(row.get(), nullptr);

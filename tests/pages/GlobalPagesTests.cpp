@@ -481,7 +481,7 @@ TEST_F(DrumKitPageTest, PlayedNotesSelectTheLastKeyOnlyWhileFollowIsOnAndThePage
 TEST_F(DrumKitPageTest, OpeningThePageWithADrumProgramShowsItsKit) {
   ASSERT_TRUE(SelectFactoryProgram(synth.get(), 2));
   // The preset kits above 39 (GM) are not edited here.
-  const int kit = std::min(synth->GetSoundSection(3)->GetValue(0x0201), 39);
+  const int kit = std::min(synth->GetSoundSection(kModeProgramEdit)->GetValue(0x0201), 39);
   GlobalDrumKitLayer* page = OpenKits();
   EXPECT_EQ(page->GetKit(), kit);
   EXPECT_EQ(synth->GetDrumKitSection()->GetSelection().item, kit);

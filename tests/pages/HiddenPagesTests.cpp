@@ -22,8 +22,6 @@ namespace PageTest {
 namespace {
 
 constexpr int kNotices = 100000;
-constexpr uint8_t kModeProgEdit = 3;
-constexpr uint8_t kModeGlobal = 6;
 
 class HiddenPagesTest : public InstrumentFixture {
  protected:
@@ -41,13 +39,15 @@ class HiddenPagesTest : public InstrumentFixture {
     main.reset();
   }
 
-  // The pages of a place with the sub-pages of their lower tabs.
+  // The pages of a place with the sub-pages of their lower tabs, each built as after its
+  // first show.
   std::vector<QESynthLayer*> PagesOf(int place) {
     std::vector<QESynthLayer*> pages;
     const std::function<void(CTabControl*)> walk = [&](CTabControl* tabs) {
       for (int i = 0; tabs != nullptr && i < tabs->GetPageCount(); ++i) {
         auto* page = dynamic_cast<QESynthLayer*>(tabs->GetPage(i)->GetPageLayer());
         if (page == nullptr) continue;
+        page->BuildIfPending();
         pages.push_back(page);
         if (auto* tabPage = dynamic_cast<CTabPageLayer*>(page)) walk(tabPage->GetLowerTabs());
       }
@@ -154,7 +154,7 @@ TEST_F(HiddenPagesTest, AStreamOfTheInstrumentsChangesQueuesNothingInHiddenPages
   }
 
   // Each program page, shown, catches up at its first idle.
-  synth->SetMode(kModeProgEdit);
+  synth->SetMode(kModeProgramEdit);
   ASSERT_TRUE(PumpUntil([&] { return main->GetMainTab(BackgroundLayer::kPlaceProg)->IsVisible(); }, [&] { Idle(); }));
   CTabControl* tabs = main->GetMainTab(BackgroundLayer::kPlaceProg);
   int checked = 0;

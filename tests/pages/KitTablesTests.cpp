@@ -8,6 +8,7 @@
 #include "editor/layers/QEControlContainer.h"
 #include "editor/pages/kit/FamilyTraits.h"
 #include "editor/pages/kit/PageBlocks.h"
+#include "synth/image/SynthMode.h"
 #include "synth/params/StringConverters.h"
 #include "tests/layers/LayerFixture.h"
 #include "ui/controls/CUfwCtrlCharEditText.h"
@@ -151,7 +152,7 @@ TEST_F(KitTest, ColumnsGetTheirIdsPlacesBindingsAndPanels) {
   CUfwControl* field = page->FindControl(0x0102 | 0x10000, 0);
   ASSERT_NE(bar, nullptr);
   ASSERT_NE(field, nullptr);
-  EXPECT_EQ(bar->GetValue(), synth->GetSoundSection(4)->GetValue(0x0102));
+  EXPECT_EQ(bar->GetValue(), synth->GetSoundSection(Q27Q0::kModeMulti)->GetValue(0x0102));
   EXPECT_EQ(field->GetValue(), bar->GetValue());
 }
 

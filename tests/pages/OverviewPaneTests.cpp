@@ -92,13 +92,13 @@ TEST_F(OverviewPaneTest, PanesHoldTheirControlsAndShowPlaceholdersUntilTheFirstF
   }
   EXPECT_EQ(TextOf(layer.get(), 43), "Piano");
   EXPECT_EQ(TextOf(layer.get(), 67), "No Effect");
-  synth->SetMode(1);
+  synth->SetMode(kModeCombiEdit);
   UpdateProgOverview(layer.get());
   EXPECT_EQ(TextOf(layer.get(), 43), "Piano") << "nothing outside the program modes";
 }
 
 TEST_F(OverviewPaneTest, SingleDoubleAndDrumProgramsFillThePanesWithTheirValues) {
-  synth->SetMode(3);
+  synth->SetMode(kModeProgramEdit);
   const std::map<int, int> programs = ProgramsByMode(synth.get());
   ASSERT_TRUE(programs.count(0) && programs.count(2)) << "the factory data hold single and drum programs";
   Build();
@@ -147,12 +147,12 @@ class OverviewInstrumentTest : public InstrumentFixture {
 };
 
 TEST_F(OverviewInstrumentTest, AProgramChangeFromTheInstrumentRefillsThePanes) {
-  synth->SetMode(2);
+  synth->SetMode(kModeProgramPlay);
   layer = std::make_unique<OverviewLayer>(synth.get());
   ASSERT_TRUE(layer->Create(0, 0, 800, 520, editor.get()));
   layer->Show(false);
   auto tick = [&] { layer->Idle(16); };
-  ASSERT_TRUE(PumpUntil([&] { return synth->GetMode() == 2; }, tick));
+  ASSERT_TRUE(PumpUntil([&] { return synth->GetMode() == kModeProgramPlay; }, tick));
   UpdateProgOverview(layer.get());
   // Another program whose first sample differs.
   const std::string before = TextOf(layer.get(), 43);

@@ -25,7 +25,7 @@ struct RecordingHost : IPageHost {
     bool operator==(const Request&) const = default;
   };
   std::vector<Request> requests;
-  void PostBrowserRequest(int kind, int type, int pageKind, int id) override {
+  void PostBrowserRequest(PageRequest kind, int type, int pageKind, int id) override {
     requests.push_back({kind, type, pageKind, id});
   }
 };

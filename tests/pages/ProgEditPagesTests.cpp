@@ -165,10 +165,11 @@ TEST_F(ProgPagesTest, TheSecondOscillatorsGraphsAndTheHighSelectorFollowTheOscil
       ASSERT_NE(dynamic_cast<QESoundSelector*>(selector), nullptr);
       EXPECT_TRUE(basic->OnControlAction(selector, 1, 1, {}));
     }
-    EXPECT_EQ(host.requests, (std::vector<RecordingHost::Request>{{1, c.highBrowser, 3, 0x0201},
-                                                                  {1, multisample, 3, 0x0206},
-                                                                  {1, multisample, 3, 0x0F01},
-                                                                  {1, multisample, 3, 0x0F06}}));
+    constexpr int red = kRequestRedBrowser, page = kSectionProgEdit;
+    EXPECT_EQ(host.requests, (std::vector<RecordingHost::Request>{{red, c.highBrowser, page, 0x0201},
+                                                                  {red, multisample, page, 0x0206},
+                                                                  {red, multisample, page, 0x0F01},
+                                                                  {red, multisample, page, 0x0F06}}));
   }
 }
 
@@ -211,7 +212,7 @@ TEST_F(ProgPagesTest, TheFilterTypeSwapsTheSecondColumnAtOnceAndTheHandlesFollow
 
 TEST_F(ProgPagesTest, DraggingAFilterHandleSetsTheFrequenciesAndTheResonance) {
   auto* page = Open(std::make_unique<ProgFilterLayer>(synth.get(), 1));
-  SetMode(1);
+  SetMode(kModeCombiEdit);
   ISection* edit = page->ResolveSection(3, kO2 + 0x0600);
   struct Case {
     int type;

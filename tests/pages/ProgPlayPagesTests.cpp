@@ -337,7 +337,7 @@ TEST_F(ProgPlayPagesTest, ANewEffectTypeOrProgramRebuildsTheEffectEditors) {
   // Another program: every editor rebuilds for the new program's types at its next paint.
   const uint8_t sound[2] = {0, 7};
   uint8_t out[2];
-  synth->SetMode(2);
+  synth->SetMode(kModeProgramPlay);
   synth->PutCurSound(out, sound);
   Pump();
   EXPECT_EQ(requested(), (std::vector<bool>{true, true, true}));
@@ -364,7 +364,7 @@ class ArpInstrumentTest : public InstrumentFixture {
 };
 
 TEST_F(ArpInstrumentTest, TheArpeggiatorsSettingsGoToTheInstrumentAndComeBackFromIt) {
-  synth->SetMode(2);
+  synth->SetMode(kModeProgramPlay);
   arp = std::make_unique<ProgArpControlsLayer>(synth.get());
   PageBackground background;
   background.bitmap = CBitmapCache::Instance()->GetBitmap("Background_MainTab_Large");

@@ -146,7 +146,7 @@ TEST_F(CombiMultiX11, EveryPageInCombinationAndMultiModeWithTheFactoryData) {
 }
 
 TEST_F(CombiMultiInstrumentX11, MovingAKeyZoneBarReachesTheInstrument) {
-  synth->SetMode(1);
+  synth->SetMode(kModeCombiEdit);
   auto* zone = Open<CombiKeyVelZoneLayer>();
   const int base = 0x0100;
   Set(1, base + 0x1F, 127);
@@ -179,7 +179,7 @@ TEST_F(CombiMultiInstrumentX11, MovingAKeyZoneBarReachesTheInstrument) {
 }
 
 TEST_F(CombiMultiInstrumentX11, ANoteNameTypedIntoAZoneFieldSetsThatNote) {
-  synth->SetMode(4);
+  synth->SetMode(kModeMulti);
   Open<MultiKeyVelZoneLayer>();
   const int id = 0x0300 + 0x1F;  // track 3's top key
   Set(4, 0x0300 + 0x22, 0);
@@ -213,7 +213,7 @@ TEST_F(CombiMultiInstrumentX11, ANoteNameTypedIntoAZoneFieldSetsThatNote) {
 }
 
 TEST_F(CombiMultiInstrumentX11, RoutingATimbreToTheInsertEffectDrawsItsLines) {
-  synth->SetMode(1);
+  synth->SetMode(kModeCombiEdit);
   auto* insert = Open<CombiInsertFXLayer>();
   for (int c = 0; c < 8; ++c) Set(1, insert->GetColumnParamId(3, c), 0);
   ASSERT_TRUE(Settle());
@@ -252,7 +252,7 @@ TEST_F(CombiMultiInstrumentX11, RoutingATimbreToTheInsertEffectDrawsItsLines) {
 }
 
 TEST_F(CombiMultiInstrumentX11, ClickingAnIndicatorSelectsItsTrack) {
-  synth->SetMode(4);
+  synth->SetMode(kModeMulti);
   auto* play = Open<MultiPlayLayer>();
   ASSERT_TRUE(Settle());
   // Second row, second column: track 10, index 9.

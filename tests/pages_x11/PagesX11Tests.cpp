@@ -20,7 +20,7 @@ class EffectEditorX11 : public PagesX11 {
 };
 
 TEST_F(EffectEditorX11, TheEffectEditorShowsTheRowsOfATypeOfEachFamily) {
-  synth->SetMode(3);
+  synth->SetMode(kModeProgramEdit);
   auto layer = std::make_unique<EffectEditLayer>(synth.get(), 3, 0);
   EffectEditLayer* fx = layer.get();
   {

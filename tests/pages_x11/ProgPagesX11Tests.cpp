@@ -32,7 +32,7 @@ struct Page {
 // A value of the program's edit buffer, wherever its sub-section holds it.
 void SetEditValue(IRemoteSynth* synth, ParamId id, int value) {
   ISection* part = nullptr;
-  ISoundSection* edit = synth->GetSoundSection(3);
+  ISoundSection* edit = synth->GetSoundSection(kModeProgramEdit);
   if (edit->FindSubSection(id, &part) && part != nullptr) part->SetValue(id, value);
 }
 
@@ -134,7 +134,7 @@ class ArpPageX11 : public ProgPagesX11 {
     sim = std::make_unique<TestSupport::CSimulatedInstrument>(LinkTest::TestName(), kModelQ70, 5);
     synth = PageTest::ConnectToInstrument(*sim, home, &ui);
     ASSERT_TRUE(synth);
-    synth->SetMode(2);
+    synth->SetMode(kModeProgramPlay);
   }
   // The page and the synth before the instrument.
   void TearDown() override {

@@ -20,7 +20,7 @@ const Bytes kModeProgPlay = {0xF0, 0x42, 0x35, 0x7A, 0x4E, 0x02, 0xF7};
 const Bytes kModeProgEdit = {0xF0, 0x42, 0x35, 0x7A, 0x4E, 0x03, 0xF7};
 
 TEST_F(Audition, SoundsFromProgramEditPlayInProgramPlayAndDiscardGoesBack) {
-  sim_->mode = 3;
+  sim_->mode = kModeProgramEdit;
   sim_->program[0] = 0, sim_->program[1] = 1;
   MakeConnected();
   const Bytes saved = ImageBlock(kCurProgramOffset, kProgramSize);
@@ -46,13 +46,13 @@ TEST_F(Audition, SoundsFromProgramEditPlayInProgramPlayAndDiscardGoesBack) {
   EXPECT_EQ(CountPrefix(log, kModeProgEdit), 1u);
   EXPECT_EQ(sim_->Block(kCurProgramOffset, kProgramSize), saved);
   EXPECT_EQ(ImageBlock(kProgramRecordOffset, 2), (Bytes{0, 1}));
-  EXPECT_EQ(synth_->GetMode(), 3);
-  EXPECT_EQ(synth_->GetSoundMode(), 2);
+  EXPECT_EQ(synth_->GetMode(), kModeProgramEdit);
+  EXPECT_EQ(synth_->GetSoundMode(), kSoundProgram);
   EXPECT_FALSE(synth_->EndAudition(false));
 }
 
 TEST_F(Audition, CommitKeepsTheLastAuditionedSound) {
-  sim_->mode = 3;
+  sim_->mode = kModeProgramEdit;
   MakeConnected();
   ASSERT_TRUE(synth_->BeginAudition(AUDITION_SOUND));
   for (int n : {4, 5, 6}) Select(2, n);
@@ -60,10 +60,10 @@ TEST_F(Audition, CommitKeepsTheLastAuditionedSound) {
   sim_->ClearReceived();
   ASSERT_TRUE(synth_->EndAudition(true));
   EXPECT_EQ(sim_->Received(), (std::vector<Bytes>{kModeProgEdit}));
-  EXPECT_EQ(sim_->mode, 3);
+  EXPECT_EQ(sim_->mode, kModeProgramEdit);
   EXPECT_EQ(ImageBlock(kCurProgramOffset, kProgramSize), ImageBlock(uint32_t(ProgramOffset(2, 6)), kProgramSize));
   EXPECT_EQ(ImageBlock(kProgramRecordOffset, 2), (Bytes{2, 6}));
-  EXPECT_EQ(synth_->GetMode(), 3);
+  EXPECT_EQ(synth_->GetMode(), kModeProgramEdit);
 }
 
 TEST_F(Audition, WithoutModeHandlingCommitSendsNothingAndDiscardSendsTheBuffer) {
@@ -89,15 +89,15 @@ TEST_F(Audition, ArrayAuditionsNeedGlobalMode) {
   Settle();
   EXPECT_EQ(sink_.Count(AM_AUDITIONSTATE), 0u);
   // Global mode keeps the last sound mode; without one there is no sound to audition.
-  synth_->SetMode(6);
+  synth_->SetMode(kModeGlobal);
   synth_->Disconnect();
-  EXPECT_EQ(synth_->GetSoundMode(), 255);
+  EXPECT_EQ(synth_->GetSoundMode(), kNoSound);
   EXPECT_FALSE(synth_->BeginAudition(AUDITION_SOUND));
 }
 
 TEST_F(Audition, DiscardingAKitSendsItBackAndSelectsIt) {
   MakeConnected();
-  synth_->SetMode(6);
+  synth_->SetMode(kModeGlobal);
   synth_->GetDrumKitSection()->Select(4, 60);
   const Bytes kit = ImageBlock(uint32_t(DrumKitOffset(4)), kDrumKitSize);
   ASSERT_TRUE(synth_->BeginAudition(AUDITION_DRUMKIT));
@@ -114,7 +114,7 @@ TEST_F(Audition, DiscardingAKitSendsItBackAndSelectsIt) {
 
 TEST_F(Audition, DiscardingPatternItemSevenSendsUserPatternTwo) {
   MakeConnected();
-  synth_->SetMode(6);
+  synth_->SetMode(kModeGlobal);
   synth_->GetArpPatternSection()->Select(7, 0);
   const Bytes pattern = ImageBlock(uint32_t(ArpPatternOffset(2)), kArpPatternSize);
   ASSERT_TRUE(synth_->BeginAudition(AUDITION_ARPPATTERN));
@@ -134,7 +134,7 @@ TEST_F(Audition, DiscardingPatternItemSevenSendsUserPatternTwo) {
 
 TEST_F(Audition, DiscardingASetSendsItBack) {
   MakeConnected();
-  synth_->SetMode(6);
+  synth_->SetMode(kModeGlobal);
   Settle();  // the current program asked for on leaving program play
   synth_->GetExtControlSection()->Select(9, 0);
   const Bytes set = ImageBlock(uint32_t(ExtControlSetOffset(9)), kExtControlSetSize);
@@ -170,11 +170,11 @@ TEST_F(Audition, AModeChangeOnTheInstrumentAbortsAndIsThenApplied) {
   MakeConnected();
   ASSERT_TRUE(synth_->BeginAudition(AUDITION_SOUND));
   sink_.events.clear();
-  sim_->ChangeMode(4);
+  sim_->ChangeMode(kModeMulti);
   ASSERT_TRUE(PumpUntil([&] { return sink_.Has({AM_MODE, 4, 0, 0}); }));
   EXPECT_FALSE(synth_->IsAuditioning());
-  EXPECT_EQ(synth_->GetMode(), 4);
-  EXPECT_EQ(sim_->mode, 4);
+  EXPECT_EQ(synth_->GetMode(), kModeMulti);
+  EXPECT_EQ(sim_->mode, kModeMulti);
 }
 
 }  // namespace

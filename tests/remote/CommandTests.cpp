@@ -97,14 +97,14 @@ TEST_F(Commands, AWriteTheInstrumentRefusesLeavesTheStoredSlot) {
 }
 
 TEST_F(Commands, WriteProgramTakesTheInstrumentsBufferWithTheEditorsName) {
-  ISection* edit = synth_->GetSoundSection(3);
+  ISection* edit = synth_->GetSoundSection(kModeProgramEdit);
   edit->SetValueTextEx(0xFF00, "Renamed Program", kSetSilent);
   edit->SetValueEx(0xFF01, 9, kSetSilent);
   ASSERT_TRUE(synth_->ExecCommand(CMD_WRITESOUND, 2, 3, 20, 0));
   const Bytes written = sim_->Block(uint32_t(ProgramOffset(3, 20)), kProgramSize);
   EXPECT_EQ(std::string(written.begin(), written.begin() + 16), "Renamed Program ");
   EXPECT_EQ(ImageBlock(uint32_t(ProgramOffset(3, 20)), kProgramSize), written);
-  EXPECT_EQ(synth_->GetSoundSection(3)->GetValue(0xFF01), 9);
+  EXPECT_EQ(synth_->GetSoundSection(kModeProgramEdit)->GetValue(0xFF01), 9);
   // Program play goes through edit and back so the instrument's buffer is what it plays.
   const auto log = sim_->Received();
   ASSERT_GE(log.size(), 5u);

@@ -14,16 +14,16 @@ const Bytes kIdentityRequest = {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7};
 using Connecting = RemoteFixture;
 
 TEST_F(Connecting, StoredPortsSynchroniseTheImageWithTheInstrument) {
-  sim_->mode = 3;
+  sim_->mode = kModeProgramEdit;
   sim_->program[0] = 1, sim_->program[1] = 5;
   sim_->combi[0] = 2, sim_->combi[1] = 7;
   sim_->multi = 9;
   MakeConnected();
   EXPECT_TRUE(boxes_.asked.empty());
   ExpectImageIsInstrument();
-  EXPECT_EQ(synth_->GetMode(), 3);
-  EXPECT_EQ(synth_->GetHardwareMode(), 3);
-  EXPECT_EQ(synth_->GetSoundMode(), 2);
+  EXPECT_EQ(synth_->GetMode(), kModeProgramEdit);
+  EXPECT_EQ(synth_->GetHardwareMode(), kModeProgramEdit);
+  EXPECT_EQ(synth_->GetSoundMode(), kSoundProgram);
   uint8_t sound[2];
   synth_->GetCurSound(sound);
   EXPECT_EQ(sound[0], 1);
@@ -98,11 +98,11 @@ TEST_F(Connecting, CancelOnTheRescanQuestionLeavesItUnconnected) {
 }
 
 TEST_F(Connecting, AnInstrumentInGlobalModeIsSwitchedToCombinationPlay) {
-  sim_->mode = 6;
+  sim_->mode = kModeGlobal;
   MakeConnected();
-  EXPECT_EQ(synth_->GetMode(), 0);
-  EXPECT_EQ(synth_->GetSoundMode(), 0);
-  EXPECT_EQ(sim_->mode, 0);
+  EXPECT_EQ(synth_->GetMode(), kModeCombiPlay);
+  EXPECT_EQ(synth_->GetSoundMode(), kSoundCombi);
+  EXPECT_EQ(sim_->mode, kModeCombiPlay);
   EXPECT_EQ(CountPrefix(sim_->Received(), {0xF0, 0x42, 0x35, 0x7A, 0x4E, 0x00, 0xF7}), 1u);
 }
 

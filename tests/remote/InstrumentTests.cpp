@@ -28,7 +28,7 @@ TEST_F(Instrument, AProgramChangeLoadsTheStoredProgramIntoTheEditBuffer) {
 TEST_F(Instrument, ProgramChangesOutsideTheModelsBanksAreRefused) {
   Make();
   IRemoteMIDICallback* cb = Callback(synth_.get());
-  ASSERT_EQ(synth_->SetMode(2), 2);
+  ASSERT_EQ(synth_->SetMode(kModeProgramPlay), kModeProgramPlay);
   // Bank 5 of the Q70 is the GM drum bank "g(d)": its programs come from the GM data.
   ASSERT_EQ(cb->OnRcvProgramChange(nullptr, 5, 9), QS_OK);
   const uint8_t* gm = GetGMBankData(model_) + (kSoundsPerBank + 9) * kProgramSize;
@@ -36,7 +36,7 @@ TEST_F(Instrument, ProgramChangesOutsideTheModelsBanksAreRefused) {
   const Bytes before = ImageBlock(0, kImageSize);
   EXPECT_EQ(cb->OnRcvProgramChange(nullptr, 6, 0), QE_FAIL);
   EXPECT_EQ(cb->OnRcvProgramChange(nullptr, 0, 128), QE_FAIL);
-  ASSERT_EQ(synth_->SetMode(0), 0);
+  ASSERT_EQ(synth_->SetMode(kModeCombiPlay), kModeCombiPlay);
   EXPECT_EQ(cb->OnRcvProgramChange(nullptr, 3, 0), QE_FAIL);
   EXPECT_EQ(ImageBlock(kCurProgramOffset, kProgramSize), Bytes(gm, gm + kProgramSize));
   EXPECT_EQ(ImageBlock(kProgramRecordOffset, 2), (Bytes{5, 9}));
@@ -117,30 +117,30 @@ TEST_F(Instrument, LeavingProgramPlayAsksForTheCurrentProgram) {
   MakeConnected();  // program play
   sink_.events.clear();
   sim_->ClearReceived();
-  sim_->ChangeMode(0);
+  sim_->ChangeMode(kModeCombiPlay);
   ASSERT_TRUE(PumpUntil([&] { return sink_.Has({AM_MODE, 0, 0, 0}); }));
-  EXPECT_EQ(synth_->GetMode(), 0);
-  EXPECT_EQ(synth_->GetSoundMode(), 0);
+  EXPECT_EQ(synth_->GetMode(), kModeCombiPlay);
+  EXPECT_EQ(synth_->GetSoundMode(), kSoundCombi);
   EXPECT_TRUE(PumpUntil([&] { return sim_->CountFunction(0x10) == 1; }));
   // A mode the instrument does not have is ignored.
   sink_.events.clear();
   sim_->SendRaw({0xF0, 0x42, 0x35, 0x7A, 0x4E, 0x05, 0xF7});
   Settle();
-  EXPECT_EQ(synth_->GetMode(), 0);
+  EXPECT_EQ(synth_->GetMode(), kModeCombiPlay);
   EXPECT_EQ(sink_.Count(AM_MODE), 0u);
 }
 
 TEST_F(Instrument, SetModeSwitchesTheInstrumentAndTheImage) {
   MakeConnected();
   sink_.events.clear();
-  EXPECT_EQ(synth_->SetMode(4), 4);
-  EXPECT_EQ(sim_->mode, 4);
-  EXPECT_EQ(synth_->GetSoundMode(), 4);
-  EXPECT_EQ(synth_->GetHardwareMode(), 4);
+  EXPECT_EQ(synth_->SetMode(kModeMulti), kModeMulti);
+  EXPECT_EQ(sim_->mode, kModeMulti);
+  EXPECT_EQ(synth_->GetSoundMode(), kSoundMulti);
+  EXPECT_EQ(synth_->GetHardwareMode(), kModeMulti);
   EXPECT_TRUE(sink_.Has({AM_MODE, 4, 0, 0}));
-  EXPECT_EQ(synth_->SetMode(6), 6);
-  EXPECT_EQ(synth_->GetHardwareMode(), 4);  // the last mode other than global
-  EXPECT_EQ(synth_->GetSoundMode(), 4);
+  EXPECT_EQ(synth_->SetMode(kModeGlobal), kModeGlobal);
+  EXPECT_EQ(synth_->GetHardwareMode(), kModeMulti);  // the last mode other than global
+  EXPECT_EQ(synth_->GetSoundMode(), kSoundMulti);
   // Disconnected in global mode, there is no sound.
   synth_->Disconnect();
   uint8_t sound[2];
@@ -150,7 +150,7 @@ TEST_F(Instrument, SetModeSwitchesTheInstrumentAndTheImage) {
 }
 
 TEST_F(Instrument, PutCurSoundInAnEditModeSelectsInThePlayMode) {
-  sim_->mode = 3;
+  sim_->mode = kModeProgramEdit;
   MakeConnected();
   sim_->ClearReceived();
   sink_.events.clear();
@@ -167,13 +167,13 @@ TEST_F(Instrument, PutCurSoundInAnEditModeSelectsInThePlayMode) {
   EXPECT_EQ(log[2], (Bytes{0xB5, 0x20, 1}));
   EXPECT_EQ(log[3], (Bytes{0xC5, 5}));
   EXPECT_EQ(log[4], (Bytes{0xF0, 0x42, 0x35, 0x7A, 0x4E, 0x03, 0xF7}));
-  EXPECT_EQ(sim_->mode, 3);
+  EXPECT_EQ(sim_->mode, kModeProgramEdit);
   EXPECT_EQ(ImageBlock(kCurProgramOffset, kProgramSize), ImageBlock(uint32_t(ProgramOffset(1, 5)), kProgramSize));
 }
 
 TEST_F(Instrument, PutCurSoundInGlobalModeSelectsInTheLastSoundMode) {
   MakeConnected();
-  synth_->SetMode(6);
+  synth_->SetMode(kModeGlobal);
   sim_->ClearReceived();
   const uint8_t wanted[2] = {1, 5};
   uint8_t out[2];
@@ -183,12 +183,12 @@ TEST_F(Instrument, PutCurSoundInGlobalModeSelectsInTheLastSoundMode) {
   ASSERT_TRUE(sim_->WaitFor([](const auto& log) { return log.size() >= 5; }));
   EXPECT_EQ(sim_->Received().front(), (Bytes{0xF0, 0x42, 0x35, 0x7A, 0x4E, 0x02, 0xF7}));
   EXPECT_EQ(sim_->Received().back(), (Bytes{0xF0, 0x42, 0x35, 0x7A, 0x4E, 0x06, 0xF7}));
-  EXPECT_EQ(synth_->GetMode(), 6);
+  EXPECT_EQ(synth_->GetMode(), kModeGlobal);
 }
 
 TEST_F(Instrument, PutCurSoundWithoutASoundModeDoesNothing) {
   Make();
-  synth_->SetMode(6);
+  synth_->SetMode(kModeGlobal);
   synth_->Disconnect();
   const uint8_t wanted[2] = {1, 5};
   uint8_t out[2];
@@ -239,17 +239,17 @@ TEST_F(Instrument, ThePollReportsTheHardwareStateAndTheMultiTrack) {
   uint8_t state[3];
   synth_->GetHardwareState(state);
   EXPECT_EQ(Bytes(state, state + 3), (Bytes{1, 7, 2}));
-  ASSERT_TRUE(PumpUntil([&] { return synth_->GetSoundSection(4)->GetValue(0xFF16) == 3; }));
+  ASSERT_TRUE(PumpUntil([&] { return synth_->GetSoundSection(kModeMulti)->GetValue(0xFF16) == 3; }));
   Settle();
   EXPECT_EQ(sink_.Count(AM_HARDWARESTATE), 1u);
 }
 
 TEST_F(Instrument, AParameterChangeIsWrittenRawAndNothingGoesBack) {
-  sim_->mode = 3;
+  sim_->mode = kModeProgramEdit;
   MakeConnected();
   sim_->ClearReceived();
   sim_->ChangeParameter(3, 0x0012, 13);  // knob 1 assignment of the edited program
-  ASSERT_TRUE(PumpUntil([&] { return synth_->GetSoundSection(3)->GetValue(0x0012) == 13; }));
+  ASSERT_TRUE(PumpUntil([&] { return synth_->GetSoundSection(kModeProgramEdit)->GetValue(0x0012) == 13; }));
   Settle();
   EXPECT_TRUE(sim_->Received().empty());
 }
@@ -283,15 +283,15 @@ TEST_F(Instrument, ControllersAreMirroredAndReachBothMIDISinks) {
 
 TEST_F(Instrument, TrackChannelsAndPrograms) {
   Make();
-  EXPECT_EQ(synth_->GetTrackMIDIChannel(4, 16), -1);
-  EXPECT_EQ(synth_->GetTrackMIDIChannel(2, 3), synth_->GetGlobalChannel());
+  EXPECT_EQ(synth_->GetTrackMIDIChannel(kModeMulti, 16), -1);
+  EXPECT_EQ(synth_->GetTrackMIDIChannel(kModeProgramPlay, 3), synth_->GetGlobalChannel());
   const uint8_t bankProgram[2] = {2, 0x85};
-  synth_->SetTrackBankProgram(4, 3, bankProgram);
-  ISection* multi = synth_->GetSoundSection(4);
+  synth_->SetTrackBankProgram(kModeMulti, 3, bankProgram);
+  ISection* multi = synth_->GetSoundSection(kModeMulti);
   ISection* track = nullptr;
-  ASSERT_TRUE(synth_->GetSoundSection(4)->FindSubSection(0x0400, &track));
+  ASSERT_TRUE(synth_->GetSoundSection(kModeMulti)->FindSubSection(0x0400, &track));
   EXPECT_EQ(track->GetValue(0x0400), (2 << 7) | 5);
-  synth_->SetTrackProgram(4, 3, 7);
+  synth_->SetTrackProgram(kModeMulti, 3, 7);
   EXPECT_EQ(track->GetValue(0x0400), (2 << 7) | 7);
   (void)multi;
 }

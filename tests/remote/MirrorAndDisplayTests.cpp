@@ -31,7 +31,7 @@ class Mirror : public RemoteFixture {
 };
 
 TEST_F(Mirror, CutoffOnTheKnobChannelSetsTheKnob) {
-  synth_->SetMode(2);
+  synth_->SetMode(kModeProgramPlay);
   CC(0, 74, 100);
   EXPECT_EQ(RTC()->GetValue(0x8001), 100);
   CC(1, 74, 20);  // another channel
@@ -48,19 +48,19 @@ TEST_F(Mirror, CutoffOnTheKnobChannelSetsTheKnob) {
 }
 
 TEST_F(Mirror, AnAssignedKnobFollowsItsController) {
-  synth_->SetMode(3);
-  synth_->GetSoundSection(3)->SetValueEx(0x13, 13, kSetSilent);  // knob 2: Cutoff (CC 74)
+  synth_->SetMode(kModeProgramEdit);
+  synth_->GetSoundSection(kModeProgramEdit)->SetValueEx(0x13, 13, kSetSilent);  // knob 2: Cutoff (CC 74)
   CC(0, 74, 90);
   EXPECT_EQ(RTC()->GetValue(0x8001), 90);
   EXPECT_EQ(RTC()->GetValue(0x8006), 90);
   EXPECT_EQ(RTC()->GetValue(0x8005), 64);
-  synth_->GetSoundSection(3)->SetValueEx(0x12, 29 + 40, kSetSilent);  // knob 1: CC 40
+  synth_->GetSoundSection(kModeProgramEdit)->SetValueEx(0x12, 29 + 40, kSetSilent);  // knob 1: CC 40
   CC(0, 40, 33);
   EXPECT_EQ(RTC()->GetValue(0x8005), 33);
 }
 
 TEST_F(Mirror, MultiPanReachesThePlayingTracksOfTheChannel) {
-  synth_->SetMode(4);
+  synth_->SetMode(kModeMulti);
   for (int t = 0; t < 16; ++t) SetTrack(4, t, 4, t < 3 ? 3 : 9);
   SetTrack(4, 0, 3, 0);  // INT
   SetTrack(4, 1, 3, 1);  // Off
@@ -77,15 +77,15 @@ TEST_F(Mirror, MultiPanReachesThePlayingTracksOfTheChannel) {
   EXPECT_EQ(TrackValue(4, 2, 0x29), 40);
   EXPECT_EQ(TrackValue(4, 2, 0x2A), 41);
   // The multi's own pan follows controller 8 on its control channel.
-  synth_->GetSoundSection(4)->SetValueEx(0x2506, 17, kSetSilent);  // the channel of any track
+  synth_->GetSoundSection(kModeMulti)->SetValueEx(0x2506, 17, kSetSilent);  // the channel of any track
   CC(3, 8, 20);
-  EXPECT_EQ(synth_->GetSoundSection(4)->GetValue(0x2502), 20);
+  EXPECT_EQ(synth_->GetSoundSection(kModeMulti)->GetValue(0x2502), 20);
   CC(5, 8, 30);
-  EXPECT_EQ(synth_->GetSoundSection(4)->GetValue(0x2502), 20);
+  EXPECT_EQ(synth_->GetSoundSection(kModeMulti)->GetValue(0x2502), 20);
 }
 
 TEST_F(Mirror, CombinationTracksTakePortamentoOnlyWhenItIsOnAndNeverVolume) {
-  synth_->SetMode(1);
+  synth_->SetMode(kModeCombiEdit);
   for (int t = 0; t < 2; ++t) {
     SetTrack(1, t, 4, 16);  // the global channel
     SetTrack(1, t, 3, 0);
@@ -99,9 +99,9 @@ TEST_F(Mirror, CombinationTracksTakePortamentoOnlyWhenItIsOnAndNeverVolume) {
   CC(0, 7, 5);
   EXPECT_EQ(TrackValue(1, 0, 2), 80);
   EXPECT_EQ(TrackValue(1, 1, 2), 80);
-  synth_->GetSoundSection(1)->SetValueEx(0x0C06, 16, kSetSilent);
+  synth_->GetSoundSection(kModeCombiEdit)->SetValueEx(0x0C06, 16, kSetSilent);
   CC(0, 8, 77);
-  EXPECT_EQ(synth_->GetSoundSection(1)->GetValue(0x0C02), 77);
+  EXPECT_EQ(synth_->GetSoundSection(kModeCombiEdit)->GetValue(0x0C02), 77);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -110,19 +110,19 @@ using Display = Mirror;
 
 TEST_F(Display, SoundNumbersAndIds) {
   IRemoteSynth* s = synth_.get();
-  EXPECT_EQ(FormatSoundId(s, 2, 4, 0), "G001");  // the Q70's fifth program bank is GM "G"
-  EXPECT_EQ(FormatSoundId(s, 2, 0, 0), "A000");
-  EXPECT_EQ(FormatSoundNumber(s, 2, 0, 255), "---");
-  EXPECT_EQ(ParseSoundNumber(s, 2, 4, "001"), 0);
-  EXPECT_EQ(ParseSoundNumber(s, 2, 0, "001"), 1);
-  EXPECT_EQ(ParseSoundNumber(s, 2, 0, "x1"), -1);
-  EXPECT_TRUE(IsGMBank(s, 2, 5));
-  EXPECT_FALSE(IsGMBank(s, 0, 0));
-  EXPECT_EQ(GetBankName(s, 2, 5), "g(d)");
-  EXPECT_EQ(GetBankName(s, 2, 9), "-");
-  EXPECT_EQ(GetBankCount(s, 2), 6);
-  EXPECT_EQ(GetBankCount(s, 0), 3);
-  EXPECT_EQ(GetSoundName(s, 0, 0, 255), "---------------");
+  EXPECT_EQ(FormatSoundId(s, kSoundProgram, 4, 0), "G001");  // the Q70's fifth program bank is GM "G"
+  EXPECT_EQ(FormatSoundId(s, kSoundProgram, 0, 0), "A000");
+  EXPECT_EQ(FormatSoundNumber(s, kSoundProgram, 0, 255), "---");
+  EXPECT_EQ(ParseSoundNumber(s, kSoundProgram, 4, "001"), 0);
+  EXPECT_EQ(ParseSoundNumber(s, kSoundProgram, 0, "001"), 1);
+  EXPECT_EQ(ParseSoundNumber(s, kSoundProgram, 0, "x1"), -1);
+  EXPECT_TRUE(IsGMBank(s, kSoundProgram, 5));
+  EXPECT_FALSE(IsGMBank(s, kSoundCombi, 0));
+  EXPECT_EQ(GetBankName(s, kSoundProgram, 5), "g(d)");
+  EXPECT_EQ(GetBankName(s, kSoundProgram, 9), "-");
+  EXPECT_EQ(GetBankCount(s, kSoundProgram), 6);
+  EXPECT_EQ(GetBankCount(s, kSoundCombi), 3);
+  EXPECT_EQ(GetSoundName(s, kSoundCombi, 0, 255), "---------------");
   EXPECT_EQ(GetDrumKitName(s, 40), "");
   EXPECT_EQ(MapBankIndex(3), 3);
 }
@@ -174,16 +174,16 @@ TEST_F(Display, TheFactoryDataNamesEveryCategoryOfProgramsAndCombinations) {
 
 TEST_F(Display, TempoIsLimitedAndFollowsTheMode) {
   IRemoteSynth* s = synth_.get();
-  synth_->SetMode(2);
+  synth_->SetMode(kModeProgramPlay);
   SetTempo(s, 300);
   EXPECT_EQ(GetTempo(s), 240);
   SetTempo(s, 10);
   EXPECT_EQ(GetTempo(s), 40);
   ISection* section = nullptr;
-  synth_->SetMode(3);
+  synth_->SetMode(kModeProgramEdit);
   EXPECT_EQ(GetTempoParam(s, &section), 0x1C00);
-  EXPECT_EQ(section, synth_->GetSoundSection(3));
-  synth_->SetMode(6);
+  EXPECT_EQ(section, synth_->GetSoundSection(kModeProgramEdit));
+  synth_->SetMode(kModeGlobal);
   EXPECT_EQ(GetTempoParam(s, &section), 0x7C13);
   EXPECT_EQ(section, synth_->GetGlobalSection());
 }
@@ -193,21 +193,21 @@ TEST_F(Display, StoredAssignmentsAndCategories) {
   uint8_t* program = host_->GetDataImage() + ProgramOffset(1, 2);
   program[116] = 0x80 | 13;  // knob 1: Cutoff, with the realtime-controls bit set
   program[110] = 7;
-  EXPECT_EQ(GetStoredKnobAssign(s, 2, 1, 2, 0), 13);
-  EXPECT_EQ(GetStoredKnobAssign(s, 2, 255, 2, 0), -1);
-  EXPECT_EQ(GetStoredKnobAssign(s, 6, 1, 2, 0), -1);
-  EXPECT_EQ(GetStoredCategory(s, 2, 1, 2), 7);
-  EXPECT_EQ(GetStoredCategory(s, 2, 1, 255), -1);
+  EXPECT_EQ(GetStoredKnobAssign(s, kSoundProgram, 1, 2, 0), 13);
+  EXPECT_EQ(GetStoredKnobAssign(s, kSoundProgram, 255, 2, 0), -1);
+  EXPECT_EQ(GetStoredKnobAssign(s, kModeGlobal, 1, 2, 0), -1);
+  EXPECT_EQ(GetStoredCategory(s, kSoundProgram, 1, 2), 7);
+  EXPECT_EQ(GetStoredCategory(s, kSoundProgram, 1, 255), -1);
   uint8_t* combi = host_->GetDataImage() + CombiOffset(0, 0);
   combi[118] = 0xF5;
-  EXPECT_EQ(GetStoredCategory(s, 0, 0, 0), 5);
-  EXPECT_EQ(GetStoredSwitchAssignText(s, 2, 255, 0, 0), "-----");
-  EXPECT_FALSE(GetStoredSwitchAssignText(s, 2, 1, 2, 0).empty());
-  synth_->SetMode(2);
-  EXPECT_TRUE(SetCurrentCategory(s, 2, 4));
-  EXPECT_EQ(GetCurrentCategory(s, 2), 4);
-  EXPECT_EQ(GetCurrentCategory(s, 4), -1);
-  EXPECT_EQ(GetCurrentCategory(nullptr, 2), 0);
+  EXPECT_EQ(GetStoredCategory(s, kSoundCombi, 0, 0), 5);
+  EXPECT_EQ(GetStoredSwitchAssignText(s, kSoundProgram, 255, 0, 0), "-----");
+  EXPECT_FALSE(GetStoredSwitchAssignText(s, kSoundProgram, 1, 2, 0).empty());
+  synth_->SetMode(kModeProgramPlay);
+  EXPECT_TRUE(SetCurrentCategory(s, kSoundProgram, 4));
+  EXPECT_EQ(GetCurrentCategory(s, kSoundProgram), 4);
+  EXPECT_EQ(GetCurrentCategory(s, kSoundMulti), -1);
+  EXPECT_EQ(GetCurrentCategory(nullptr, kSoundProgram), 0);
 }
 
 TEST_F(Display, PortsOfTheLink) {

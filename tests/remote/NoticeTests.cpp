@@ -74,7 +74,7 @@ class CParamCounter final : public ISectionSink {
 TEST_F(Notices, ProgramStepsAndParameterChangesWhileTheWindowThreadIsBusyArriveOnceWithTheLatest) {
   MakeConnected();
   Settle();
-  ISection* edit = synth_->GetSoundSection(3);
+  ISection* edit = synth_->GetSoundSection(kModeProgramEdit);
   ASSERT_NE(edit, nullptr);
   CParamCounter counter;
   edit->AddSink(&counter);
@@ -125,14 +125,14 @@ TEST_F(Notices, EveryNoticeOfTheSynthAndItsSectionsComesUnderTheInstalledLockWhi
   CLockWitness witness(ui);
   synth_->AddSink(&witness);
   synth_->AddMIDISink(&witness);
-  ISection* edit = synth_->GetSoundSection(3);
+  ISection* edit = synth_->GetSoundSection(kModeProgramEdit);
   ASSERT_NE(edit, nullptr);
   edit->AddSink(&witness);
   auto* input = dynamic_cast<IRemoteMIDICallback*>(synth_.get());
   ASSERT_NE(input, nullptr);
   const auto tellAll = [&](int value) {
     witness.told.clear();
-    synth_->SetMode(value % 2 == 0 ? 3 : 2);
+    synth_->SetMode(value % 2 == 0 ? kModeProgramEdit : kModeProgramPlay);
     edit->SetValue(0x1C02, value);
     const uint8_t controller[3] = {0xB0, 11, static_cast<uint8_t>(value)};
     std::thread([&] { input->OnRcvMIDIMessage(nullptr, 0, controller, 3); }).join();

@@ -42,7 +42,7 @@ class RtasFixture : public ::testing::Test {
   // The plug-in library the module finds: library, or nothing at all (empty).
   void UsePlugIn(const std::string& library);
   // A simulated instrument whose ports the setup names (before the instance is made).
-  void AddInstrument(int mode = 2);
+  void AddInstrument(int mode = Q27Q0::kModeProgramPlay);
   // A copy of the module beside its trace switch, on.
   std::string TracedModuleCopy();
 

@@ -47,18 +47,18 @@ TEST_F(GlobalSections, AliasesFollowTheInstrumentsModeAndArpeggiator) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.alias);
-    host.SetModes(6, c.hardwareMode);  // the global pages show the sound's arpeggiator
+    host.SetModes(kModeGlobal, c.hardwareMode);  // the global pages show the sound's arpeggiator
     S().ArpPatterns().SetValueEx(0x16, c.arpSelect, 0);
     EXPECT_EQ(global.GetValue(c.alias), c.value);
   }
-  host.SetModes(6, 5);  // no sound: the aliases are absent
+  host.SetModes(kModeGlobal, 5);  // no sound: the aliases are absent
   ParamDef row;
   EXPECT_FALSE(global.GetParamInfoById(0x7C13, &row));
   EXPECT_EQ(global.GetValue(0x7C13), 0);
 }
 
 TEST_F(GlobalSections, AnAliasWritesTheSoundAndTravelsAsAChangeOfTheSound) {
-  host.SetModes(6, 3);
+  host.SetModes(kModeGlobal, kModeProgramEdit);
   CGlobalSectionImpl& global = S().Global();
   CRecordingSink sink;
   global.AddSink(&sink);
@@ -110,7 +110,7 @@ TEST_F(GlobalSections, KitEditsAddressTheSelectedKitAndRefreshTheirOwnKey) {
 
 TEST_F(GlobalSections, PresetPatternsAreShownButNeverWritten) {
   CGArraySectionImpl& patterns = S().ArpPatterns();
-  host.SetModes(6, 2);
+  host.SetModes(kModeGlobal, kModeProgramPlay);
   EXPECT_EQ(patterns.SelectIndex(3), 3);
   EXPECT_EQ(link.Take(), (std::vector<Sent>{{Sent::Param, {kCodeProgPlay, 0x0200, 3}}}));
   EXPECT_EQ(patterns.GetValueText(0xFF00).Full(), "ALT2            ");
@@ -134,14 +134,14 @@ TEST_F(GlobalSections, PresetPatternsAreShownButNeverWritten) {
 }
 
 TEST_F(GlobalSections, ArpeggiatorSelectFollowsTheSoundsPattern) {
-  host.SetModes(6, 1);
+  host.SetModes(kModeGlobal, kModeCombiEdit);
   CGArraySectionImpl& patterns = S().ArpPatterns();
   S().CombiEdit().SetValueEx(0x0A00, 10, 0);
   S().CombiEdit().SetValueEx(0x0B00, 20, 0);
   EXPECT_EQ(patterns.SetValue(0x16, 1), 1);  // B
   EXPECT_EQ(patterns.GetSelectedIndex(), 20);
   EXPECT_EQ(link.Take(), (std::vector<Sent>{{Sent::Arppat, {0, 0x16, 0, 1}}}));
-  host.SetModes(6, 2);  // programs have one arpeggiator
+  host.SetModes(kModeGlobal, kModeProgramPlay);  // programs have one arpeggiator
   EXPECT_EQ(patterns.SetValue(0x16, 1), 0);
 }
 
@@ -285,14 +285,14 @@ TEST_F(SetupSection, KeyFollowsTheModel) {
 
 TEST_F(GlobalSections, PageFollowsTheModeShown) {
   CRTCSectionImpl& rtc = S().RTC();
-  host.SetModes(3, 3);
+  host.SetModes(kModeProgramEdit, kModeProgramEdit);
   EXPECT_EQ(rtc.SetValue(0x8000, 2), 2);
   EXPECT_EQ(S().ProgEdit().GetValue(0x16), 0);
   EXPECT_EQ(S().ProgEdit().GetValue(0x19), 1);
   EXPECT_EQ(rtc.GetValue(0x8000), 2);
   EXPECT_EQ(link.Take(), (std::vector<Sent>{{Sent::Param, {kCodeProgEdit, 0x19, 1}}}));
 
-  host.SetModes(1, 1);  // another mode: the page reads that sound
+  host.SetModes(kModeCombiEdit, kModeCombiEdit);  // another mode: the page reads that sound
   S().CombiEdit().SetValueEx(0x0E, 1, 0);
   EXPECT_EQ(rtc.GetValue(0x8000), 1);
   EXPECT_EQ(rtc.GetValueText(0x8000).Full(), "B");
@@ -306,7 +306,7 @@ TEST_F(GlobalSections, PageFollowsTheModeShown) {
 TEST_F(GlobalSections, KnobsSendTheirControllers) {
   CRTCSectionImpl& rtc = S().RTC();
   link.globalChannel = 3;
-  host.SetModes(3, 3);
+  host.SetModes(kModeProgramEdit, kModeProgramEdit);
   struct Case {
     ParamId knob;
     int32_t assignment;  // program knob assignment of knobs 1-B to 4-B

@@ -15,7 +15,7 @@ namespace {
 // Every section and sub-section of the sounds, in each mode the sections can serve.
 std::vector<ISection*> AllSections(CSynthSections& s) {
   std::vector<ISection*> all = {&s.Global(), &s.DrumKits(), &s.ArpPatterns(), &s.ExtControlSets(), &s.RTC(), &s.Setup()};
-  for (int mode = 0; mode <= 4; ++mode) {
+  for (int mode = kModeCombiPlay; mode <= kModeMulti; ++mode) {
     ISoundSection* sound = s.SoundSection(mode);
     all.push_back(sound);
     for (ISection* unit : {sound->GetIFXSection(), sound->GetMFX1Section(), sound->GetMFX2Section()})
@@ -43,8 +43,8 @@ TEST(ReceivedValues, ExtremeRawValuesStayInsideTheImage) {
     CRecordingLink link;
     CTestHost host(model, &link);
     CSynthSections& s = host.Sections();
-    for (uint8_t hardwareMode : {0, 1, 2, 3, 4}) {
-      host.SetModes(6, hardwareMode);
+    for (uint8_t hardwareMode : {kModeCombiPlay, kModeCombiEdit, kModeProgramPlay, kModeProgramEdit, kModeMulti}) {
+      host.SetModes(kModeGlobal, hardwareMode);
       for (int32_t raw : {-8192, -1, 0, 1, 127, 255, 8191}) {
         for (ISection* section : AllSections(s)) {
           auto* target = dynamic_cast<IReceivedChangeTarget*>(section);

@@ -39,7 +39,7 @@ TEST(SectionConcurrency, ReceivedChangesWhileTheWindowThreadEditsAndSinksComeAnd
   CRecordingLink link;
   CTestHost host(kModelQ70, &link);
   CSynthSections& s = host.Sections();
-  host.SetModes(3, 3);
+  host.SetModes(kModeProgramEdit, kModeProgramEdit);
   std::atomic<bool> done{false};
   constexpr int kRounds = 1500;
 
@@ -116,7 +116,7 @@ class CPageSink final : public ISectionSink {
 
 TEST(SectionConcurrency, ATeardownUnderTheUiLockDuringARoundNeitherBlocksThePagesNorLetsTheRemovedOneBeTold) {
   CTestHost host(kModelQ70);
-  host.SetModes(3, 3);
+  host.SetModes(kModeProgramEdit, kModeProgramEdit);
   CTestNoticeLock ui;
   host.NoticeGate().Install(&ui);
   CRecordingSink first;
@@ -156,7 +156,7 @@ TEST(SectionConcurrency, ATeardownUnderTheUiLockDuringARoundNeitherBlocksThePage
 TEST(SectionConcurrency, PagesTakingTheUiLockAndLayersComingAndGoingUnderItNeverWaitForEachOther) {
   CTestHost host(kModelQ70);
   CSynthSections& s = host.Sections();
-  host.SetModes(3, 3);
+  host.SetModes(kModeProgramEdit, kModeProgramEdit);
   CTestNoticeLock ui;
   host.NoticeGate().Install(&ui);
   CPageSink kept(ui), torn(ui);
@@ -193,7 +193,7 @@ TEST(SectionConcurrency, PagesTakingTheUiLockAndLayersComingAndGoingUnderItNever
 
 TEST(SectionConcurrency, ASinkInAModalLoopLetsLayersGoMeanwhileAndTheRoundSkipsThem) {
   CTestHost host(kModelQ70);
-  host.SetModes(3, 3);
+  host.SetModes(kModeProgramEdit, kModeProgramEdit);
   CTestNoticeLock ui;
   host.NoticeGate().Install(&ui);
   ISection& edit = host.Sections().ProgEdit();

@@ -138,7 +138,7 @@ TEST_F(SectionsOnTheWire, AnEffectTypeGoesOutAloneAndRebindsItsRows) {
 }
 
 TEST_F(SectionsOnTheWire, ArraysSelectAndEditWithTheirOwnMessages) {
-  host.SetModes(6, 2);
+  host.SetModes(kModeGlobal, kModeProgramPlay);
   S.DrumKits().Select(12, 36);
   S.DrumKits().SetValue(0x2416, 10);  // PAN of key 36
   EXPECT_EQ(Messages(0x53), (std::vector<Bytes>{{0xF0, 0x42, kG, 0x7A, 0x53, 12, 36, 0, 0x20, 0, 0, 0xF7},
@@ -155,9 +155,9 @@ TEST_F(SectionsOnTheWire, ArraysSelectAndEditWithTheirOwnMessages) {
 }
 
 TEST_F(SectionsOnTheWire, TheRealTimePageFollowsTheMode) {
-  host.SetModes(3, 3);
+  host.SetModes(kModeProgramEdit, kModeProgramEdit);
   S.RTC().SetValue(0x8000, 2);
-  host.SetModes(1, 1);
+  host.SetModes(kModeCombiEdit, kModeCombiEdit);
   S.RTC().SetValue(0x8000, 1);
   S.RTC().SetValue(0x800C, 98);
   const std::vector<Bytes> sent = Messages(0x41);

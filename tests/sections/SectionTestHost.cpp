@@ -66,20 +66,7 @@ void CTestHost::SetModes(uint8_t mode, uint8_t hardwareMode) {
   hardwareMode_ = hardwareMode;
 }
 
-uint8_t CTestHost::GetSoundMode() {
-  switch (hardwareMode_.load()) {
-    case 0:
-    case 1:
-      return 0;
-    case 2:
-    case 3:
-      return 2;
-    case 4:
-      return 4;
-    default:
-      return 255;
-  }
-}
+uint8_t CTestHost::GetSoundMode() { return SoundModeOf(hardwareMode_.load()); }
 
 void CTestHost::Pump() { Ufw::MessageLoop::Current().PumpPending(); }
 

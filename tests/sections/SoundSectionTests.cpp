@@ -216,10 +216,10 @@ TEST_F(SoundSections, BPMDelayFollowingTheTempoLeavesTheFlagsWithoutOne) {
   ISection* unit = edit.GetIFXSection();
   unit->SetValueEx(0x1F00, 39, 0);  // "MIDI": the sound's tempo
   edit.SetValueEx(0x1C00, 40, 0);
-  host.SetModes(3, 3);
+  host.SetModes(kModeProgramEdit, kModeProgramEdit);
   unit->SetValue(0x1F02, 7);
   EXPECT_EQ(unit->GetValue(0x1F0B), 1);  // 6000 ms at 40 bpm
-  host.SetModes(6, 5);  // no sound behind the tempo: 0
+  host.SetModes(kModeGlobal, 5);  // no sound behind the tempo: 0
   unit->SetValue(0x1F02, 0);
   EXPECT_EQ(unit->GetValue(0x1F0B), 1);  // left as it was
 }
@@ -343,7 +343,7 @@ TEST_F(SoundSections, PerformanceOffsetsLiveBesideTheProgramAndAreSent) {
 }
 
 TEST_F(SoundSections, NewControlTrackSendsTheMultiThenTheTurnedKnobs) {
-  host.SetModes(4, 4);
+  host.SetModes(kModeMulti, kModeMulti);
   CMultiSectionImpl& multi = S().Multi();
   multi.Track(0)->SetValueEx(0x0104, 0, 0);  // track 1 plays on channel 1
   multi.Track(2)->SetValueEx(0x0304, 9, 0);  // track 3 on channel 10

@@ -87,7 +87,7 @@ TEST_F(ShellChunks, AChunkGivenBeforeTheConnectionRestoresTheInstrumentWhenItCon
   const Bytes programs = sim_->Block(kProgramOffset, kAllPrograms);
   host_.Close();
 
-  AddInstrument(2, "B.");
+  AddInstrument(kModeProgramPlay, "B.");
   sim_->FillPattern(4242);
   ASSERT_NE(sim_->Block(kProgramOffset, kAllPrograms), programs);
   ASSERT_TRUE(host_.Load(PluginPath())) << host_.Error();
@@ -105,7 +105,7 @@ TEST_F(ShellChunks, AChunkGivenWhenConnectedIsSentAtOnce) {
   const Bytes current = sim_->Block(kCurProgramOffset, kProgramSize);
   host_.Close();
 
-  AddInstrument(2, "B.");
+  AddInstrument(kModeProgramPlay, "B.");
   sim_->FillPattern(777);
   ASSERT_NE(sim_->Block(kCurProgramOffset, kProgramSize), current);
   LoadAndStart();

@@ -42,7 +42,7 @@ class ShellFixture : public ::testing::Test {
 
   // A simulated instrument whose ports the setup names, so that the plug-in opens them
   // when it connects (it replaces an instrument made before). Call before loading.
-  void AddInstrument(int mode = 2, const std::string& nameSuffix = "");
+  void AddInstrument(int mode = Q27Q0::kModeProgramPlay, const std::string& nameSuffix = "");
   // A setup value as the preferences keep it (before loading).
   void StoreSetting(const char* name, int value);
   void StoreSetting(const char* name, const std::string& text);
@@ -51,7 +51,7 @@ class ShellFixture : public ::testing::Test {
   void LoadAndStart(float sampleRate = 44100.0f);
   // Loads, starts and lets the posted connection run (it runs in the first host call on
   // this thread); true when the instrument took the plug-in's synchronisation.
-  bool LoadAndConnect(int mode = 2);
+  bool LoadAndConnect(int mode = Q27Q0::kModeProgramPlay);
   // One audio block of frames on an audio thread of its own, as a host runs it; then the
   // window thread's turn (effEditIdle), where the plug-in does what the block posted.
   std::vector<std::vector<float>> Block(VstInt32 frames = 512);

@@ -10,6 +10,7 @@ namespace ShellTest {
 namespace {
 
 using ShellMidi = ShellFixture;
+using namespace Q27Q0;
 using Clock = std::chrono::steady_clock;
 
 constexpr uint8_t kCC = 0xB0 | kGlobalChannel;
@@ -68,7 +69,7 @@ TEST_F(ShellMidi, ProgramChangesOnTheGlobalChannelSelectTheSoundForTheMode) {
       {"MSB 120: the drum bank", {{kCC, 0, 120}, {kPC, 9}}, 120, 0, 9},
       {"MSB 63 without the GM bank map: bank A", {{kCC, 0, 63}, {kCC, 32, 2}, {kPC, 1}}, 0, 0, 1},
   };
-  AddInstrument(2);
+  AddInstrument(kModeProgramPlay);
   sim_->flags = 0;  // bank map off
   sim_->program[0] = 2, sim_->program[1] = 0;
   LoadAndStart();
@@ -85,7 +86,7 @@ TEST_F(ShellMidi, ProgramChangesOnTheGlobalChannelSelectTheSoundForTheMode) {
 }
 
 TEST_F(ShellMidi, InCombinationModeTheLSBNamesTheBank) {
-  AddInstrument(0);
+  AddInstrument(kModeCombiPlay);
   sim_->flags = 0;  // bank map off
   LoadAndStart();
   sim_->ClearReceived();
@@ -97,7 +98,7 @@ TEST_F(ShellMidi, InCombinationModeTheLSBNamesTheBank) {
 }
 
 TEST_F(ShellMidi, InMultiModeSelectionsGoToTheTracksAndOnToTheInstrument) {
-  ASSERT_TRUE(LoadAndConnect(4));
+  ASSERT_TRUE(LoadAndConnect(kModeMulti));
   // Every channel, the global one too: the tracks listening on it take the selection,
   // and the instrument gets the messages as they are.
   for (uint8_t channel : {uint8_t(kGlobalChannel), uint8_t(2)}) {

@@ -200,7 +200,7 @@ void CSimulatedInstrument::HandleShort(const Bytes& m) {
     if (m[1] == 122) flags = static_cast<uint8_t>((flags & ~1) | (m[2] >= 64 ? 1 : 0));
   } else if ((status & 0xF0) == 0xC0 && m.size() >= 2) {
     const uint8_t bank = msb_ == ((flags & 0x10) ? 63 : 0) ? lsb_ : 0;
-    uint8_t* current = mode <= 1 ? combi : program;
+    uint8_t* current = mode <= kModeCombiEdit ? combi : program;
     current[0] = bank, current[1] = m[1];
   } else if (status == 0xF3 && m.size() >= 2) {
     multi = m[1];

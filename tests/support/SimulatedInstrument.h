@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "synth/image/SynthMode.h"
 #include "base/MIDIIO_Virtual.h"
 #include "base/MIDIPort.h"
 
@@ -42,7 +43,7 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   Bytes& Memory() { return memory_; }
   Bytes Block(uint32_t offset, uint32_t size);
   void FillPattern(uint32_t seed);  // every byte of memory from seed
-  uint8_t mode = 2;                 // 0-4, 6
+  uint8_t mode = Q27Q0::kModeProgramPlay;
   uint8_t flags = 0x10;             // mode-data byte 2: Local Control, status, GM map, power-on
   uint8_t protect = 0;
   uint8_t program[2] = {0, 0}, combi[2] = {0, 0}, multi = 0;

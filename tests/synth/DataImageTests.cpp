@@ -10,6 +10,7 @@
 #include "synth/image/DataImage.h"
 #include "synth/image/DataImageLayout.h"
 #include "synth/image/FactoryData.h"
+#include "synth/image/SynthMode.h"
 
 namespace Q27Q0 {
 namespace {
@@ -99,14 +100,14 @@ TEST(DataImage, RefusedWritesChangeNothing) {
 TEST(DataImage, BackupCopyIsExactAndTheTwoDirectionsNeverDeadlock) {
   CDataImage image, backup;
   image.ResetToFactory(kModelQ60);
-  image.SetMode(4);
+  image.SetMode(kModeMulti);
   backup.CopyFrom(image);
   EXPECT_EQ(std::memcmp(image.Data(), backup.Data(), kImageSize), 0);
 
   std::thread forth([&] { for (int i = 0; i < 50; ++i) backup.CopyFrom(image); });
   for (int i = 0; i < 50; ++i) image.CopyFrom(backup);
   forth.join();
-  EXPECT_EQ(backup.GetMode(), 4);
+  EXPECT_EQ(backup.GetMode(), kModeMulti);
 }
 
 class FactoryImage : public testing::TestWithParam<int> {

@@ -58,7 +58,15 @@ bool CUfwWindowLayer::Create(int x, int y, int width, int height, CUfwWindow* wi
   m_created = true;
   m_visible = false;
   if (window != nullptr) window->AddLayer(this, false);
-  return BuildLayers();
+  m_buildPending = m_buildAtShow;
+  return m_buildPending || BuildLayers();
+}
+
+void CUfwWindowLayer::BuildIfPending() {
+  if (!m_created || !m_buildPending) return;
+  m_buildPending = false;
+  // The layer stands without its controls, as when Create's build fails.
+  BuildLayers();
 }
 
 bool CUfwWindowLayer::Destroy() {
@@ -69,6 +77,7 @@ bool CUfwWindowLayer::Destroy() {
   if (CUfwMouse* mouse = CUfwMouse::Instance(); mouse != nullptr && mouse->GetCaptureHolder() == this)
     mouse->ReleaseCapture();
   if (!TearDownLayers()) return false;
+  m_buildPending = false;
   Hide(false);
   RemoveAllControls();
   delete m_offscreen;
@@ -111,6 +120,7 @@ bool CUfwWindowLayer::Move(int x, int y, bool redraw) {
 
 bool CUfwWindowLayer::Show(bool now) {
   if (!m_created) return false;
+  BuildIfPending();
   m_visible = true;
   if (m_drawMissed) {
     m_drawMissed = false;

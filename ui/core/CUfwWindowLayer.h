@@ -62,6 +62,11 @@ class CUfwWindowLayer : public CUfwMouseListener,
   // Hooks of derived pages: make and tear down their controls and child layers. A false
   // TearDownLayers keeps the layer as it is.
   virtual bool BuildLayers() { return true; }
+  // Asked before Create: BuildLayers waits for the first Show, so that a page never seen
+  // costs neither the time nor the memory of its controls.
+  void BuildAtFirstShow() { m_buildAtShow = true; }
+  // False while Create left the build for the first Show.
+  bool IsBuilt() const { return m_created && !m_buildPending; }
   virtual bool TearDownLayers() { return true; }
   // Called by the window's RemoveLayer.
   virtual void Detach(CUfwWindow* window);
@@ -99,6 +104,10 @@ class CUfwWindowLayer : public CUfwMouseListener,
   void ReleaseKeyFocus(CUfwKeyFocusListener* listener);
   bool HasKeyFocus(const CUfwKeyFocusListener* listener) const;
 
+  // Makes what Create left for the first Show (derived Show overrides that touch their
+  // controls first call it); a no-op once built.
+  virtual void BuildIfPending();
+
   // A control of this hidden layer left its drawing for when the layer is shown.
   void NoteDrawMissed() { m_drawMissed = true; }
 
@@ -126,6 +135,8 @@ class CUfwWindowLayer : public CUfwMouseListener,
 
  private:
   CUfwWindow* m_listedIn = nullptr;
+  bool m_buildAtShow = false;
+  bool m_buildPending = false;
   template <typename Local, typename OnControl>
   bool Dispatch(int x, int y, Local local, OnControl onControl);
   template <typename Dispatcher>

@@ -28,8 +28,8 @@ constexpr int kCombiCategoryByte = 118, kProgramCategoryByte = 110;
 int StoredCategory(ISound* sound, int mode) {
   uint8_t byte = 0;
   switch (mode) {
-    case 0: return sound->Read(&byte, kCombiCategoryByte, 1) == 1 ? (byte & 0x0F) : -1;
-    case 2: return sound->Read(&byte, kProgramCategoryByte, 1) == 1 ? byte : -1;
+    case kSoundCombi: return sound->Read(&byte, kCombiCategoryByte, 1) == 1 ? (byte & 0x0F) : -1;
+    case kSoundProgram: return sound->Read(&byte, kProgramCategoryByte, 1) == 1 ? byte : -1;
     default: return -1;
   }
 }

@@ -35,7 +35,7 @@ std::vector<std::string> BrowserBankNames(Q27Q0::IRemoteSynth* synth, int mode) 
 
 std::vector<std::string> BrowserCategoryNames(Q27Q0::IRemoteSynth* synth, int mode) {
   std::vector<std::string> names;
-  if (mode != 0 && mode != 2) return names;
+  if (mode != Q27Q0::kSoundCombi && mode != Q27Q0::kSoundProgram) return names;
   for (int c = 0; c < Q27Q0::kCategoryCount; ++c) {
     std::string name;
     Q27Q0::GetCategoryName(synth, &name, mode, c, true);

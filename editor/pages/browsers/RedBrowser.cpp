@@ -26,7 +26,6 @@ constexpr BrowserCategory kDrumSampleRows[] = {
     {"Scratch/Hit", 23}, {"Percussion", 95}, {"Industrial", 7}, {"Voice", 33},     {"SE", 64}};
 constexpr BrowserCategory kEffectRows[] = {{"Filter/Dynamic", 16}, {"Pitch/Phase Mod.", 16}, {"Mod./P.Shift", 9},
                                            {"ER/Delay", 11},       {"Reverb", 6},            {"Mono Chain", 32}};
-constexpr int kProgramMode = 2;
 constexpr int kProgramCategoryByte = 110;
 
 struct TypeRow {
@@ -273,8 +272,8 @@ void LoadProgramBrowser::BuildFilterControls() {
   QEControlCreater make(m_background, 0, 0);
   Adopt(make.CreateStaticText(13, 8, 100, 11, "CATEGORY", "FontGeneva9", kRed, 0, 1, -1));
   Adopt(make.CreateStaticText(123, 8, 100, 11, "BANK", "FontGeneva9", kRed, 0, 1, -1));
-  const std::vector<std::string> categories = BrowserCategoryNames(m_synth, kProgramMode);
-  const std::vector<std::string> banks = BrowserBankNames(m_synth, kProgramMode);
+  const std::vector<std::string> categories = BrowserCategoryNames(m_synth, kSoundProgram);
+  const std::vector<std::string> banks = BrowserBankNames(m_synth, kSoundProgram);
   m_category = MakeFilterDropdown(10, 19, kCategoryDropdown, categories);
   m_bank = MakeFilterDropdown(120, 19, kBankDropdown, banks);
   categoryFilter = bankFilter = -1;
@@ -284,7 +283,7 @@ void LoadProgramBrowser::BuildFilterControls() {
 
 void LoadProgramBrowser::HandleParamChanged(ISection* section, ParamId id) {
   // Entry 0 is "ALL".
-  if (RenamesCategory(m_synth, section, id, kProgramMode)) RelabelCategoryEntries(m_category, m_synth, kProgramMode, 1);
+  if (RenamesCategory(m_synth, section, id, kSoundProgram)) RelabelCategoryEntries(m_category, m_synth, kSoundProgram, 1);
   RedBrowserBase::HandleParamChanged(section, id);
 }
 
@@ -297,7 +296,7 @@ bool LoadProgramBrowser::OnFilterChosen(CUfwControl* control, int value) {
 
 void LoadProgramBrowser::FillList() {
   RemoveAllItems();
-  IBankList* banks = m_synth != nullptr ? m_synth->GetBankList(kProgramMode) : nullptr;
+  IBankList* banks = m_synth != nullptr ? m_synth->GetBankList(kSoundProgram) : nullptr;
   for (int i = 0; banks != nullptr && i < banks->GetCount(); ++i) {
     if (bankFilter != -1 && i != bankFilter) continue;
     IBank* bank = banks->GetBank(i);
@@ -307,7 +306,7 @@ void LoadProgramBrowser::FillList() {
       uint8_t category = 0;
       if (categoryFilter != -1 && (sound->Read(&category, kProgramCategoryByte, 1) != 1 || category != categoryFilter))
         continue;
-      AddItem(FormatSoundId(m_synth, kProgramMode, i, j) + " " + sound->GetName(), i * 128 + j);
+      AddItem(FormatSoundId(m_synth, kSoundProgram, i, j) + " " + sound->GetName(), i * 128 + j);
     }
   }
   ResetScroll();

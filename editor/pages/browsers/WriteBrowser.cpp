@@ -18,7 +18,6 @@
 using namespace Q27Q0;
 
 namespace {
-constexpr int kMultiMode = 4;
 constexpr int kDropdownStyle = 9;  // "DropdownList_BlueBrowser"
 constexpr int kMessageOkCancel = 1, kMessageOk = 0, kIconError = 4;
 
@@ -151,7 +150,7 @@ bool WriteBrowser::BuildLayers() {
   uint8_t sound[2] = {0, 0};
   m_synth->GetCurSound(sound);
   QEControlCreater make(m_background, 0, 0);
-  if (m_mode != kMultiMode) {
+  if (m_mode != kSoundMulti) {
     AddLabel(15, 45, "1. Select Category");
     m_category = Adopt(make.CreateDropdownList(37, 63, kDropdownStyle, kCategoryId));
     if (m_category != nullptr) {
@@ -167,7 +166,7 @@ bool WriteBrowser::BuildLayers() {
   AddLabel(15, 189, "3. Choose Destination");
   m_bank = Adopt(make.CreateDropdownList(37, 207, kDropdownStyle, kBankId));
   if (m_bank != nullptr) {
-    if (m_mode == kMultiMode) {
+    if (m_mode == kSoundMulti) {
       m_bank->SetDisabledAlpha(0.3f);
       m_bank->Disable(true);
     } else {
@@ -206,7 +205,7 @@ bool WriteBrowser::TearDownLayers() {
 
 void WriteBrowser::RefreshNumberText() {
   if (m_number == nullptr) return;
-  const int bank = m_bank != nullptr && m_mode != kMultiMode ? std::max(m_bank->GetValue(), 0) : 0;
+  const int bank = m_bank != nullptr && m_mode != kSoundMulti ? std::max(m_bank->GetValue(), 0) : 0;
   const int number = std::clamp(m_number->GetValue(), 0, 127);
   char digits[8];
   std::snprintf(digits, sizeof digits, "%03d ", number);
@@ -252,7 +251,7 @@ void WriteBrowser::Write() {
     Close();
     return;
   }
-  const int bank = m_bank != nullptr && m_mode != kMultiMode ? std::max(m_bank->GetValue(), 0) : 0;
+  const int bank = m_bank != nullptr && m_mode != kSoundMulti ? std::max(m_bank->GetValue(), 0) : 0;
   const int number = GetNumber();
   ISection* section = m_synth->GetSoundSection(m_mode);
   const int oldCategory = GetCurrentCategory(m_synth, m_mode);

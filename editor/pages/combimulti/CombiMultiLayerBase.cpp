@@ -118,10 +118,10 @@ void CombiMultiLayerBase::ReceiveMIDI(uint8_t status, uint8_t, uint8_t) {
   PageUiLock hold(this);
   if (!IsVisible() || m_synth == nullptr) return;
   const int soundMode = m_synth->GetSoundMode();
-  const int mode = m_synth->GetMode() == 0 ? 1 : m_synth->GetMode();
-  if (soundMode == 2 || (mode != 1 && mode != 4)) return;
+  const int mode = m_synth->GetMode() == kModeCombiPlay ? int{kModeCombiEdit} : m_synth->GetMode();
+  if (soundMode == kSoundProgram || (mode != kModeCombiEdit && mode != kModeMulti)) return;
   // The combination's play section has no MIDI CHANNEL rows; its edit section holds them.
-  ISoundSection* sound = m_synth->GetSoundSection(soundMode == 0 ? 1 : soundMode);
+  ISoundSection* sound = m_synth->GetSoundSection(soundMode == kSoundCombi ? int{kModeCombiEdit} : soundMode);
   if (sound == nullptr) return;
   for (size_t i = 0; i < m_indicators.size(); ++i) {
     const ParamId id = 0x104 + 0x100 * static_cast<ParamId>(i);

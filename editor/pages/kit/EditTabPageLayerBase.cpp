@@ -62,6 +62,8 @@ CTabPageLayer* EditTabPageLayerBase::AddLayoutSubPage(int layerId, bool typing, 
 }
 
 void EditTabPageLayerBase::SelectLowerTab(int index, bool redraw) {
+  // A page not shown yet makes its strip now, so that it opens on the tab asked for.
+  BuildIfPending();
   CTabControl* strip = GetLowerTabs();
   if (strip == nullptr || index >= strip->GetPageCount()) return;
   strip->SelectTab(std::max(index, 0));
@@ -90,7 +92,7 @@ bool EditTabPageLayerBase::OnControlAction(CUfwControl* control, int, int, UfwKe
   const ParamBinding binding = FindBinding(control);
   // An unbound selector or one of no browser kind takes the click and opens nothing.
   if (binding.id != -1 && type != -1 && m_host != nullptr)
-    m_host->PostBrowserRequest(1, type, GetSectionKind(), binding.id);
+    m_host->PostBrowserRequest(kRequestRedBrowser, type, GetSectionKind(), binding.id);
   return true;
 }
 

@@ -10,11 +10,14 @@
 
 class CUfwUiLock;
 
+// What the main window's idle step opens for a request.
+enum PageRequest : int { kRequestAbout = 0, kRequestRedBrowser = 1, kRequestWriteBrowser = 2 };
+
 // What an edit page asks of the main window.
 class IPageHost {
  public:
-  // kind 1: a red browser of the type for the parameter id of the page kind.
-  virtual void PostBrowserRequest(int kind, int browserType, int pageKind, int paramId) = 0;
+  // kRequestRedBrowser: a red browser of the type for the parameter id of the page kind.
+  virtual void PostBrowserRequest(PageRequest kind, int browserType, int pageKind, int paramId) = 0;
 
  protected:
   ~IPageHost() = default;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "synth/image/SynthMode.h"
+
 namespace PageKit {
 
 namespace {
@@ -168,8 +170,8 @@ FilterDrag ApplyFilterDrag(int type, const EnvelopePoint& point) {
 
 int ColumnCountOf(int pageKind) {
   switch (pageKind) {
-    case 1: return 8;
-    case 4: return 16;
+    case Q27Q0::kModeCombiEdit: return 8;
+    case Q27Q0::kModeMulti: return 16;
     default: return 0;
   }
 }
@@ -180,11 +182,11 @@ std::vector<int> UtilityMenuIdsOf(int pageKind) {
     return std::vector<int>{write, -1, 1003, 1004, -1, 1005, 1006, -1, 1007, 1008, a, b, c, d};
   };
   switch (pageKind) {
-    case 2:
-    case 3: return list(1000, 1009, 1010, 1011, 1012);
-    case 0:
-    case 1: return list(1021, 1013, 1014, 1015, 1016);
-    case 4: return list(1026, 1017, 1018, 1019, 1020);
+    case Q27Q0::kModeProgramPlay:
+    case Q27Q0::kModeProgramEdit: return list(1000, 1009, 1010, 1011, 1012);
+    case Q27Q0::kModeCombiPlay:
+    case Q27Q0::kModeCombiEdit: return list(1021, 1013, 1014, 1015, 1016);
+    case Q27Q0::kModeMulti: return list(1026, 1017, 1018, 1019, 1020);
     default: return {};
   }
 }
@@ -196,8 +198,8 @@ int RedBrowserTypeOf(int selectorBrowserKind) {
 
 bool IndicatorFlashes(int soundMode, int columnChannel, int status) {
   const int channel = status & 0x0F;
-  if (soundMode == 0) return columnChannel == channel || columnChannel == 16;
-  if (soundMode == 4) return columnChannel == channel;
+  if (soundMode == Q27Q0::kSoundCombi) return columnChannel == channel || columnChannel == 16;
+  if (soundMode == Q27Q0::kSoundMulti) return columnChannel == channel;
   return false;
 }
 

@@ -160,7 +160,7 @@ bool ProgBasicLayer::OnControlAction(CUfwControl* control, int x, int y, UfwKeyM
     return ProgEditLayer::OnControlAction(control, x, y, mods);
   const ParamBinding binding = FindBinding(control);
   const int type = PageKit::RedBrowserTypeOf(m_highBrowserKind);
-  if (binding.id != -1 && m_host != nullptr) m_host->PostBrowserRequest(1, type, GetSectionKind(), binding.id);
+  if (binding.id != -1 && m_host != nullptr) m_host->PostBrowserRequest(kRequestRedBrowser, type, GetSectionKind(), binding.id);
   return true;
 }
 

@@ -95,7 +95,8 @@ void UpdateProgOverview(QESynthLayer* layer) {
   IRemoteSynth* synth = layer->GetSynth();
   if (synth == nullptr) return;
   const int mode = synth->GetMode();
-  if ((mode != 2 && mode != 3) || synth->GetSoundSection(3) == nullptr) return;
+  if ((mode != kModeProgramPlay && mode != kModeProgramEdit) || synth->GetSoundSection(kModeProgramEdit) == nullptr)
+    return;
 
   OverviewSource source;
   source.value = [layer](int id) { return layer->GetParamValue(3, id); };
