@@ -7,6 +7,7 @@
 
 #include "editor/pages/global/GlobalArpeggioPatternLayer.h"
 #include "editor/pages/global/GlobalMath.h"
+#include "synth/image/DataImageLayout.h"
 #include "synth/link/SysExMessages.h"
 #include "tests/browsers/BrowserFixture.h"
 
@@ -14,6 +15,7 @@ namespace BrowserTest {
 namespace {
 
 constexpr ParamId kProgramPattern = 0x1D00, kPlayPattern = 0x0200;
+constexpr uint32_t kProgramPatternByte = 98;  // where a program keeps its pattern number
 
 class ArpPatternShown : public BrowserFixture {
  protected:
@@ -77,13 +79,17 @@ TEST_F(ArpPatternShown, OnePatternShowsEverywhereAndItIsTheSoundsOwn) {
   ASSERT_NE(played, nullptr);
   EXPECT_EQ(played->GetValue(), chosen);
 
-  // The instrument's data come back while the page shows: its program's pattern is shown,
-  // and the page's last choice is not written over it.
+  // The instrument's data come back while the page shows, its program holding another
+  // pattern (chosen on its panel): that one is shown, and the page's last choice is not
+  // written over it.
   SetMode(kModeGlobal);
+  int panel = 30;
+  while (panel == held || panel == chosen) ++panel;
+  sim->Between([&] { sim->Memory()[kCurProgramOffset + kProgramPatternByte] = static_cast<uint8_t>(panel); });
   ASSERT_TRUE(synth->ExecCommand(CMD_RECEIVEALL, -1, 0, 0, 0));
   Tick(5);
-  EXPECT_EQ(program->GetValue(kProgramPattern), held);
-  ExpectShows(page, held);
+  EXPECT_EQ(program->GetValue(kProgramPattern), panel);
+  ExpectShows(page, panel);
 }
 
 }  // namespace

@@ -172,6 +172,26 @@ TEST_F(ValueBarTest, DraggingTheTextUpRaisesTheValue) {
   EXPECT_EQ(listener.Take(), (Log{"action?", "value 22", "value 23", "lost"}));
 }
 
+TEST_F(ValueBarTest, ADragFollowsTheHandsTimingNotHowLateTheEditorHandlesIt) {
+  Make(0, 127, 0);
+  hbar.SetValue(20, false);
+  Press(10 + 75, 15);
+  const uint32_t pressed = Ufw::TimeGetTime();
+  // Quick moves of the hand that the editor gets to half a second apart each.
+  const auto moveStamped = [&](int y, uint32_t stamp) {
+    clock.AdvanceMs(500);
+    Ufw::NativeEvent e = native->MouseEvent(NativeEventType::MouseMove, 10 + 75, y);
+    e.time = stamp;
+    native->Inject(e);
+  };
+  moveStamped(13, pressed + 20);
+  moveStamped(9, pressed + 40);
+  // A slow hand steps finer, however quickly its moves are handled.
+  moveStamped(5, pressed + 240);
+  Release(10 + 75, 0);
+  EXPECT_EQ(listener.Take(), (Log{"action?", "value 22", "value 26", "value 27", "lost"}));
+}
+
 TEST_F(ValueBarTest, ArrowKeysStepAFocusedBarByOne) {
   Make(0, 127, 0);
   hbar.SetValue(127, false);

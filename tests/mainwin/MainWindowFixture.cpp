@@ -101,13 +101,12 @@ void MainWindowFixture::Click(int x, int y) {
 }
 
 void MainWindowFixture::Drag(int x, int y, int dx, int dy) {
-  Press(x, y);
-  Frame();
+  // A drag's steps grow with the hand's speed: a quick one, whatever the load.
+  std::vector<std::pair<int, int>> path;
   const int steps = 8;
-  for (int i = 1; i <= steps; ++i) {
-    server_.MovePointer(kHostX + x + dx * i / steps, kHostY + y + dy * i / steps);
-    Frame();
-  }
+  for (int i = 0; i <= steps; ++i) path.emplace_back(kHostX + x + dx * i / steps, kHostY + y + dy * i / steps);
+  server_.PressAndMove(1, path);
+  Frame();
   Release();
   Frame();
 }

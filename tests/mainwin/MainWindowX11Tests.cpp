@@ -188,10 +188,6 @@ TEST_F(MainWindow, EachProgramEditPageOpensFromItsTabAndPutsTheInstrumentInProgr
 }
 
 TEST_F(MainWindow, TheOverviewFollowsTheProgramsOscillatorModeSingleDoubleAndDrums) {
-  // Back in program play the editor shows the program the instrument sends back, and the
-  // simulated instrument stores no parameter changes: it sends the stored single program,
-  // so the overview can only be checked once it keeps its edit buffer as a real one does.
-  GTEST_SKIP() << "the simulated instrument does not keep parameter changes in its edit buffer";
   ASSERT_TRUE(ConnectWithFactoryData(kModeProgramPlay));
   ASSERT_TRUE(Open());
   // The factory's programs are single ones; the Basic page's switch makes the program in

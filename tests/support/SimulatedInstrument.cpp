@@ -1,10 +1,13 @@
 #include "tests/support/SimulatedInstrument.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <span>
 
 #include "synth/image/DataImageLayout.h"
 #include "synth/link/SysExMessages.h"
+#include "synth/tables/ParamRows.h"
 
 namespace TestSupport {
 
@@ -45,6 +48,30 @@ bool LocateNumbered(bool all, uint32_t number, uint32_t base, uint32_t one, uint
   }
   if (number >= count) return false;
   *offset = base + number * one, *size = one;
+  return true;
+}
+
+// Writes raw into the big-endian bit field of a parameter row, as the instrument stores it.
+bool StoreInRow(const ParamDef& row, uint8_t* block, uint32_t blockSize, int raw) {
+  int bytes = 0;
+  switch (row.accessorKind) {
+    case kAccUBF8:
+    case kAccSBF8: bytes = 1; break;
+    case kAccUBF16:
+    case kAccSBF16: bytes = 2; break;
+    case kAccUBF24: bytes = 3; break;
+    default: return false;
+  }
+  if (row.offset < 0 || static_cast<uint32_t>(row.offset + bytes) > blockSize || row.highBit < row.lowBit ||
+      row.highBit >= 8 * bytes)
+    return false;
+  const uint32_t mask = static_cast<uint32_t>((uint64_t{1} << (row.highBit + 1)) - (uint64_t{1} << row.lowBit));
+  const uint32_t field = (static_cast<uint32_t>(raw) << row.lowBit) & mask;
+  for (int i = 0; i < bytes; ++i) {
+    const unsigned shift = 8u * static_cast<unsigned>(bytes - 1 - i);
+    uint8_t& b = block[row.offset + i];
+    b = static_cast<uint8_t>((b & ~(mask >> shift)) | (field >> shift));
+  }
   return true;
 }
 
@@ -199,12 +226,48 @@ void CSimulatedInstrument::HandleShort(const Bytes& m) {
     if (m[1] == 32) lsb_ = m[2];
     if (m[1] == 122) flags = static_cast<uint8_t>((flags & ~1) | (m[2] >= 64 ? 1 : 0));
   } else if ((status & 0xF0) == 0xC0 && m.size() >= 2) {
-    const uint8_t bank = msb_ == ((flags & 0x10) ? 63 : 0) ? lsb_ : 0;
-    uint8_t* current = mode <= kModeCombiEdit ? combi : program;
-    current[0] = bank, current[1] = m[1];
+    const uint8_t gm = static_cast<uint8_t>(ProgramBankCount(model_));  // "G", then "g(d)"
+    const uint8_t bank = msb_ == ((flags & 0x10) ? 63 : 0) ? lsb_ : msb_ == 121 ? gm : msb_ == 120 ? gm + 1 : 0;
+    Select(bank, m[1]);
   } else if (status == 0xF3 && m.size() >= 2) {
-    multi = m[1];
+    SelectMultiNumber(m[1]);
   }
+}
+
+// A selected sound is loaded into its edit buffer: edits start from the stored sound.
+void CSimulatedInstrument::Select(uint8_t bank, uint8_t number) {
+  if (number > 127) return;
+  if (mode <= kModeCombiEdit) {
+    combi[0] = bank, combi[1] = number;
+    if (bank < kCombiBankCount)
+      memcpy(&memory_[kCurCombiOffset], &memory_[kCombiOffset + (bank * 128u + number) * kCombiSize], kCombiSize);
+  } else if (mode <= kModeProgramEdit) {
+    program[0] = bank, program[1] = number;
+    if (bank < ProgramBankCount(model_))  // the GM banks are not in this memory
+      memcpy(&memory_[kCurProgramOffset], &memory_[kProgramOffset + (bank * 128u + number) * kProgramSize],
+             kProgramSize);
+  }
+}
+
+void CSimulatedInstrument::SelectMultiNumber(uint8_t number) {
+  if (number >= kMultiCount) return;
+  multi = number;
+  memcpy(&memory_[kCurMultiOffset], &memory_[kMultiOffset + number * kMultiSize], kMultiSize);
+  memory_[kCurMultiOffset + kMultiControlTrackByte] = multiTrack;  // the track the mode data reports
+}
+
+// A program's parameter goes into the program's edit buffer where its row says. Effect
+// parameters (laid out by effect type), combinations, multis and the global settings
+// are only logged.
+void CSimulatedInstrument::StoreParameter(uint8_t sectionCode, int id, int value) {
+  if (sectionCode != kModeProgramPlay && sectionCode != kModeProgramEdit) return;  // a section's code is its mode
+  const std::span<const ParamDef> rows = sectionCode == kModeProgramEdit ? std::span<const ParamDef>(kProgramEditRows)
+                                                                         : std::span<const ParamDef>(kProgramPlayRows);
+  constexpr uint32_t kNotInBuffer = kParamPrivateBlock | kParamSectionByte | kParamReadOnly | kParamReadOnly2;
+  // Where ids repeat, the last row holds.
+  const auto row = std::find_if(rows.rbegin(), rows.rend(), [&](const ParamDef& r) { return r.id == id; });
+  if (row != rows.rend() && !(row->flags & kNotInBuffer))
+    StoreInRow(*row, &memory_[kCurProgramOffset], kProgramSize, value);
 }
 
 Bytes CSimulatedInstrument::Header(uint8_t fc) const {
@@ -378,6 +441,7 @@ void CSimulatedInstrument::HandleRequest(uint8_t fc, const Bytes& m) {
     case 0x6D:
     case 0x6F:  // parameter changes are logged and taken
       if (loadError >= 0) return Reply(kLoadError, loadError);
+      if (fc == 0x41 && len >= 12) StoreParameter(m[5], (m[7] << 8) | m[9], Get14(m[10], m[11]));
       Reply(kLoadComplete);
       return;
     default:
@@ -447,6 +511,7 @@ void CSimulatedInstrument::HandleDump(uint8_t fc, const Bytes& m) {
 // ---- front panel ----
 
 void CSimulatedInstrument::SelectSound(int bank, int number) {
+  Between([&] { Select(static_cast<uint8_t>(bank), static_cast<uint8_t>(number)); });
   const uint8_t msbValue = bank < static_cast<int>(ProgramBankCount(model_)) ? ((flags & 0x10) ? 63 : 0) : 0;
   const uint8_t cc0[] = {static_cast<uint8_t>(0xB0 | g_), 0, msbValue};
   const uint8_t cc32[] = {static_cast<uint8_t>(0xB0 | g_), 32, static_cast<uint8_t>(bank)};
@@ -463,6 +528,7 @@ void CSimulatedInstrument::SendShort(const Bytes& message) {
 }
 
 void CSimulatedInstrument::SelectMulti(int number) {
+  Between([&] { SelectMultiNumber(static_cast<uint8_t>(number)); });
   const uint8_t song[] = {0xF3, static_cast<uint8_t>(number)};
   std::lock_guard lock(sendMutex_);
   out_->SendShort(song, 2, 1000);

@@ -2,7 +2,9 @@
 // A simulated instrument: a real peer on an in-process port pair with its own memory,
 // answering the editor's System Exclusive messages as the instrument does. It decodes
 // with its own small parser (only the 7-bit packing is shared, which has tests of its
-// own), answers from its own thread, never echoes, and has switches for faults.
+// own), answers from its own thread, never echoes, and has switches for faults. Its edit
+// buffers hold the sound last selected, and a program's edit buffer takes the parameter
+// changes sent to it (placed by the constant parameter rows).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -76,6 +78,7 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   }
 
   // ---- front panel: messages the instrument sends by itself ----
+  // A selection loads the sound into its edit buffer, as one from the editor does.
   void SelectSound(int bank, int number);  // bank select and program change
   void SelectMulti(int number);            // song select
   void ChangeMode(int mode);
@@ -106,6 +109,9 @@ class CSimulatedInstrument final : private IMIDIInCallback {
   void Run();
   void Handle(const Item& item);
   void HandleShort(const Bytes& m);
+  void Select(uint8_t bank, uint8_t number);
+  void SelectMultiNumber(uint8_t number);
+  void StoreParameter(uint8_t sectionCode, int id, int value);
   void HandleSysEx(const Bytes& m);
   void HandleRequest(uint8_t fc, const Bytes& m);
   void HandleDump(uint8_t fc, const Bytes& m);

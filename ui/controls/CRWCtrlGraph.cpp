@@ -79,7 +79,7 @@ void CRWCtrlGraph::Report(int index, int level, int time) {
 
 bool CRWCtrlGraph::Press(int x, int y, UfwKeyModifiers mods, bool doubleClick) {
   if (m_displayOnly) return false;
-  m_lastStepTime = Ufw::TimeGetTime();
+  m_lastStepTime = InputTime();
   m_keyboardPoint = kNone;
   const int hit = HitTest(x, y);
   if (m_listener != nullptr && m_listener->OnControlAction(this, x, y, mods)) {

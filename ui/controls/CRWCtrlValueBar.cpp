@@ -208,7 +208,8 @@ void CRWCtrlValueBar::PressText(int x, int y) {
 }
 
 bool CRWCtrlValueBar::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers mods) {
-  m_pressTime = m_lastStepTime = Ufw::TimeGetTime();
+  m_pressTime = Ufw::TimeGetTime();
+  m_lastStepTime = InputTime();
   if (m_listener != nullptr && m_listener->OnControlAction(this, x, y, mods)) return true;
   if (InBarBox(x, y)) {
     PressBar(x, y);
@@ -223,7 +224,8 @@ bool CRWCtrlValueBar::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers mo
 
 bool CRWCtrlValueBar::OnLButtonDblClk(CUfwMouse*, int x, int y, UfwKeyModifiers mods) {
   if (InBarBox(x, y)) {
-    m_pressTime = m_lastStepTime = Ufw::TimeGetTime();
+    m_pressTime = Ufw::TimeGetTime();
+    m_lastStepTime = InputTime();
     PressBar(x, y);
     return true;
   }

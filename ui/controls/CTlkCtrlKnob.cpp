@@ -86,7 +86,7 @@ bool CTlkCtrlKnob::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers mods)
   m_intAccumulator = m_value * m_pixelsPerStep + m_pixelsPerStep / 2;
   m_lastValue = m_value;
   m_lastPoint = CUfwPoint{x, y};
-  m_lastMoveTime = Ufw::TimeGetTime();
+  m_lastMoveTime = InputTime();
   UfwTakeCapture(this);
   UfwFocusOnPress(this, 0);
   return true;
@@ -113,7 +113,7 @@ bool CTlkCtrlKnob::OnMouseMove(CUfwMouse*, int x, int y, UfwKeyModifiers mods) {
   int value;
   if (m_accelerated) {
     const double step = fine ? m_fineDragStep : m_dragStep;
-    const uint32_t now = Ufw::TimeGetTime();
+    const uint32_t now = InputTime();
     const uint32_t elapsed = now - m_lastMoveTime;
     m_lastMoveTime = now;
     const double factor = elapsed <= kFastMoveMs ? step : step * kSlowMoveScale / std::min(elapsed, kSlowestMoveMs);

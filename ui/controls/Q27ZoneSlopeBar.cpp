@@ -165,7 +165,8 @@ bool Q27ZoneSlopeBar::InBox(int x, int y) const {
 
 bool Q27ZoneSlopeBar::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers mods) {
   if (!m_enabled) return false;
-  m_pressTime = m_lastStepTime = Ufw::TimeGetTime();
+  m_pressTime = Ufw::TimeGetTime();
+  m_lastStepTime = InputTime();
   if (!InBox(x, y)) return false;
   if (m_listener != nullptr && m_listener->OnControlAction(this, x, y, mods)) return true;
   UfwTakeCapture(this);

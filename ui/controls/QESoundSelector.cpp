@@ -23,7 +23,7 @@ void QESelectorBase::SetValue(int value, bool redraw) {
 
 bool QESelectorBase::OnLButtonDown(CUfwMouse*, int x, int y, UfwKeyModifiers mods) {
   if (m_listener != nullptr && m_listener->OnControlAction(this, x, y, mods)) return true;
-  m_lastStepTime = Ufw::TimeGetTime();
+  m_lastStepTime = InputTime();
   if (ReportsClicks() && m_listener != nullptr) m_listener->OnControlValueChanged(this, m_value);
   if (m_focusable)
     JoinKeyFocusOrder(0);

@@ -10,7 +10,24 @@
 #include "ui/core/CUfwWindow.h"
 #include "ui/core/CUfwWindowLayer.h"
 
-CUfwControl::CUfwControl() : m_lastStepTime(Ufw::TimeGetTime()) {}
+namespace {
+thread_local bool t_inInput = false;
+thread_local uint32_t t_inputTime = 0;
+}  // namespace
+
+CUfwControl::InputScope::InputScope(uint32_t time) : m_outer(t_inInput), m_outerTime(t_inputTime) {
+  t_inInput = true;
+  t_inputTime = time;
+}
+
+CUfwControl::InputScope::~InputScope() {
+  t_inInput = m_outer;
+  t_inputTime = m_outerTime;
+}
+
+uint32_t CUfwControl::InputTime() { return t_inInput ? t_inputTime : Ufw::TimeGetTime(); }
+
+CUfwControl::CUfwControl() : m_lastStepTime(InputTime()) {}
 
 CUfwControl::~CUfwControl() {
   if (m_created) Destroy();
@@ -270,7 +287,7 @@ void CUfwControl::ApplyCursor() {
 }
 
 float CUfwControl::GetStepFactor() {
-  const uint32_t now = Ufw::TimeGetTime();
+  const uint32_t now = InputTime();
   const uint32_t last = m_lastStepTime;
   m_lastStepTime = now;
   if (last >= now || now - last <= 100) return 1.0f;

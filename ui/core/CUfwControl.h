@@ -91,6 +91,22 @@ class CUfwControl : public CUfwMouseListener,
   void ApplyCursor();
   // 1.0 for steps close together; slower movements give finer steps (down to 1/32).
   float GetStepFactor();
+  // The time stamp of the user's input being handled, or the clock outside input. A drag
+  // is timed by it so that its steps follow the hand, not how late the editor got to each
+  // move (a busy machine, a slow host idle, an instrument's answer awaited in between).
+  static uint32_t InputTime();
+  // Marks the input being handled on this thread for its scope.
+  class InputScope {
+   public:
+    explicit InputScope(uint32_t time);
+    ~InputScope();
+    InputScope(const InputScope&) = delete;
+    InputScope& operator=(const InputScope&) = delete;
+
+   private:
+    bool m_outer;
+    uint32_t m_outerTime;
+  };
 
   // Plain accessors of the state.
   const CUfwRect& GetRect() const { return m_rect; }

@@ -5,6 +5,7 @@
 #include "base/dialogs/MessageBox.h"
 #include "base/MessageLoop.h"
 #include "base/Trace.h"
+#include "ui/core/CUfwControl.h"
 #include "ui/core/CUfwDrawContext.h"
 #include "ui/core/CUfwKey.h"
 #include "ui/core/CUfwMouse.h"
@@ -268,6 +269,7 @@ void CUfwVstEditor::OnNativeEvent(const NativeEvent& e) {
       break;
   }
   if (UfwEditorInputBlocked()) return;
+  const CUfwControl::InputScope input(e.time);
   switch (e.type) {
     case NativeEventType::MouseMove: OnEditorMouseMove(e.screenX, e.screenY, e.modifiers); break;
     case NativeEventType::LButtonDown: OnEditorLButtonDown(e.screenX, e.screenY, e.modifiers); break;

@@ -140,6 +140,16 @@ void XServer::Button(int button, bool press) {
   xcb_flush(conn_);
 }
 
+void XServer::PressAndMove(int button, const std::vector<std::pair<int, int>>& points) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    xcb_test_fake_input(conn_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(points[i].first),
+                        static_cast<int16_t>(points[i].second), 0);
+    if (i == 0)
+      xcb_test_fake_input(conn_, XCB_BUTTON_PRESS, static_cast<uint8_t>(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  }
+  xcb_flush(conn_);
+}
+
 void XServer::Key(uint8_t keycode, bool press) {
   xcb_test_fake_input(conn_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   xcb_flush(conn_);

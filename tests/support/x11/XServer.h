@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace UfwX11Test {
@@ -29,6 +30,9 @@ class XServer {
   // Real input, as a user's.
   void MovePointer(int x, int y);
   void Button(int button, bool press);
+  // A quick hand's drag: the button pressed at the first point and moved through the
+  // others, sent together so that the server stamps them together. The button stays down.
+  void PressAndMove(int button, const std::vector<std::pair<int, int>>& points);
   void Key(uint8_t keycode, bool press);
   // The keycode that types keysym without modifiers; 0 when none.
   uint8_t KeycodeOf(uint32_t keysym);
