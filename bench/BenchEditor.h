@@ -42,7 +42,14 @@ struct BenchEditor {
       o.timing.stepPauseMs = 0;
     }
     synth.reset(Q27Q0::CreateRemoteSynth(Q27Q0::kModelQ70, o));
-    if (!ports.empty()) connected = synth->Connect(false, true);
+    if (!ports.empty()) {
+      // Once an editor of the process has opened, connecting shows the drawn progress
+      // dialog, which the in-memory window system closes at once (a cancel) unless told
+      // to leave it to the connection.
+      system.SetPopupHook([](UfwHeadless::HeadlessWindow&) {});
+      connected = synth->Connect(false, true);
+      system.SetPopupHook(nullptr);
+    }
     if (mode >= 0) synth->SetMode(mode);
     editor = std::make_unique<Q27VstEditor>(nullptr, synth.get());
     int w = 0, h = 0;

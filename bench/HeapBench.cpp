@@ -62,6 +62,7 @@ void Session(benchmark::State& state, const std::function<void(int)>& step) {
   const auto warm = start + std::chrono::duration<double>(seconds / 5);
   const auto end = start + std::chrono::duration<double>(seconds);
   std::vector<std::pair<double, double>> samples;  // minutes since the warm-up, KiB
+  samples.reserve(static_cast<size_t>(seconds) + 2);  // the record itself must not grow the heap it samples
   auto nextSample = warm;
   int steps = 0;
   while (Clock::now() < end) {

@@ -147,6 +147,9 @@ void BM_PageSwitch(benchmark::State& state) {
   };
   std::vector<double> times;
   for (auto _ : state) {
+    // The program mode's strip in front: a strip out of sight switches no page.
+    open.synth->SetMode(Q27Q0::kModeProgramPlay);
+    open.Idle(std::chrono::milliseconds(500));
     Oversubscription busy(state.range(0) != 0);
     CTabControl* tab = main->GetMainTab(BackgroundLayer::kPlaceProg);
     for (int round = 0; round < 2; ++round)

@@ -170,15 +170,17 @@ void CTabPageLayer::SetLowerTabs(CTabControl* tabs) {
 
 void CTabPageLayer::DeleteLowerTabs() {
   if (m_lowerTabs == nullptr) return;
-  // The pages first: each leaves the strip and its window, is destroyed and deleted.
-  while (ITabPage* page = m_lowerTabs->GetPage(0)) {
-    m_lowerTabs->RemovePage(page);
-    page->GetPageLayer()->Destroy();
-    delete page;
-  }
+  DestroyTabPages(m_lowerTabs.get());
   RemoveControl(m_lowerTabs.get());
-  m_lowerTabs->Destroy();
   m_lowerTabs.reset();
+}
+
+void DestroyTabPages(CTabControl* tab) {
+  if (tab == nullptr) return;
+  while (ITabPage* page = tab->GetPage(0)) {
+    tab->RemovePage(page);
+    UfwDestroyAndDelete{}(page->GetPageLayer());
+  }
 }
 
 bool CTabPageLayer::TearDownLayers() {
@@ -187,15 +189,6 @@ bool CTabPageLayer::TearDownLayers() {
   if (m_ownerTab != nullptr) m_ownerTab->RemovePage(this);
   m_ownerTab = nullptr;
   m_open = false;
-  std::vector<CUfwControl*> controls;
-  {
-    CUfwAutoLock hold(m_layerLock);
-    controls = m_controls;
-  }
-  for (CUfwControl* control : controls) {
-    RemoveControl(control);
-    control->Destroy();
-    delete control;
-  }
+  DestroyControls();
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "editor/layers/QESynthLayer.h"
 #include "ui/controls/CTabControl.h"
+#include "ui/core/UfwOwned.h"
 
 class CUfwBmp;
 class CUfwWindow;
@@ -18,6 +19,10 @@ struct PageBackground {
   int height = 0;
   CUfwBmp* bitmap = nullptr;
 };
+
+// Takes every page out of the strip: the strip only lists its pages, so each is destroyed
+// and deleted here.
+void DestroyTabPages(CTabControl* tab);
 
 class CTabPageLayer : public QESynthLayer, public ITabPage {
  public:
@@ -67,6 +72,6 @@ class CTabPageLayer : public QESynthLayer, public ITabPage {
 
   std::string m_name;
   CTabControl* m_ownerTab = nullptr;  // not owned
-  std::unique_ptr<CTabControl> m_lowerTabs;
+  UfwOwned<CTabControl> m_lowerTabs;
   bool m_open = false;
 };

@@ -5,6 +5,7 @@
 #include "ui/core/CUfwControl.h"
 #include "ui/core/CUfwOffscreenContext.h"
 #include "ui/core/CUfwWindow.h"
+#include "ui/core/UfwOwned.h"
 
 ControlKey ControlKeyOf(const CUfwControl* control) {
   return MakeControlKey(control->GetId(), control->GetUserValue());
@@ -31,6 +32,18 @@ bool QELayerBase::RemoveControl(CUfwControl* control) {
   const auto it = m_controlMap.find(ControlKeyOf(control));
   if (it != m_controlMap.end() && it->second == control) m_controlMap.erase(it);
   return CUfwWindowLayer::RemoveControl(control);
+}
+
+void QELayerBase::DestroyControls() {
+  std::vector<CUfwControl*> controls;
+  {
+    CUfwAutoLock hold(m_layerLock);
+    controls = m_controls;
+  }
+  for (CUfwControl* control : controls) {
+    RemoveControl(control);
+    UfwDestroyAndDelete{}(control);
+  }
 }
 
 void QELayerBase::RemoveAllControls() {

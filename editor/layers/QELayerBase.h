@@ -50,6 +50,9 @@ class QELayerBase : public CUfwWindowLayer, public CUfwControlListener {
  protected:
   // Every control gets its forced Update, composed later.
   void UpdateAllControls();
+  // The controls a page holds are its own: each leaves the layer and is destroyed and
+  // deleted, in the order they were added.
+  void DestroyControls();
 
   CUfwBmp* m_background = nullptr;  // not owned
   std::atomic<bool> m_dirty{false};

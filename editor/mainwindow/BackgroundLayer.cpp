@@ -42,7 +42,6 @@ BackgroundLayer::BackgroundLayer(Q27Vst* plugIn, IRemoteSynth* synth) : QESynthL
 
 BackgroundLayer::~BackgroundLayer() {
   if (m_created) Destroy();
-  delete m_keyboardLayout;
   CUfwAutoLock hold(m_requestLock);
   m_requests.clear();
 }
@@ -51,9 +50,6 @@ BackgroundLayer::~BackgroundLayer() {
 // Build
 
 bool BackgroundLayer::BuildLayers() {
-  m_modalLayer = nullptr;
-  m_aboutLayer = nullptr;
-  m_noticeLayer = nullptr;
   m_refreshMainTabs = m_browserRefresh = false;
   m_categoryJumpTime = m_bankJumpTime = m_pendingPage = -1;
   m_editorWindow = m_window;
@@ -129,13 +125,7 @@ void BackgroundLayer::OnIdle(int elapsedMs) {
     *time = -1;
     m_browserRefresh = true;
   }
-  if (m_aboutLayer != nullptr && m_aboutLayer->IsCloseRequested()) {
-    if (m_window != nullptr) m_window->RemoveLayer(m_aboutLayer, false);
-    m_aboutLayer->Destroy();
-    delete m_aboutLayer;
-    m_aboutLayer = nullptr;
-    SetDirty();
-  }
+  if (m_aboutLayer != nullptr && m_aboutLayer->IsCloseRequested()) RemoveAboutLayer();
   if (m_modalLayer != nullptr && m_modalLayer->IsCloseRequested()) CloseModalLayer();
   for (int i = 0; i < GetControlCount(); ++i) GetControl(i)->Refresh(elapsedMs);
 }
@@ -165,21 +155,25 @@ std::string BackgroundLayer::GetVersionString() { return GetPlugInVersionString(
 void BackgroundLayer::OpenAboutLayer() {
   if (m_aboutLayer != nullptr || m_window == nullptr) return;
   const CUfwRect all{0, 0, GetWidth(), GetHeight()};
-  m_aboutLayer = AddOverlay(new AboutLayer(GetProductName(), GetVersionString()), all);
+  m_aboutLayer = AddOverlay(UfwOwned<AboutLayer>(new AboutLayer(GetProductName(), GetVersionString())), all);
   // Escape and Enter close it without a click first.
-  if (m_aboutLayer != nullptr) m_aboutLayer->SetKeyFocus(m_aboutLayer);
+  if (m_aboutLayer != nullptr) m_aboutLayer->SetKeyFocus(m_aboutLayer.get());
 }
 
 template <typename Layer>
-Layer* BackgroundLayer::AddOverlay(Layer* layer, const CUfwRect& rect) {
-  if (!layer->Create(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_window)) {
-    layer->Destroy();
-    delete layer;
-    return nullptr;
-  }
+UfwOwned<Layer> BackgroundLayer::AddOverlay(UfwOwned<Layer> layer, const CUfwRect& rect) {
+  if (!layer->Create(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, m_window)) return nullptr;
   layer->Show(false);
   layer->SetDirty();
   return layer;
+}
+
+template <typename Layer>
+void BackgroundLayer::RemoveOverlay(UfwOwned<Layer>& layer) {
+  if (layer == nullptr) return;
+  if (m_editorWindow != nullptr) m_editorWindow->RemoveLayer(layer.get(), false);
+  layer.reset();
+  SetDirty();
 }
 
 void BackgroundLayer::FollowLockedOut() {
@@ -189,37 +183,20 @@ void BackgroundLayer::FollowLockedOut() {
     RemoveNoticeLayer();
     return;
   }
-  m_noticeLayer = AddOverlay(new NoticeLayer(Q27Vst::kLockedOutNotice), kNoticeRect);
+  m_noticeLayer = AddOverlay(UfwOwned<NoticeLayer>(new NoticeLayer(Q27Vst::kLockedOutNotice)), kNoticeRect);
 }
 
-void BackgroundLayer::RemoveNoticeLayer() {
-  if (m_noticeLayer == nullptr) return;
-  if (m_editorWindow != nullptr) m_editorWindow->RemoveLayer(m_noticeLayer, false);
-  m_noticeLayer->Destroy();
-  delete m_noticeLayer;
-  m_noticeLayer = nullptr;
-  SetDirty();
-}
+void BackgroundLayer::RemoveNoticeLayer() { RemoveOverlay(m_noticeLayer); }
+
+void BackgroundLayer::RemoveAboutLayer() { RemoveOverlay(m_aboutLayer); }
 
 void BackgroundLayer::CloseModalLayer() {
   if (m_dialogTab != nullptr) {
-    while (m_dialogTab->GetPageCount() > 0) {
-      ITabPage* page = m_dialogTab->GetPage(0);
-      m_dialogTab->RemovePage(page);
-      page->GetPageLayer()->Destroy();
-      delete page;
-    }
-    if (m_modalLayer != nullptr) m_modalLayer->RemoveControl(m_dialogTab);
-    m_dialogTab->Destroy();
-    delete m_dialogTab;
-    m_dialogTab = nullptr;
+    DestroyTabPages(m_dialogTab.get());
+    if (m_modalLayer != nullptr) m_modalLayer->RemoveControl(m_dialogTab.get());
+    m_dialogTab.reset();
   }
-  if (m_modalLayer != nullptr) {
-    if (m_window != nullptr) m_window->RemoveLayer(m_modalLayer, false);
-    m_modalLayer->Destroy();
-    delete m_modalLayer;
-    m_modalLayer = nullptr;
-  }
+  RemoveOverlay(m_modalLayer);
   SetDirty();
 }
 
@@ -228,57 +205,53 @@ bool BackgroundLayer::CanOpenDialog() const {
          m_aboutLayer == nullptr;
 }
 
-bool BackgroundLayer::OpenDialogPage(CTabPageLayer* page, const char* tabSkin, const char* pageSkin, int height,
-                                     bool closesOnClickBeside) {
+bool BackgroundLayer::OpenDialogPage(UfwOwned<CTabPageLayer> page, const char* tabSkin, const char* pageSkin,
+                                     int height, bool closesOnClickBeside) {
   CBitmapCache* cache = CBitmapCache::Instance();
   CUfwBmp* tabs = cache != nullptr && tabSkin != nullptr ? cache->GetBitmap(tabSkin) : nullptr;
   CUfwBmp* background = cache != nullptr ? cache->GetBitmap(pageSkin) : nullptr;
-  if (page == nullptr || !CanOpenDialog() || tabs == nullptr || background == nullptr) {
-    delete page;
-    return false;
-  }
-  auto* modal = new ModalLayer();
-  modal->SetClosesOnClickBeside(closesOnClickBeside);
-  m_modalLayer = modal;
-  if (!modal->Create(0, 0, GetWidth(), height, m_window)) {
-    delete page;
+  if (page == nullptr || !CanOpenDialog() || tabs == nullptr || background == nullptr) return false;
+  m_modalLayer.reset(new ModalLayer());
+  m_modalLayer->SetClosesOnClickBeside(closesOnClickBeside);
+  if (!m_modalLayer->Create(0, 0, GetWidth(), height, m_window)) {
     CloseModalLayer();
     return false;
   }
-  modal->Show(false);
-  modal->SetDirty();
-  auto* tab = new CTabControl();
-  const TabControlParams p{4, 83, 0, tabs->GetHeight(), 154, 31, 2, 2, 5, tabs, m_background, 4, 83};
+  m_modalLayer->Show(false);
+  m_modalLayer->SetDirty();
+  UfwOwned<CTabControl> tab(new CTabControl());
+  const TabControlParams p{.x = 4, .y = 83, .height = tabs->GetHeight(), .tabWidth = 154, .tabHeight = 31,
+                           .tabGap = 2, .firstTabExtra = 2, .lastTabExtra = 5, .tabs = tabs,
+                           .background = m_background, .backgroundX = 4, .backgroundY = 83};
   if (!tab->Create(&p, kDialogTab, 0)) {
-    delete tab;
-    delete page;
     CloseModalLayer();
     return false;
   }
-  m_dialogTab = tab;
-  tab->SetListener(this);
-  tab->Enable(false);
-  modal->AddControl(tab, false);
-  tab->Show(false);
+  m_dialogTab = std::move(tab);
+  m_dialogTab->SetListener(this);
+  m_dialogTab->Enable(false);
+  m_modalLayer->AddControl(m_dialogTab.get(), false);
+  m_dialogTab->Show(false);
   if (!page->CreateWithBackground(PageBackground{0, 0, background}, m_window)) {
-    page->Destroy();
-    delete page;
+    page.reset();
     CloseModalLayer();
     return false;
   }
-  tab->AddPage(m_window, page);
-  page->SetDirty();
-  page->Open();
+  // The strip only lists its pages: from here on the modal layer's closing takes it.
+  CTabPageLayer* shown = page.release();
+  m_dialogTab->AddPage(m_window, shown);
+  shown->SetDirty();
+  shown->Open();
   return true;
 }
 
 void BackgroundLayer::OpenRedBrowser(int browserType, int sectionKind, ParamId id) {
   if (!CanOpenDialog()) return;
-  RedBrowserBase* browser = RedBrowserBase::Create(browserType, m_synth, sectionKind, id);
+  UfwOwned<CTabPageLayer> browser(RedBrowserBase::Create(browserType, m_synth, sectionKind, id));
   if (browser == nullptr) return;
   // The keyboard strip below stays usable; nothing is typed here, so a click beside it
   // cancels it.
-  OpenDialogPage(browser, RedBrowserBase::TabSkin(browserType), "Background_RedBrowser", GetHeight() - 72, true);
+  OpenDialogPage(std::move(browser), RedBrowserBase::TabSkin(browserType), "Background_RedBrowser", GetHeight() - 72, true);
 }
 
 void BackgroundLayer::OpenWriteBrowser() {
@@ -290,9 +263,9 @@ void BackgroundLayer::OpenWriteBrowser() {
     case kSoundMulti: tab = "Tab_Write_Multi"; break;
     default: return;
   }
-  auto* browser = new WriteBrowser(m_synth, 0);
+  UfwOwned<WriteBrowser> browser(new WriteBrowser(m_synth, 0));
   browser->SetCaption(GetProductName());
-  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight(), false);
+  OpenDialogPage(std::move(browser), tab, "Background_BlueBrowser_Small", GetHeight(), false);
 }
 
 void BackgroundLayer::OpenRenameBrowser(int kind) {
@@ -303,9 +276,9 @@ void BackgroundLayer::OpenRenameBrowser(int kind) {
     case 5: tab = "Tab_Rename_ArpPattern"; break;
     default: return;
   }
-  auto* browser = new RenameBrowser(m_synth, kind);
+  UfwOwned<RenameBrowser> browser(new RenameBrowser(m_synth, kind));
   browser->SetCaption(GetProductName());
-  OpenDialogPage(browser, tab, "Background_BlueBrowser_Small", GetHeight(), false);
+  OpenDialogPage(std::move(browser), tab, "Background_BlueBrowser_Small", GetHeight(), false);
 }
 
 // ---------------------------------------------------------------------------------

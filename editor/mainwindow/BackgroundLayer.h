@@ -24,6 +24,7 @@
 #include "editor/layers/QESynthLayer.h"
 #include "editor/pages/kit/EditTabPageLayerBase.h"
 #include "base/CriticalSection.h"
+#include "ui/core/UfwOwned.h"
 
 class AboutLayer;
 class NoticeLayer;
@@ -168,14 +169,14 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   void HandleParamChanged(Q27Q0::ISection* section, Q27Q0::ParamId id) override;
 
   // What tests and the editor look at.
-  CTabControl* GetMainTab(int place) const { return m_mainTabs[place]; }
-  CTabControl* GetBlueBrowserTab() const { return m_blueBrowserTab; }
-  AboutLayer* GetAboutLayer() const { return m_aboutLayer; }
+  CTabControl* GetMainTab(int place) const { return m_mainTabs[place].get(); }
+  CTabControl* GetBlueBrowserTab() const { return m_blueBrowserTab.get(); }
+  AboutLayer* GetAboutLayer() const { return m_aboutLayer.get(); }
   // Shown over the keyboard while the plug-in works offline because another instance
   // holds the instrument.
-  NoticeLayer* GetNoticeLayer() const { return m_noticeLayer; }
-  ModalLayer* GetModalLayer() const { return m_modalLayer; }
-  CTabControl* GetDialogTab() const { return m_dialogTab; }
+  NoticeLayer* GetNoticeLayer() const { return m_noticeLayer.get(); }
+  ModalLayer* GetModalLayer() const { return m_modalLayer.get(); }
+  CTabControl* GetDialogTab() const { return m_dialogTab.get(); }
   BlueBrowserData* GetBlueBrowserData() const { return m_blueData.get(); }
   CUfwCtrlKeyboard* GetKeyboard() const { return m_keyboard; }
   CUfwControl* GetKnob(int k) const { return m_knobs[k]; }
@@ -195,12 +196,19 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   void BuildKnobBankSwitches();
   void BuildKnobs();
   void BuildMainTabs();
-  CTabControl* BuildProgTab();
-  CTabControl* BuildCombiTab();
-  CTabControl* BuildMultiTab();
-  CTabControl* BuildGlobalTab();
+  UfwOwned<CTabControl> BuildProgTab();
+  UfwOwned<CTabControl> BuildCombiTab();
+  UfwOwned<CTabControl> BuildMultiTab();
+  UfwOwned<CTabControl> BuildGlobalTab();
+  // The geometry of a main strip; a width of 0 takes the tabs bitmap's.
+  struct MainTabShape {
+    int width = 0;
+    int tabWidth = 0;
+    int gap = 0;
+    int lastExtra = 0;
+  };
   // A hidden main strip with the pages of its place; null without its skin.
-  CTabControl* BuildMainTab(int id, int place, const char* tabSkin, int width, int tabWidth, int gap, int lastExtra);
+  UfwOwned<CTabControl> BuildMainTab(int id, int place, const char* tabSkin, const MainTabShape& shape);
   // The page listed as a note receiver when it is one, and so are the pages of its lower
   // strip (withLower); a page not yet built is listed once it is.
   void RegisterMIDIReceivers(CTabPageLayer* page, bool withLower);
@@ -212,17 +220,19 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   void BuildKeyboard();
   bool BuildWheels();
   void BuildLogos();
-  // Adds a made control, listens to it and shows it; a control that was not made is
-  // deleted and null comes back.
+  // Adds a made control, listens to it and shows it; the layer owns it from here on (its
+  // teardown destroys every control it holds). A control that was not made is deleted
+  // and null comes back.
   template <typename T>
   T* Adopt(T* control);
   CUfwCtrlCharEditText* CreateMainEditText(int x, int y, int width, int height, int chars, const char* font, int id);
-  void DeleteTab(CTabControl* tab);
+  // Takes a strip with its pages off the layer and destroys it.
+  void DeleteTab(UfwOwned<CTabControl>& tab);
   // The modal layer (height pixels from the top) with a one-page tab strip of tabSkin
   // carrying the page over pageSkin; false, and nothing left behind, when it cannot be. A
   // click beside the page closes it only when told so.
   bool CanOpenDialog() const;
-  bool OpenDialogPage(CTabPageLayer* page, const char* tabSkin, const char* pageSkin, int height,
+  bool OpenDialogPage(UfwOwned<CTabPageLayer> page, const char* tabSkin, const char* pageSkin, int height,
                       bool closesOnClickBeside);
 
   // ---- helpers ----
@@ -243,10 +253,14 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   // Creates layer over the main window at rect and shows it; null (and layer gone) when
   // it cannot be made.
   template <typename Layer>
-  Layer* AddOverlay(Layer* layer, const CUfwRect& rect);
+  UfwOwned<Layer> AddOverlay(UfwOwned<Layer> layer, const CUfwRect& rect);
+  // Takes an overlay off the editor window and destroys it.
+  template <typename Layer>
+  void RemoveOverlay(UfwOwned<Layer>& layer);
   // Shows or removes the notice layer as the plug-in's state asks.
   void FollowLockedOut();
   void RemoveNoticeLayer();
+  void RemoveAboutLayer();
   void SendToReceivers(uint8_t status, uint8_t data1, uint8_t data2);
   void StepKnobBank();
   void SelectKnobBank(int bank);
@@ -262,19 +276,20 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   CUfwCriticalSection m_requestLock;
   std::deque<BrowserRequest> m_requests;
   CUfwCriticalSection m_controlLock;
-  ModalLayer* m_modalLayer = nullptr;
-  AboutLayer* m_aboutLayer = nullptr;
-  NoticeLayer* m_noticeLayer = nullptr;
-  CTabControl* m_dialogTab = nullptr;
+  // The overlays and strips are owned here; the other controls by the layer's control list.
+  UfwOwned<ModalLayer> m_modalLayer;
+  UfwOwned<AboutLayer> m_aboutLayer;
+  UfwOwned<NoticeLayer> m_noticeLayer;
+  UfwOwned<CTabControl> m_dialogTab;  // on the modal layer
   std::array<CUfwControl*, 4> m_knobs{};
   CUfwCtrlKeyboard* m_keyboard = nullptr;
   CUfwControl* m_pitchWheel = nullptr;
   CUfwControl* m_modWheel = nullptr;
   std::array<CUfwCtrlSwitch*, 4> m_modeSwitches{};
   std::array<CUfwCtrlSwitch*, 3> m_knobBankSwitches{};
-  std::array<CTabControl*, 4> m_mainTabs{};
+  std::array<UfwOwned<CTabControl>, 4> m_mainTabs;
   int m_mainWidth = 0;
-  CTabControl* m_blueBrowserTab = nullptr;
+  UfwOwned<CTabControl> m_blueBrowserTab;
   std::unique_ptr<BlueBrowserData> m_blueData;  // shared by the two blue browser pages
   std::vector<IMIDIReceiver*> m_noteReceivers;
   // Main pages still waiting for their first show, with whether their lower pages show notes.
@@ -290,5 +305,5 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   CPageMenu m_pageMenu{this};
   CUfwWindow* m_editorWindow = nullptr;  // the window the pages were listed in
   std::vector<Q27Q0::ISection*> m_sectionSinks;
-  UfwKeyboardLayout* m_keyboardLayout = nullptr;  // owned; the keyboard points into it
+  std::unique_ptr<UfwKeyboardLayout> m_keyboardLayout;  // the keyboard points into it
 };

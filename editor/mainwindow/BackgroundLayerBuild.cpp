@@ -48,16 +48,13 @@ void ForEachPage(CTabControl* tab, F&& f) {
 }  // namespace
 
 template <typename T>
-T* BackgroundLayer::Adopt(T* control) {
-  if (control == nullptr) return nullptr;
-  if (!control->IsCreated()) {
-    delete control;
-    return nullptr;
-  }
-  AddControl(control, false);
+T* BackgroundLayer::Adopt(T* made) {
+  UfwOwned<T> control(made);
+  if (control == nullptr || !control->IsCreated()) return nullptr;
+  AddControl(control.get(), false);
   control->SetListener(this);
   control->Show(false);
-  return control;
+  return control.release();
 }
 
 // ---------------------------------------------------------------------------------
@@ -180,7 +177,9 @@ void BackgroundLayer::BuildKnobs() {
   for (int k = 0; k < 4; ++k) {
     auto* knob = new CUfwCtrlKnob();
     if (frames != nullptr) {
-      const UfwCtrlKnobParams p{kKnobX[k], 29, 0, 0, frames, m_background, kKnobX[k], 29, 127, 0, 0, 127, 1};
+      const UfwCtrlKnobParams p{.x = kKnobX[k], .y = 29, .frames = frames, .background = m_background,
+                                .backgroundX = kKnobX[k], .backgroundY = 29, .frameCount = 127, .min = 0, .max = 127,
+                                .step = 1};
       knob->Create(&p, kRealtimeKnob + k, 0);
     }
     m_knobs[k] = Adopt(knob);
@@ -190,35 +189,31 @@ void BackgroundLayer::BuildKnobs() {
 // ---------------------------------------------------------------------------------
 // Tab strips and their pages
 
-CTabControl* BackgroundLayer::BuildMainTab(int id, int place, const char* tabSkin, int width, int tabWidth, int gap,
-                                           int lastExtra) {
+UfwOwned<CTabControl> BackgroundLayer::BuildMainTab(int id, int place, const char* tabSkin, const MainTabShape& shape) {
   CUfwBmp* tabs = Skin(tabSkin);
   if (tabs == nullptr) return nullptr;
-  auto* tab = new CTabControl();
-  const TabControlParams p{244, 82, width, 0, tabWidth, 32, gap, 2, lastExtra, tabs, m_background, 244, 82};
-  if (!tab->Create(&p, id, 0)) {
-    delete tab;
-    return nullptr;
-  }
+  UfwOwned<CTabControl> tab(new CTabControl());
+  const TabControlParams p{.x = 244, .y = 82, .width = shape.width, .tabWidth = shape.tabWidth, .tabHeight = 32,
+                           .tabGap = shape.gap, .firstTabExtra = 2, .lastTabExtra = shape.lastExtra, .tabs = tabs,
+                           .background = m_background, .backgroundX = 244, .backgroundY = 82};
+  if (!tab->Create(&p, id, 0)) return nullptr;
   tab->Hide(false);
-  AddControl(tab, false);
+  AddControl(tab.get(), false);
   tab->SetListener(this);
   const int count = static_cast<int>(MainPagesOf(place).size());
   for (int i = 0; i < count; ++i) {
     // The Program play page leaves room for the overview panes below it.
     const bool small = place == kPlaceProg && i == 0;
     CUfwBmp* skin = Skin(small ? "Background_MainTab_Small" : "Background_MainTab_Large");
-    CTabPageLayer* page = CreateMainPage(place, i, m_synth);
+    UfwOwned<CTabPageLayer> page(CreateMainPage(place, i, m_synth));
     if (page == nullptr) continue;
-    if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(page)) edit->SetPageHost(this);
+    if (auto* edit = dynamic_cast<EditTabPageLayerBase*>(page.get())) edit->SetPageHost(this);
     // Of the many pages a musician sees a few: each makes its controls when first shown.
     page->BuildAtFirstShow();
-    if (skin == nullptr || !page->CreateWithBackground(PageBackground{0, 0, skin}, m_window)) {
-      delete page;
-      continue;
-    }
+    if (skin == nullptr || !page->CreateWithBackground(PageBackground{0, 0, skin}, m_window)) continue;
     page->SetDirty();
-    tab->AddPage(m_window, page);
+    // The strip lists the page; the teardown takes it with the strip.
+    tab->AddPage(m_window, page.release());
   }
   return tab;
 }
@@ -251,31 +246,35 @@ const std::vector<IMIDIReceiver*>& BackgroundLayer::GetNoteReceivers() {
   return m_noteReceivers;
 }
 
-CTabControl* BackgroundLayer::BuildProgTab() {
-  CTabControl* tab = BuildMainTab(kProgTab, kPlaceProg, "Tab_Prog_Main", m_mainWidth, 54, 3, 9);
-  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, true); });
+UfwOwned<CTabControl> BackgroundLayer::BuildProgTab() {
+  UfwOwned<CTabControl> tab = BuildMainTab(kProgTab, kPlaceProg, "Tab_Prog_Main",
+                                           {.width = m_mainWidth, .tabWidth = 54, .gap = 3, .lastExtra = 9});
+  ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, true); });
   return tab;
 }
 
-CTabControl* BackgroundLayer::BuildCombiTab() {
-  CTabControl* tab = BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", 0, 61, 2, 4);
-  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, true); });
+UfwOwned<CTabControl> BackgroundLayer::BuildCombiTab() {
+  UfwOwned<CTabControl> tab =
+      BuildMainTab(kCombiTab, kPlaceCombi, "Tab_Combi_Main", {.tabWidth = 61, .gap = 2, .lastExtra = 4});
+  ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, true); });
   return tab;
 }
 
-CTabControl* BackgroundLayer::BuildMultiTab() {
-  CTabControl* tab = BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", 0, 61, 2, 4);
-  ForEachPage(tab, [this](CTabPageLayer* page) {
+UfwOwned<CTabControl> BackgroundLayer::BuildMultiTab() {
+  UfwOwned<CTabControl> tab =
+      BuildMainTab(kMultiTab, kPlaceMulti, "Tab_Multi_Main", {.tabWidth = 61, .gap = 2, .lastExtra = 4});
+  ForEachPage(tab.get(), [this](CTabPageLayer* page) {
     RegisterMIDIReceivers(page, true);
     if (auto* columns = dynamic_cast<CombiMultiLayerBase*>(page)) m_trackShiftPages.push_back(columns);
   });
   return tab;
 }
 
-CTabControl* BackgroundLayer::BuildGlobalTab() {
-  CTabControl* tab = BuildMainTab(kGlobalTab, kPlaceGlobal, "Tab_Global_Main_Q70", m_mainWidth, 61, 2, 4);
+UfwOwned<CTabControl> BackgroundLayer::BuildGlobalTab() {
+  UfwOwned<CTabControl> tab = BuildMainTab(kGlobalTab, kPlaceGlobal, "Tab_Global_Main_Q70",
+                                           {.width = m_mainWidth, .tabWidth = 61, .gap = 2, .lastExtra = 4});
   // Only the pages themselves; their lower strips type nothing played.
-  ForEachPage(tab, [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, false); });
+  ForEachPage(tab.get(), [this](CTabPageLayer* page) { RegisterMIDIReceivers(page, false); });
   return tab;
 }
 
@@ -297,34 +296,28 @@ void BackgroundLayer::BuildMainTabs() {
 
 void BackgroundLayer::BuildBlueBrowserTab() {
   CUfwBmp* tabs = Skin("Tab_BlueBrowser_Browser");
-  if (tabs != nullptr) {
-    auto* tab = new CTabControl();
-    const TabControlParams p{4, 83, 0, 0, 76, 31, 2, 2, 5, tabs, m_background, 4, 83};
-    if (tab->Create(&p, kBlueBrowserTab, 0)) {
-      AddControl(tab, false);
-      tab->SetListener(this);
-      tab->Show(false);
-      if (m_blueData == nullptr) m_blueData = std::make_unique<BlueBrowserData>(m_synth);
-      m_blueData->Attach();
-      BlueBrowserBase* pages[2] = {new BigBlueBrowserLayer(m_synth, m_blueData.get()),
-                                   new SmallBlueBrowserLayer(m_synth, m_blueData.get())};
-      static constexpr const char* kSkins[2] = {"Background_BlueBrowser_Large", "Background_BlueBrowser_Small"};
-      for (int i = 0; i < 2; ++i) {
-        if (!pages[i]->CreatePage(kSkins[i], m_window)) {
-          pages[i]->Destroy();
-          delete pages[i];
-          continue;
-        }
-        m_blueData->AddPage(pages[i]);
-        tab->AddPage(m_window, pages[i]);
-      }
-      // The small browser is the start page.
-      tab->SelectTab(1);
-      tab->Redraw(0);
-      m_blueBrowserTab = tab;
-    } else {
-      delete tab;
+  UfwOwned<CTabControl> tab(tabs != nullptr ? new CTabControl() : nullptr);
+  const TabControlParams p{.x = 4, .y = 83, .tabWidth = 76, .tabHeight = 31, .tabGap = 2, .firstTabExtra = 2,
+                           .lastTabExtra = 5, .tabs = tabs, .background = m_background, .backgroundX = 4,
+                           .backgroundY = 83};
+  if (tab != nullptr && tab->Create(&p, kBlueBrowserTab, 0)) {
+    AddControl(tab.get(), false);
+    tab->SetListener(this);
+    tab->Show(false);
+    if (m_blueData == nullptr) m_blueData = std::make_unique<BlueBrowserData>(m_synth);
+    m_blueData->Attach();
+    UfwOwned<BlueBrowserBase> pages[2] = {UfwOwned<BlueBrowserBase>(new BigBlueBrowserLayer(m_synth, m_blueData.get())),
+                                          UfwOwned<BlueBrowserBase>(new SmallBlueBrowserLayer(m_synth, m_blueData.get()))};
+    static constexpr const char* kSkins[2] = {"Background_BlueBrowser_Large", "Background_BlueBrowser_Small"};
+    for (int i = 0; i < 2; ++i) {
+      if (!pages[i]->CreatePage(kSkins[i], m_window)) continue;
+      m_blueData->AddPage(pages[i].get());
+      tab->AddPage(m_window, pages[i].release());
     }
+    // The small browser is the start page.
+    tab->SelectTab(1);
+    tab->Redraw(0);
+    m_blueBrowserTab = std::move(tab);
   }
   QEControlCreater make(m_background, 0, 0);
   Adopt(make.CreateSwitch(165, 83, "Switch_Utility", 1, kPageMenuButton));
@@ -337,8 +330,7 @@ void BackgroundLayer::BuildKeyboard() {
   CUfwBmp* keys = Skin("ControllerKeyboard");
   auto* keyboard = new CUfwCtrlKeyboard();
   if (keys != nullptr) {
-    delete m_keyboardLayout;
-    m_keyboardLayout = new UfwKeyboardLayout(UfwMakeKeyboardLayout(keys->GetHeight() / 8));
+    m_keyboardLayout = std::make_unique<UfwKeyboardLayout>(UfwMakeKeyboardLayout(keys->GetHeight() / 8));
     const UfwCtrlKeyboardParams p = m_keyboardLayout->Params(131, 529, keys);
     keyboard->Create(&p, kKeyboard, 0);
   }
@@ -351,15 +343,14 @@ bool BackgroundLayer::BuildWheels() {
     int x, start, spring;
   } kWheels[2] = {{91, 640, 1}, {112, 0, 0}};
   for (int u = 0; u < 2; ++u) {
-    auto* wheel = new CUfwCtrlWheel();
-    const UfwCtrlWheelParams p{kWheels[u].x, 539, 0, 0, frames, m_background, kWheels[u].x, 539, 128, 0, 1270, 10,
-                               kWheels[u].start, kWheels[u].spring};
-    if (frames == nullptr || !wheel->Create(&p, kWheel, u)) {
-      delete wheel;
-      return false;
-    }
+    UfwOwned<CUfwCtrlWheel> wheel(new CUfwCtrlWheel());
+    const UfwCtrlWheelParams p{.x = kWheels[u].x, .y = 539, .frames = frames, .background = m_background,
+                               .backgroundX = kWheels[u].x, .backgroundY = 539, .frameCount = 128, .min = 0,
+                               .max = 1270, .step = 10, .springValue = kWheels[u].start,
+                               .springBack = kWheels[u].spring};
+    if (frames == nullptr || !wheel->Create(&p, kWheel, u)) return false;
     wheel->SetValue(kWheels[u].start, false);
-    (u == 0 ? m_pitchWheel : m_modWheel) = Adopt(wheel);
+    (u == 0 ? m_pitchWheel : m_modWheel) = Adopt(wheel.release());
   }
   return true;
 }
@@ -373,54 +364,33 @@ void BackgroundLayer::BuildLogos() {
 // ---------------------------------------------------------------------------------
 // Teardown
 
-void BackgroundLayer::DeleteTab(CTabControl* tab) {
+void BackgroundLayer::DeleteTab(UfwOwned<CTabControl>& tab) {
   if (tab == nullptr) return;
-  while (tab->GetPageCount() > 0) {
-    ITabPage* page = tab->GetPage(0);
-    tab->RemovePage(page);
-    CUfwWindowLayer* layer = page->GetPageLayer();
-    layer->Destroy();
-    delete page;
-  }
-  RemoveControl(tab);
-  tab->Destroy();
-  delete tab;
+  DestroyTabPages(tab.get());
+  RemoveControl(tab.get());
+  tab.reset();
 }
 
 bool BackgroundLayer::TearDownLayers() {
   QESynthLayer::TearDownLayers();
   for (Q27Q0::ISection* section : m_sectionSinks) section->RemoveSink(this);
   m_sectionSinks.clear();
-  if (m_aboutLayer != nullptr) {
-    if (m_editorWindow != nullptr) m_editorWindow->RemoveLayer(m_aboutLayer, false);
-    m_aboutLayer->Destroy();
-    delete m_aboutLayer;
-    m_aboutLayer = nullptr;
-  }
+  RemoveAboutLayer();
   RemoveNoticeLayer();
   if (m_modalLayer != nullptr) CloseModalLayer();
   DeleteTab(m_blueBrowserTab);
-  m_blueBrowserTab = nullptr;
   if (m_blueData != nullptr) m_blueData->Detach();
-  for (CTabControl*& tab : m_mainTabs) {
-    DeleteTab(tab);
-    tab = nullptr;
-  }
+  for (UfwOwned<CTabControl>& tab : m_mainTabs) DeleteTab(tab);
   m_noteReceivers.clear();
   m_unbuiltPages.clear();
   m_trackShiftPages.clear();
-  while (GetControlCount() > 0) {
-    CUfwControl* control = GetControl(0);
-    RemoveControl(control);
-    control->Destroy();
-    delete control;
-  }
+  DestroyControls();
   m_knobs.fill(nullptr);
   m_modeSwitches.fill(nullptr);
   m_knobBankSwitches.fill(nullptr);
   m_keyboard = nullptr;
   m_pitchWheel = m_modWheel = nullptr;
-  delete m_keyboardLayout;
-  m_keyboardLayout = nullptr;
+  // After the keyboard, which points into it.
+  m_keyboardLayout.reset();
   return true;
 }

@@ -120,7 +120,7 @@ void BackgroundLayer::SelectModeTab(int mode, int page, int lowerTab) {
     case kModeGlobal: place = kPlaceGlobal; break;
     default: return;
   }
-  CTabControl* tab = m_mainTabs[place];
+  CTabControl* tab = m_mainTabs[place].get();
   if (tab == nullptr) return;
   tab->SelectTab(page);
   tab->Redraw(0);
@@ -157,7 +157,7 @@ void BackgroundLayer::RefreshMainTabs() {
   UpdateProgOverview();
 
   for (int i = 0; i < 4; ++i) {
-    CTabControl* tab = m_mainTabs[i];
+    CTabControl* tab = m_mainTabs[i].get();
     if (tab == nullptr) continue;
     if (i == place) {
       if (ITabPage* current = tab->GetCurrentPage())

@@ -25,6 +25,12 @@ std::string ExtensionOf(const char* pattern) {
 
 int SelectedItem(IGlobalArraySection* section) { return section != nullptr ? section->GetSelectedIndex() : 0; }
 
+// A dialog that was shown belongs to the listener's closing from then on, which deleted it.
+template <typename Dialog>
+void ShowDialog(UfwOwnedFileDialog<Dialog> dialog) {
+  if (dialog->GetOneFile()) dialog.release();
+}
+
 }  // namespace
 
 bool GetDumpCommandArgs(int id, IRemoteSynth* synth, DumpCommandArgs* out) {
@@ -112,14 +118,7 @@ void CPageMenu::ShowUtilityMenu(int x, int y) {
     gmBank = IsGMBank(synth, synth->GetSoundMode(), sound[0]);
   }
   const std::vector<UtilityMenuItem> shown = ComposeUtilityMenu(items, gmBank);
-
-  CUfwPopupMenu menu;
-  menu.Create();
-  int position = 0;
-  for (const UtilityMenuItem& item : shown) menu.InsertItem(position++, item.id, item.label.c_str(), item.flags);
-  const int chosen = m_owner->TrackMenu(&menu, x, y);
-  while (menu.GetItemCount() > 0) menu.DeleteItem(0);
-  menu.Destroy();
+  const int chosen = TrackItems(shown, x, y);
   if (chosen == 0 || chosen == -1) return;
 
   for (const UtilityMenuItem& item : shown) {
@@ -127,6 +126,14 @@ void CPageMenu::ShowUtilityMenu(int x, int y) {
     RunCommand(chosen, item.label);
     return;
   }
+}
+
+int CPageMenu::TrackItems(const std::vector<UtilityMenuItem>& shown, int x, int y) {
+  CUfwPopupMenu menu;  // destroyed with its records on the way out
+  menu.Create();
+  int position = 0;
+  for (const UtilityMenuItem& item : shown) menu.InsertItem(position++, item.id, item.label.c_str(), item.flags);
+  return m_owner->TrackMenu(&menu, x, y);
 }
 
 void CPageMenu::RunCommand(int id, const std::string& label) {
@@ -168,49 +175,35 @@ void CPageMenu::AddFileFilters(CUfwFileDialog* dialog, const FileTypeList& list)
 }
 
 void CPageMenu::Load(bool import) {
-  auto* dialog = new CUfwOpenFileDialog;
+  UfwOwnedFileDialog<CUfwOpenFileDialog> dialog(new CUfwOpenFileDialog);
   dialog->SetFilterIndex(1);
   const bool ready = dialog->Setup(m_owner->GetEditorWindow(), this, 0);
   if (import) {
-    if (!ready) {
-      dialog->Detach();
-      delete dialog;
-      return;
-    }
+    if (!ready) return;
     dialog->SetTitle("Import");
     BuildPcgTypeList(m_fileTypes, true);
   } else {
     BuildFileTypeList(m_fileTypes, m_owner->GetSynth(), FileArrayKindOfGlobalPage(m_owner->GetGlobalPageIndex()));
   }
-  AddFileFilters(dialog, m_fileTypes);
-  if (!dialog->GetOneFile()) {
-    dialog->Detach();
-    delete dialog;
-  }
+  AddFileFilters(dialog.get(), m_fileTypes);
+  ShowDialog(std::move(dialog));
 }
 
 void CPageMenu::Save(bool exportFile) {
-  auto* dialog = new QESaveFileDialog;
+  UfwOwnedFileDialog<QESaveFileDialog> dialog(new QESaveFileDialog);
   dialog->SetFilterIndex(1);
   const bool ready = dialog->Setup(m_owner->GetEditorWindow(), this, 0);
   if (exportFile) {
-    if (!ready) {
-      dialog->Detach();
-      delete dialog;
-      return;
-    }
+    if (!ready) return;
     dialog->SetTitle("Export");
     BuildPcgTypeList(m_fileTypes, false);
-    AddFileFilters(dialog, m_fileTypes);
+    AddFileFilters(dialog.get(), m_fileTypes);
   } else {
     BuildFileTypeList(m_fileTypes, m_owner->GetSynth(), FileArrayKindOfGlobalPage(m_owner->GetGlobalPageIndex()));
-    AddFileFilters(dialog, m_fileTypes);
+    AddFileFilters(dialog.get(), m_fileTypes);
     dialog->SetFileName(("Untitled" + ExtensionOf(m_fileTypes.front().pattern)).c_str());
   }
-  if (!dialog->GetOneFile()) {
-    dialog->Detach();
-    delete dialog;
-  }
+  ShowDialog(std::move(dialog));
 }
 
 void CPageMenu::OnFileDialogTypeChanged(CUfwFileDialog* dialog, int filterIndex, int) {

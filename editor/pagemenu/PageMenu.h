@@ -94,6 +94,8 @@ class CPageMenu : public CUfwFileDialogListener {
   void OnFileDialogTypeChanged(CUfwFileDialog* dialog, int filterIndex, int userValue) override;
 
  private:
+  // Shows the records as a popup menu: the id chosen, 0 when dismissed, -1 when cancelled.
+  int TrackItems(const std::vector<UtilityMenuItem>& shown, int x, int y);
   void Load(bool import);
   void Save(bool exportFile);
   void Error(const char* text);

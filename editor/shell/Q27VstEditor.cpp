@@ -82,7 +82,7 @@ bool Q27VstEditor::CreateLayers() {
   if (!CUfwVstEditor::CreateLayers()) return true;
   int width = 0, height = 0;
   GetBackgroundSize(&width, &height);
-  auto* layer = new BackgroundLayer(vst_, synth_);
+  UfwOwned<BackgroundLayer> layer(new BackgroundLayer(vst_, synth_));
   const CUfwRect all{0, 0, width, height};
   // The window shows nothing until every page it shows first has painted.
   HoldPresents(true);
@@ -91,33 +91,28 @@ bool Q27VstEditor::CreateLayers() {
   if (!layer->Create(0, 0, width, height, this)) {
     TracePrintf("Q27VstEditor: the main window layer was not made\n");
     HoldPresents(false);
-    layer->Destroy();
-    delete layer;
     return true;
   }
   // Create listed the layer in the window, under the pages its build step added.
-  background_ = layer;
-  layer->Show(false);
-  layer->SetDirty();
+  background_ = std::move(layer);
+  background_->Show(false);
+  background_->SetDirty();
   lastIdleTime_ = Ufw::TimeGetTime();
   return true;
 }
 
 bool Q27VstEditor::DestroyLayers() {
   if (background_ != nullptr) {
-    RemoveLayer(background_, false);
-    background_->Destroy();
-    delete background_;
-    background_ = nullptr;
+    RemoveLayer(background_.get(), false);
+    background_.reset();
   }
   // Whatever else is still listed (an open browser or About box, the pages of the tabs
   // already went with the main layer's teardown).
   while (GetLayerCount() > 0) {
     CUfwWindowLayer* layer = GetLayer(0);
     RemoveLayer(layer, false);
-    layer->Destroy();
     if (layer == m_rootLayer) m_rootLayer = nullptr;
-    delete layer;
+    UfwDestroyAndDelete{}(layer);
   }
   return CUfwWindow::DestroyLayers();
 }

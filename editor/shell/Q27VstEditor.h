@@ -13,6 +13,7 @@
 #include "editor/shell/UiNoticeLock.h"
 #include "synth/remote/IRemoteSynth.h"
 #include "ui/core/CUfwVstEditor.h"
+#include "ui/core/UfwOwned.h"
 
 class BackgroundLayer;
 class Q27Vst;
@@ -48,7 +49,7 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   bool CreateLayers() override;
   bool DestroyLayers() override;
 
-  BackgroundLayer* GetBackgroundLayer() const { return background_; }
+  BackgroundLayer* GetBackgroundLayer() const { return background_.get(); }
   VstInt32 KnobMode() const { return UfwKnobMode; }
 
   // ---- Q27Q0::IRemoteSynthSink: the editor listens, the pages act ----
@@ -68,7 +69,7 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   Q27Q0::IRemoteSynth* synth_;
   // In the synth from Init to Exit.
   std::unique_ptr<CUiNoticeLock> noticeLock_;
-  BackgroundLayer* background_ = nullptr;  // owned while the window is open
+  UfwOwned<BackgroundLayer> background_;  // while the window is open
   std::unique_ptr<CMidiFifo> screenFifo_;
   std::unique_ptr<CMidiFifo> inputFifo_;
   uint32_t lastIdleTime_;

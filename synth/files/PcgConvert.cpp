@@ -32,6 +32,58 @@ void Set(uint8_t* block, int at, std::initializer_list<uint8_t> bytes) {
   for (uint8_t b : bytes) block[at++] = b;
 }
 
+// --- where the conversions look -------------------------------------------------------------
+
+// The editor's programs and combinations alike.
+constexpr int kHeadLast = 39;          // name and insert effect: in every generation at this place
+constexpr int kInsertBus = 37;         // 8 bits, through kMap8Byte
+constexpr int kArpLengthControl = 79;  // cleared, with the octave nibble, where a generation has none
+constexpr int kChainAndOctave = 82;    // the top nibble: octave up/down
+constexpr int kArpGateControl = 94;    // the velocity control behind it
+constexpr int kTempo = 96;
+constexpr int kArpSwitches = 97;  // bit 0 a program's arpeggiator, bits 1 and 2 a combination's two
+constexpr int kArpPattern = 98;   // 9 bits: this byte, bit 5 of the next on top
+constexpr int kArpLast = 107;     // the end of a program's arpeggiator block
+
+// The editor's program.
+constexpr int kProgRiff = 58;        // 16 bits
+constexpr int kProgOscMode = 108;    // the low two bits; 2 is a drum program
+constexpr int kProgOscBus = 109;     // 7 bits, through kMap13Low7
+constexpr int kProgSw1Assign = 114;  // 6 bits, the second switch's behind it
+constexpr int kProgDrumKit = 135;    // 12 bits ending here, where another program has a sample
+constexpr int kProgLast = 441;       // the last byte a generation carries
+constexpr int kProgPad = 442;        // two bytes
+
+// A sample reference: the byte at `first` and the 12 (kit keys: 16) bits ending at `second`.
+struct SampleRef {
+  int first, second;
+};
+constexpr SampleRef kOsc1High{136, 135}, kOsc1Low{140, 139}, kOsc2High{290, 289}, kOsc2Low{294, 293};
+
+// The editor's combination.
+constexpr int kCombiArpBPattern = 108;  // the second arpeggiator's, as kArpPattern
+constexpr int kCombiSw1Assign = 122;    // 6 bits, the second switch's behind it
+constexpr int kCombiLast = 351;         // the last byte a generation carries
+constexpr int kTimbres = 8;
+constexpr int kTimbreBase = 128;
+constexpr int kTimbreSize = 28;
+// In a timbre.
+constexpr int kTimbreNumber = 0, kTimbreBank = 1;  // the program it plays
+constexpr int kTimbreIfxFields = 14;               // 16 bits: five 3-bit fields
+constexpr int kTimbreBus = 16;                     // 8 bits, through kTimbreMap14Byte
+constexpr int kTimbreLast = 27;                    // cleared
+
+// Where 'P' and ']' keep them: from byte 40 on ('P' to the end, ']' up to the tempo) this
+// much further on.
+constexpr int kPShift = 96;
+// ']' keeps the rest of a program (108 on) and of a combination (118 on) further still.
+constexpr int kBracketProgTailFirst = 108, kBracketProgShift = 360;
+constexpr int kBracketCombiTailFirst = 118, kBracketCombiShift = 644;
+// The ']' templates start here.
+constexpr int kBracketTemplateAt = 48;
+// A 'P' program's byte of flags beside the insert effect: bit 0 off and bit 1 on.
+constexpr int kPProgFlags = 34;
+
 // Each map of small values, laid over every byte value so that a fix-up is one load with
 // no branch (random bytes make a branch per field slow). A value past a map's end takes its
 // last entry; bits above a field pass through.
@@ -47,7 +99,7 @@ struct ByteMap {
   uint8_t operator[](uint8_t v) const { return to[v]; }
 };
 
-// Both the 7-bit value at program byte 109 and a kit key's byte 25 use this map.
+// A program's oscillator bus (7 bits) and a kit key's bus (8) both go through this map.
 constexpr std::initializer_list<uint8_t> kMap13 = {0, 1, 1, 1, 1, 1, 6, 7, 6, 7, 10, 10, 12};
 constexpr ByteMap kMap13Low7(kMap13, 0x7F);
 constexpr ByteMap kMap13Byte(kMap13, 0xFF);
@@ -104,24 +156,22 @@ inline void TranslateReference(const uint8_t* from, uint8_t* to, int firstAt, in
   PutBE16(to + secondAt - 1, uint16_t((raw & ~kMask) | (second & kMask)));
 }
 
-constexpr int kOscModeByte = 108;
-constexpr int kDrumKitNumberAt = 135;
-
 // Each oscillator's two references. The table by value: the bytes stored through `to`
 // might otherwise be its members, to be loaded again.
 void TranslateProgramReferences(const uint8_t* from, uint8_t* to, const SamplePairTable::View table, bool osc1) {
   // References that all lie outside the ROM stay, in one test.
-  const bool osc1Outside = (from[136] != 0) & (from[140] != 0);
-  if ((!table.HasOthers()) & (from[290] != 0) & (from[294] != 0) & ((!osc1) | osc1Outside)) return;
+  const bool osc1Outside = (from[kOsc1High.first] != 0) & (from[kOsc1Low.first] != 0);
+  if ((!table.HasOthers()) & (from[kOsc2High.first] != 0) & (from[kOsc2Low.first] != 0) & ((!osc1) | osc1Outside))
+    return;
   if (osc1) {
-    TranslateReference<12>(from, to, 136, 135, table);
-    TranslateReference<12>(from, to, 140, 139, table);
+    TranslateReference<12>(from, to, kOsc1High.first, kOsc1High.second, table);
+    TranslateReference<12>(from, to, kOsc1Low.first, kOsc1Low.second, table);
   }
-  TranslateReference<12>(from, to, 290, 289, table);
-  TranslateReference<12>(from, to, 294, 293, table);
+  TranslateReference<12>(from, to, kOsc2High.first, kOsc2High.second, table);
+  TranslateReference<12>(from, to, kOsc2Low.first, kOsc2Low.second, table);
 }
 
-bool IsDrums(const uint8_t* program) { return (program[kOscModeByte] & 3) == 2; }
+bool IsDrums(const uint8_t* program) { return (program[kProgOscMode] & 3) == 2; }
 
 // User arpeggio patterns of the 'P' targets, by kind.
 uint32_t UserPatternCount(int kind) {
@@ -141,6 +191,20 @@ void LimitArpForP(uint8_t* b, int lowAt, int switchAt, int switchBit, int kind) 
   }
 }
 
+// A ']' program or combination of `size` bytes from the editor's: its template over
+// zeros, the head in place, the bytes up to the tempo kPShift further on, and those from
+// `tailFirst` to `last` `tailShift` further on.
+template <size_t N>
+void ExportBracket(const uint8_t* s, uint8_t* d, uint32_t size, const uint8_t (&plate)[N], int tailFirst, int tailShift,
+                   int last) {
+  std::memset(d, 0, size);
+  std::memcpy(d + kBracketTemplateAt, plate, N);
+  Copy(d, 0, s, 0, kHeadLast);
+  Copy(d, kHeadLast + 1 + kPShift, s, kHeadLast + 1, kTempo - 1);
+  Copy(d, tailFirst + tailShift, s, tailFirst, last);
+  d[kTempo + kPShift] = s[kTempo];
+}
+
 constexpr uint32_t ProgramSizeOf(uint8_t g) {
   return g == kPcgGenP ? 540 : g == kPcgGenC ? 444 : g == kPcgGenBracket ? 804 : 0;
 }
@@ -150,9 +214,15 @@ constexpr uint32_t CombiSizeOf(uint8_t g) {
 
 constexpr int kKitHeader = 16;
 constexpr int kKitKeySize = 32;
+// In a kit key.
+constexpr SampleRef kKeyHighSample{0, 3}, kKeyLowSample{12, 15};
+constexpr int kKeyBus = 25;  // 8 bits, through kMap13Byte
 
 constexpr uint8_t kGlobalTail[10] = {127, 0, 0, 0, 12, 127, 127, 0, 0, 12};
+// The global element: bytes 0-839 are the editor's, its last ten the rest of them.
 constexpr int kGlobalHead = 840;
+constexpr int kGlobalTailAt = 846;
+constexpr int kFootSwitchAssign = 5, kFootPedalAssign = 6;  // up to 10 and 11
 
 }  // namespace
 
@@ -170,20 +240,19 @@ constexpr uint8_t kBracketProgramArp[12] = {120, 0, 0, 4, 80, 128, 0, 0, 127, 0,
 // The byte the moves put at `at` of a program or combination, read where they took it
 // from: a fix-up that read the element back would wait for every move before it to reach
 // the cache (a move that straddles a cache line passes nothing on to a later load). The
-// 'c' generation moves in place. The others move bytes 0-39 in place and 'P' the rest from
-// 96 bytes further on; ']' bytes 40-95 so too, byte 96 from its byte 192, the fixed block
-// `fixed` (whose first byte is byte `fixedAt`) up to byte `fixedLast`, and the rest from
+// 'c' generation moves in place. The others move the head in place and 'P' the rest from
+// kPShift bytes further on; ']' bytes up to the tempo so too, the fixed block `fixed`
+// (whose first byte is byte `fixedAt`) up to byte `fixedLast`, and the rest from
 // `tailShift` bytes further on.
 template <uint8_t G>
 uint8_t MovedByte(const uint8_t* s, int at, const uint8_t* fixed, int fixedAt, int fixedLast, int tailShift) {
   if constexpr (G == kPcgGenC) {
     return s[at];
   } else if constexpr (G == kPcgGenP) {
-    return s[at < 40 ? at : at + 96];
+    return s[at <= kHeadLast ? at : at + kPShift];
   } else {
-    if (at < 40) return s[at];
-    if (at < 96) return s[at + 96];
-    if (at == 96) return s[192];
+    if (at <= kHeadLast) return s[at];
+    if (at <= kTempo) return s[at + kPShift];
     if (at <= fixedLast) return fixed[at - fixedAt];
     return s[at + tailShift];
   }
@@ -192,10 +261,10 @@ uint8_t MovedByte(const uint8_t* s, int at, const uint8_t* fixed, int fixedAt, i
 template <uint8_t G>
 struct MovedProgram {
   // From byte 108 on the moves keep one distance: Tail()[at] is where byte `at` came from.
-  static constexpr int kTailShift = G == kPcgGenP ? 96 : G == kPcgGenBracket ? 360 : 0;
+  static constexpr int kTailShift = G == kPcgGenP ? kPShift : G == kPcgGenBracket ? kBracketProgShift : 0;
   const uint8_t* s;
   const uint8_t* Tail() const { return s + kTailShift; }
-  uint8_t operator[](int at) const { return MovedByte<G>(s, at, kBracketProgramArp, 96, 107, kTailShift); }
+  uint8_t operator[](int at) const { return MovedByte<G>(s, at, kBracketProgramArp, kTempo, kArpLast, kTailShift); }
 };
 
 // Every byte of the editor's element is written once: each conversion runs straight
@@ -208,40 +277,40 @@ void ImportProgramsOf(const SamplePairTable::View pairs, const uint8_t* s, uint3
   for (uint32_t i = 0; i < count; ++i, s += ProgramSizeOf(G), d += kPcgOwnProgramSize) {
     const MovedProgram<G> in{s};
     if constexpr (G == kPcgGenP) {
-      Copy(d, 0, s, 0, 39);
-      Copy(d, 40, s, 136, 537);
-      d[442] = d[443] = 0;
+      Copy(d, 0, s, 0, kHeadLast);
+      Copy(d, kHeadLast + 1, s, kHeadLast + 1 + kPShift, kProgLast + kPShift);
+      d[kProgPad] = d[kProgPad + 1] = 0;
     } else if constexpr (G == kPcgGenBracket) {
-      Copy(d, 0, s, 0, 39);
-      Copy(d, 40, s, 136, 191);
-      Copy(d, 108, s, 468, 801);
-      std::memcpy(d + 96, kBracketProgramArp, sizeof kBracketProgramArp);
-      d[94] = d[95] = 0;
-      d[79] = 0;
-      d[82] = in[82] & 0x0F;
-      d[96] = s[192];
-      d[442] = d[443] = 0;
+      Copy(d, 0, s, 0, kHeadLast);
+      Copy(d, kHeadLast + 1, s, kHeadLast + 1 + kPShift, kTempo - 1 + kPShift);
+      Copy(d, kBracketProgTailFirst, s, kBracketProgTailFirst + kBracketProgShift, kProgLast + kBracketProgShift);
+      std::memcpy(d + kTempo, kBracketProgramArp, sizeof kBracketProgramArp);
+      d[kArpGateControl] = d[kArpGateControl + 1] = 0;
+      d[kArpLengthControl] = 0;
+      d[kChainAndOctave] = in[kChainAndOctave] & 0x0F;
+      d[kTempo] = s[kTempo + kPShift];
+      d[kProgPad] = d[kProgPad + 1] = 0;
     }
-    d[114] = kUpToFiveLow6[in[114]];
-    d[115] = kUpToFiveLow6[in[115]];
-    d[97] = LimitImportedArp(d, 98, in[98], in[99], in[97], 0);
-    d[109] = kMap13Low7[in[109]];
-    d[37] = kMap8Byte[in[37]];
+    d[kProgSw1Assign] = kUpToFiveLow6[in[kProgSw1Assign]];
+    d[kProgSw1Assign + 1] = kUpToFiveLow6[in[kProgSw1Assign + 1]];
+    d[kArpSwitches] = LimitImportedArp(d, kArpPattern, in[kArpPattern], in[kArpPattern + 1], in[kArpSwitches], 0);
+    d[kProgOscBus] = kMap13Low7[in[kProgOscBus]];
+    d[kInsertBus] = kMap8Byte[in[kInsertBus]];
     // A drum program names a kit where another has its first oscillator's samples.
-    if ((in[kOscModeByte] & 3) == 2) {
-      const uint32_t raw = uint32_t(in[kDrumKitNumberAt - 1]) << 8 | in[kDrumKitNumberAt];
+    if ((in[kProgOscMode] & 3) == 2) {
+      const uint32_t raw = uint32_t(in[kProgDrumKit - 1]) << 8 | in[kProgDrumKit];
       uint32_t kit = raw & 0xFFF;
       if (G == kPcgGenC)
         kit = kit >= 24 && kit <= 32 ? kit + 16 : kit < 40 ? kit : 0;
       else
         kit = kit >= 64 && kit <= 72 ? kit - 24 : kit < 40 ? kit : 0;
-      PutBE16(d + kDrumKitNumberAt - 1, uint16_t((raw & ~0xFFFu) | kit));
+      PutBE16(d + kProgDrumKit - 1, uint16_t((raw & ~0xFFFu) | kit));
       TranslateProgramReferences(in.Tail(), d, pairs, false);
     } else {
       TranslateProgramReferences(in.Tail(), d, pairs, true);
     }
-    const uint16_t v58 = uint16_t(in[58] << 8 | in[59]);
-    PutBE16(d + 58, v58 >= 384 ? 0 : v58);
+    const uint16_t riff = uint16_t(in[kProgRiff] << 8 | in[kProgRiff + 1]);
+    PutBE16(d + kProgRiff, riff >= 384 ? 0 : riff);
   }
 }
 
@@ -263,43 +332,40 @@ void ExportPcgProgram(int kind, int modelIndex, const uint8_t* source, uint8_t* 
   uint8_t s[kPcgOwnProgramSize];
   std::memcpy(s, source, sizeof s);
   if (IsDrums(s)) {
-    uint32_t kit = GetField(s, kDrumKitNumberAt, 12);
+    uint32_t kit = GetField(s, kProgDrumKit, 12);
     if (kind == 6)
       kit = kit >= 40 && kit <= 48 ? kit - 16 : kit < 24 ? kit : 0;
     else
       kit = kit >= 40 && kit <= 48 ? kit + 24 : kit < 40 ? kit : 0;
-    PutField(s, kDrumKitNumberAt, 12, kit);
+    PutField(s, kProgDrumKit, 12, kit);
   }
   TranslateProgramReferences(s, s, SamplePairTable::View(ProgramExportPairs(kind, modelIndex)), !IsDrums(s));
 
   uint8_t g = PcgGenerationOfKind(kind);
   if (g == kPcgGenP) {
-    std::memset(d, 0, 540);
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 136, s, 40, 441);
-    LimitArpForP(d, 194, 193, 0, kind);
-    ClearTempoFields(d, 175, 178);
-    d[34] = uint8_t((d[34] & ~1) | 2);
+    std::memset(d, 0, ProgramSizeOf(g));
+    Copy(d, 0, s, 0, kHeadLast);
+    Copy(d, kHeadLast + 1 + kPShift, s, kHeadLast + 1, kProgLast);
+    LimitArpForP(d, kArpPattern + kPShift, kArpSwitches + kPShift, 0, kind);
+    ClearTempoFields(d, kArpLengthControl + kPShift, kChainAndOctave + kPShift);
+    d[kPProgFlags] = uint8_t((d[kPProgFlags] & ~1) | 2);
+    // Bytes of the 'P' program that the editor's has not, at their defaults.
     const int at[] = {58, 59, 82, 83, 106, 107, 130, 131};
     const uint8_t value[] = {127, 0, 64, 127, 64, 0, 127, 127};
     for (int i = 0; i < 8; ++i) d[at[i]] = value[i];
-    uint16_t v = GetBE16(d + 154);
-    if (v == 383)
-      PutBE16(d + 154, 373);
-    else if (v > 382)
-      PutBE16(d + 154, 0);
+    constexpr int kRiffAt = kProgRiff + kPShift;
+    uint16_t riff = GetBE16(d + kRiffAt);
+    if (riff == 383)
+      PutBE16(d + kRiffAt, 373);
+    else if (riff > 382)
+      PutBE16(d + kRiffAt, 0);
   } else if (g == kPcgGenBracket) {
-    std::memset(d, 0, 804);
-    std::memcpy(d + 48, kBracketProgramTemplate, sizeof kBracketProgramTemplate);
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 136, s, 40, 95);
-    Copy(d, 468, s, 108, 441);
-    d[192] = s[96];
-    ClearTempoFields(d, 175, 178);
+    ExportBracket(s, d, ProgramSizeOf(g), kBracketProgramTemplate, kBracketProgTailFirst, kBracketProgShift, kProgLast);
+    ClearTempoFields(d, kArpLengthControl + kPShift, kChainAndOctave + kPShift);
   } else {
     std::memcpy(d, s, kPcgOwnProgramSize);
-    LimitArp(d, 98, 97, 0, 5, 219, 220);
-    ClearTempoFields(d, 79, 82);
+    LimitArp(d, kArpPattern, kArpSwitches, 0, 5, 219, 220);
+    ClearTempoFields(d, kArpLengthControl, kChainAndOctave);
   }
 }
 
@@ -307,27 +373,23 @@ void ExportPcgProgram(int kind, int modelIndex, const uint8_t* source, uint8_t* 
 
 namespace {
 
-constexpr int kTimbres = 8;
-constexpr int kTimbreBase = 128;
-constexpr int kTimbreSize = 28;
-
 // What an imported combination starts from; the generation's bytes then cover part of it.
 struct CombiTemplate {
   uint8_t bytes[kPcgOwnCombiSize] = {};
   constexpr CombiTemplate() {
     // Both arpeggiators' blocks.
     const uint8_t arp[10] = {0, 4, 80, 128, 0, 0, 127, 0, 127, 1};
-    bytes[96] = 120;
-    for (int i = 0; i < 10; ++i) bytes[98 + i] = bytes[108 + i] = arp[i];
+    bytes[kTempo] = 120;
+    for (int i = 0; i < 10; ++i) bytes[kArpPattern + i] = bytes[kCombiArpBPattern + i] = arp[i];
     const uint8_t firsts[6] = {0, 1, 2, 4, 5, 7};
     for (int block = 0; block < 8; ++block)
-      for (int e = 0; e < 6; ++e) bytes[352 + (block * 6 + e) * 4] = firsts[e];
+      for (int e = 0; e < 6; ++e) bytes[kCombiLast + 1 + (block * 6 + e) * 4] = firsts[e];
   }
 };
 constexpr CombiTemplate kCombiTemplate;
 // Bytes 352-543, which no generation carries, and 96-117, which ']' does not.
-constexpr int kCombiTail = 352;
-constexpr int kCombiArpFirst = 96, kCombiArpLast = 117;
+constexpr int kCombiTail = kCombiLast + 1;
+constexpr int kCombiArpFirst = kTempo, kCombiArpLast = kBracketCombiTailFirst - 1;
 
 // The five 3-bit fields at bits 0-14: each one that is not 0 becomes 5. All at once, as
 // random bytes make a branch per field slow.
@@ -372,10 +434,12 @@ struct MovedCombi {
   const uint8_t* s;
   uint8_t operator[](int at) const {
     if (at >= kCombiTail) return kCombiTemplate.bytes[at];
-    return MovedByte<G>(s, at, kCombiTemplate.bytes, 0, kCombiArpLast, 644);
+    return MovedByte<G>(s, at, kCombiTemplate.bytes, 0, kCombiArpLast, kBracketCombiShift);
   }
   // The timbres, which the moves keep together.
-  const uint8_t* Timbres() const { return &s[G == kPcgGenP ? 224 : G == kPcgGenBracket ? 772 : kTimbreBase]; }
+  const uint8_t* Timbres() const {
+    return &s[kTimbreBase + (G == kPcgGenP ? kPShift : G == kPcgGenBracket ? kBracketCombiShift : 0)];
+  }
 };
 
 template <uint8_t G>
@@ -384,37 +448,39 @@ void ImportCombisOf(const TimbreBankMap& banks, const uint8_t* s, uint32_t count
   for (uint32_t i = 0; i < count; ++i, s += CombiSizeOf(G), d += kPcgOwnCombiSize) {
     const MovedCombi<G> in{s};
     if constexpr (G == kPcgGenP) {
-      Copy(d, 0, s, 0, 39);
-      Copy(d, 40, s, 136, 447);
+      Copy(d, 0, s, 0, kHeadLast);
+      Copy(d, kHeadLast + 1, s, kHeadLast + 1 + kPShift, kCombiLast + kPShift);
     } else if constexpr (G == kPcgGenBracket) {
-      Copy(d, 0, s, 0, 39);
-      Copy(d, 40, s, 136, 191);
+      Copy(d, 0, s, 0, kHeadLast);
+      Copy(d, kHeadLast + 1, s, kHeadLast + 1 + kPShift, kTempo - 1 + kPShift);
       Copy(d, kCombiArpFirst, t, kCombiArpFirst, kCombiArpLast);
-      Copy(d, 118, s, 762, 995);
-      d[94] = d[95] = 0;
-      d[96] = s[192];
+      Copy(d, kBracketCombiTailFirst, s, kBracketCombiTailFirst + kBracketCombiShift, kCombiLast + kBracketCombiShift);
+      d[kArpGateControl] = d[kArpGateControl + 1] = 0;
+      d[kTempo] = s[kTempo + kPShift];
     } else {
-      Copy(d, 0, s, 0, 351);
+      Copy(d, 0, s, 0, kCombiLast);
     }
     // Last, so that the element is written front to back.
     Copy(d, kCombiTail, t, kCombiTail, kPcgOwnCombiSize - 1);
-    d[122] = kUpToFiveLow6[in[122]];
-    d[123] = kUpToFiveLow6[in[123]];
-    uint8_t switches = LimitImportedArp(d, 98, in[98], in[99], in[97], 1);
-    d[97] = LimitImportedArp(d, 108, in[108], in[109], switches, 2);
-    d[37] = kMap8Byte[in[37]];
+    d[kCombiSw1Assign] = kUpToFiveLow6[in[kCombiSw1Assign]];
+    d[kCombiSw1Assign + 1] = kUpToFiveLow6[in[kCombiSw1Assign + 1]];
+    const uint8_t switches =
+        LimitImportedArp(d, kArpPattern, in[kArpPattern], in[kArpPattern + 1], in[kArpSwitches], 1);
+    d[kArpSwitches] =
+        LimitImportedArp(d, kCombiArpBPattern, in[kCombiArpBPattern], in[kCombiArpBPattern + 1], switches, 2);
+    d[kInsertBus] = kMap8Byte[in[kInsertBus]];
     const uint8_t* from = in.Timbres();
     for (int t = 0; t < kTimbres; ++t, from += kTimbreSize) {
       uint8_t* r = d + kTimbreBase + kTimbreSize * t;
-      r[27] = 0;
-      r[16] = kTimbreMap14Byte[from[16]];
-      PutBE16(r + 14, NonZeroFieldsToFive(GetBE16(from + 14)));
-      const uint16_t to = banks.to[from[1]];
-      r[1] = uint8_t(to);
-      r[0] = from[0] & uint8_t(to >> 8);
+      r[kTimbreLast] = 0;
+      r[kTimbreBus] = kTimbreMap14Byte[from[kTimbreBus]];
+      PutBE16(r + kTimbreIfxFields, NonZeroFieldsToFive(GetBE16(from + kTimbreIfxFields)));
+      const uint16_t to = banks.to[from[kTimbreBank]];
+      r[kTimbreBank] = uint8_t(to);
+      r[kTimbreNumber] = from[kTimbreNumber] & uint8_t(to >> 8);
     }
-    d[79] = 0;
-    d[82] = in[82] & 0x0F;
+    d[kArpLengthControl] = 0;
+    d[kChainAndOctave] = in[kChainAndOctave] & 0x0F;
   }
 }
 
@@ -434,32 +500,28 @@ void ImportPcgCombi(uint8_t g, int modelIndex, const uint8_t* s, uint8_t* d) { I
 
 void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
   uint8_t g = PcgGenerationOfKind(kind);
-  int bankAt;
+  int timbresAt;
   if (g == kPcgGenC) {
-    std::memcpy(d, s, 352);
-    LimitArp(d, 98, 97, 1, 5, 219, 220);
-    LimitArp(d, 108, 97, 2, 5, 219, 220);
-    bankAt = 129;
+    std::memcpy(d, s, kCombiLast + 1);
+    LimitArp(d, kArpPattern, kArpSwitches, 1, 5, 219, 220);
+    LimitArp(d, kCombiArpBPattern, kArpSwitches, 2, 5, 219, 220);
+    timbresAt = kTimbreBase;
   } else if (g == kPcgGenP) {
-    std::memset(d, 0, 448);
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 136, s, 40, 351);
-    LimitArpForP(d, 194, 193, 1, kind);
-    LimitArpForP(d, 204, 193, 2, kind);
-    bankAt = 225;
+    std::memset(d, 0, CombiSizeOf(g));
+    Copy(d, 0, s, 0, kHeadLast);
+    Copy(d, kHeadLast + 1 + kPShift, s, kHeadLast + 1, kCombiLast);
+    LimitArpForP(d, kArpPattern + kPShift, kArpSwitches + kPShift, 1, kind);
+    LimitArpForP(d, kCombiArpBPattern + kPShift, kArpSwitches + kPShift, 2, kind);
+    timbresAt = kTimbreBase + kPShift;
   } else {
-    std::memset(d, 0, 996);
-    std::memcpy(d + 48, kBracketCombiTemplate, sizeof kBracketCombiTemplate);
-    Copy(d, 0, s, 0, 39);
-    Copy(d, 136, s, 40, 95);
-    Copy(d, 762, s, 118, 351);
-    d[192] = s[96];
-    bankAt = 773;
+    ExportBracket(s, d, CombiSizeOf(g), kBracketCombiTemplate, kBracketCombiTailFirst, kBracketCombiShift, kCombiLast);
+    timbresAt = kTimbreBase + kBracketCombiShift;
   }
   for (int t = 0; t < kTimbres; ++t) {
-    uint8_t* bank = d + bankAt + kTimbreSize * t;
-    uint8_t* number = bank - 1;
-    bank[26] = 0;
+    uint8_t* r = d + timbresAt + kTimbreSize * t;
+    uint8_t* bank = r + kTimbreBank;
+    uint8_t* number = r + kTimbreNumber;
+    r[kTimbreLast] = 0;
     bool none = false;
     if (g == kPcgGenC) {
       if (*bank == 5)
@@ -478,9 +540,9 @@ void ExportPcgCombi(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
     if (none) *bank = *number = 0;
   }
   if (g == kPcgGenC)
-    ClearTempoFields(d, 79, 82);
+    ClearTempoFields(d, kArpLengthControl, kChainAndOctave);
   else
-    ClearTempoFields(d, 175, 178);
+    ClearTempoFields(d, kArpLengthControl + kPShift, kChainAndOctave + kPShift);
 }
 
 // --- drum kits ----------------------------------------------------------------------------
@@ -489,7 +551,7 @@ namespace {
 
 // Reads the keys at `from` and writes those it changes at `to`, a copy of them (or the
 // same kit): reading the copy back would wait for the copy to reach the cache.
-template <bool MapByte25>
+template <bool MapBus>
 void TranslateKit(const uint8_t* from, uint8_t* to, const SamplePairTable::View table) {
   const bool romOnly = !table.HasOthers();
   // Two keys a step: a pair of keys whose four references all lie outside the ROM keeps
@@ -498,14 +560,17 @@ void TranslateKit(const uint8_t* from, uint8_t* to, const SamplePairTable::View 
   for (int at = kKitHeader; at != int(kPcgKitSize); at += 2 * kKitKeySize) {
     const uint8_t* a = from + at;
     const uint8_t* b = a + kKitKeySize;
-    if (MapByte25) {
-      to[at + 25] = kMap13Byte[a[25]];
-      to[at + kKitKeySize + 25] = kMap13Byte[b[25]];
+    if (MapBus) {
+      to[at + kKeyBus] = kMap13Byte[a[kKeyBus]];
+      to[at + kKitKeySize + kKeyBus] = kMap13Byte[b[kKeyBus]];
     }
-    if (romOnly & (a[0] != 0) & (a[12] != 0) & (b[0] != 0) & (b[12] != 0)) continue;
+    const int high = kKeyHighSample.first, low = kKeyLowSample.first;
+    if (romOnly & (a[high] != 0) & (a[low] != 0) & (b[high] != 0) & (b[low] != 0)) continue;
     for (int key = 0; key < 2; ++key) {
-      TranslateReference<16>(a + key * kKitKeySize, to + at + key * kKitKeySize, 0, 3, table);
-      TranslateReference<16>(a + key * kKitKeySize, to + at + key * kKitKeySize, 12, 15, table);
+      const uint8_t* keyFrom = a + key * kKitKeySize;
+      uint8_t* keyTo = to + at + key * kKitKeySize;
+      TranslateReference<16>(keyFrom, keyTo, kKeyHighSample.first, kKeyHighSample.second, table);
+      TranslateReference<16>(keyFrom, keyTo, kKeyLowSample.first, kKeyLowSample.second, table);
     }
   }
 }
@@ -531,21 +596,21 @@ void ExportPcgDrumKit(int kind, int modelIndex, const uint8_t* s, uint8_t* d) {
 void ImportPcgGlobal(const uint8_t* s, uint8_t* d) {
   std::memset(d, 0, kPcgOwnGlobalSize);
   std::memcpy(d, s, kGlobalHead);
-  if (d[5] > 10) d[5] = 0;
-  if (d[6] > 11) d[6] = 0;
-  std::memcpy(d + 846, kGlobalTail, sizeof kGlobalTail);
+  if (d[kFootSwitchAssign] > 10) d[kFootSwitchAssign] = 0;
+  if (d[kFootPedalAssign] > 11) d[kFootPedalAssign] = 0;
+  std::memcpy(d + kGlobalTailAt, kGlobalTail, sizeof kGlobalTail);
 }
 
 void ExportPcgGlobal(int kind, const uint8_t* s, uint8_t* d) {
   uint8_t g = PcgGenerationOfKind(kind);
   std::memcpy(d, s, kGlobalHead);
   if (g == kPcgGenBracket) {
-    Set(d, 840, {0, 0, 209, 31, 0, 20});
-    std::memset(d + 846, 255, 17);
-    d[863] = 0;
+    Set(d, kGlobalHead, {0, 0, 209, 31, 0, 20});
+    std::memset(d + kGlobalTailAt, 255, 17);
+    d[kGlobalTailAt + 17] = 0;
   } else {
-    Set(d, 840, {0, 0, 209, 31, 0, uint8_t(g == kPcgGenC ? 20 : 0)});
-    std::memcpy(d + 846, kGlobalTail, sizeof kGlobalTail);
+    Set(d, kGlobalHead, {0, 0, 209, 31, 0, uint8_t(g == kPcgGenC ? 20 : 0)});
+    std::memcpy(d + kGlobalTailAt, kGlobalTail, sizeof kGlobalTail);
   }
 }
 

@@ -136,6 +136,8 @@ class C7BitUnpacker {
   };
 
   void Emit(uint8_t byte);
+  // The bytes of the group gathered so far (a short one at the end), and a fresh group.
+  void EmitGroup();
   std::vector<uint8_t, UnsetAllocator<uint8_t>> out_;
   uint8_t group_[8] = {};
   size_t fill_ = 0;

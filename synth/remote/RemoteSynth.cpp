@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "synth/files/ByteOrder.h"
 #include "synth/image/ImageBanks.h"
 #include "synth/remote/RemoteSynthImpl.h"
 #include "base/AsyncDispatchLinux.h"
@@ -25,15 +26,6 @@ constexpr int kModeDataState1 = 18;
 constexpr int kModeDataState2 = 19;
 
 int PackSound(int bank, int number) { return ((bank & 0xFF) << 8) | (number & 0xFF); }
-
-void WriteBigEndian32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24), p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8), p[3] = static_cast<uint8_t>(v);
-}
-
-uint32_t ReadBigEndian32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 }  // namespace
 
@@ -299,7 +291,7 @@ bool CRemoteSynthImpl::GetCurSoundExtra(int mode, int* out) {
   const uint32_t at = SelectionRecordOffset(SoundModeOf(mode));
   if (at == 0 || out == nullptr) return false;
   CUfwAutoLock hold(image_.Lock());
-  *out = static_cast<int>(ReadBigEndian32(image_.Data() + at + kRecordValueOffset));
+  *out = static_cast<int>(GetBE32(image_.Data() + at + kRecordValueOffset));
   return true;
 }
 
@@ -307,7 +299,7 @@ bool CRemoteSynthImpl::SetCurSoundExtra(int mode, const int* value) {
   const uint32_t at = SelectionRecordOffset(SoundModeOf(mode));
   if (at == 0 || value == nullptr) return false;
   CUfwAutoLock hold(image_.Lock());
-  WriteBigEndian32(image_.Data() + at + kRecordValueOffset, static_cast<uint32_t>(*value));
+  PutBE32(image_.Data() + at + kRecordValueOffset, static_cast<uint32_t>(*value));
   return true;
 }
 

@@ -158,6 +158,41 @@ TEST_F(ModalPages, TheWriteBrowserTakesATypedNameOfSixteenAndATypedNumberAndACli
   EXPECT_EQ(GetSoundName(synth.get(), kSoundProgram, sound[0], 42), "leadsabcdefghij ") << "stored blank-padded";
 }
 
+// A click in the name after it opens puts the caret there: a letter typed at the end of a
+// name shorter than sixteen goes in, the stored name's padding taking no room.
+TEST_F(ModalPages, ALetterTypedAfterAClickAtTheEndOfAShortNameGoesIn) {
+  Ufw::ScopedMessageBoxBackend scope(boxes);
+  ASSERT_TRUE(Open(2));
+  // The current program written under a short name, which is stored blank-padded.
+  uint8_t sound[2] = {0, 0};
+  synth->GetCurSound(sound);
+  ASSERT_TRUE(OpenPage(kWrite));
+  ASSERT_TRUE(Type("ab"));
+  boxes.Script(MessageBoxAnswer::Ok);
+  ASSERT_TRUE(Key(XKB_KEY_Return));
+  ASSERT_TRUE(Closed(kWrite));
+  ASSERT_TRUE(Until([&] { return GetSoundName(synth.get(), 2, sound[0], sound[1]) == "ab" + std::string(14, ' '); }));
+  for (Kind kind : {kWrite, kRename}) {
+    SCOPED_TRACE(kind == kWrite ? "write" : "rename");
+    ASSERT_TRUE(OpenPage(kind));
+    CUfwCtrlCharEditText* name = Locked([&]() -> CUfwCtrlCharEditText* {
+      auto* page = DialogPage<NameBrowserBase>();
+      return page != nullptr ? page->GetNameField() : nullptr;
+    });
+    ASSERT_NE(name, nullptr);
+    const std::string before = Typed(name);
+    ASSERT_FALSE(before.empty());
+    EXPECT_LT(before.size(), 16u);
+    EXPECT_NE(before.back(), ' ');
+    const int right = Locked([&] { return name->GetRect().right - name->GetRect().left; });
+    ClickOn(name, right - 4, 8);
+    ASSERT_TRUE(Type("x"));
+    EXPECT_TRUE(Until([&] { return Typed(name) == before + "x"; })) << Typed(name);
+    ASSERT_TRUE(Key(XKB_KEY_Escape));
+    ASSERT_TRUE(Closed(kind));
+  }
+}
+
 TEST_F(ModalPages, NamesAndNumbersInTheWriteBrowserReadFromTheLeft) {
   ASSERT_TRUE(Open(2));
   ASSERT_TRUE(OpenPage(kWrite));

@@ -6,17 +6,17 @@
 #include <functional>
 #include <memory>
 
-#include "tests/ui/ControlFixture.h"
+#include "tests/ui/SkinnedControlFixture.h"
 #include "ui/controls/CUfwCtrlCharEditText.h"
 #include "ui/platform/InputTranslation.h"
 
 namespace UfwTest {
 namespace {
 
-class FieldTest : public ControlTest {
+class FieldTest : public SkinnedControlTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    SkinnedControlTest::SetUp();
     font = Font("FontGeneva9");
     ASSERT_NE(font, nullptr);
     ASSERT_NE(font->strip, nullptr);
@@ -27,7 +27,7 @@ class FieldTest : public ControlTest {
   }
   void TearDown() override {
     field.reset();
-    ControlTest::TearDown();
+    SkinnedControlTest::TearDown();
   }
 
   // A single-row field of 6 characters at (20, 30), 60 x 13, values 0..100.

@@ -1,6 +1,6 @@
 // The control factory: skins and places of every control kind, the settings it makes
 // after creating them, and what it returns when a skin is missing.
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/resources/CBitmapCache.h"
 #include "ui/resources/CFontTable.h"
 #include "ui/resources/CLayoutTable.h"

@@ -2,7 +2,7 @@
 // under the list on the current entry, checked there, and what a choice sets and reports.
 #include <functional>
 
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/resources/CBitmapCache.h"
 #include "ui/resources/CFontTable.h"
 #include "ui/controls/QEControlCreater.h"

@@ -2,7 +2,7 @@
 // drag and the arrow keys report, and the filter's response curve.
 #include <cmath>
 
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/controls/CRWCtrlEnvelopeGraph.h"
 #include "ui/controls/CRWCtrlFilterGraph.h"
 #include "ui/controls/FilterResponse.h"

@@ -4,7 +4,7 @@
 
 #include "resources/KeyboardGeometry.h"
 #include "resources/SkinCatalog.h"
-#include "tests/ui/ControlFixture.h"
+#include "tests/ui/SkinnedControlFixture.h"
 #include "ui/controls/CUfwCtrlKeyboard.h"
 #include "ui/controls/KeyboardLayout.h"
 
@@ -49,10 +49,10 @@ TEST(KeyboardLayout, SlicesKeysAndHitMapFollowThePicture) {
   EXPECT_EQ(skin->width, layout.width);
 }
 
-class KeyboardTest : public ControlTest {
+class KeyboardTest : public SkinnedControlTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    SkinnedControlTest::SetUp();
     // The editor is too small for the whole keyboard: a piece of it is enough.
     layout = UfwMakeKeyboardLayout(71);
     UfwCtrlKeyboardParams p = layout.Params(0, 10, Skin("ControllerKeyboard"));

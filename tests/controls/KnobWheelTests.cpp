@@ -1,7 +1,7 @@
 // The frame-strip knob in its three drag modes and the wheel.
 #include <cmath>
 
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/core/CUfwVstEditor.h"
 #include "ui/controls/CUfwCtrlKnob.h"
 
@@ -21,7 +21,8 @@ class KnobTest : public ControlTest {
   }
   void Make(int mode, int min, int max, int step, int value) {
     UfwKnobMode = mode;
-    UfwCtrlKnobParams params{20, 20, 0, 0, strip.get(), nullptr, 0, 0, 4, 0, min, max, step};
+    UfwCtrlKnobParams params{
+        .x = 20, .y = 20, .frames = strip.get(), .frameCount = 4, .min = min, .max = max, .step = step};
     ASSERT_TRUE(knob.Create(&params, 2, 0));
     Place(knob);
     knob.SetValue(value, false);
@@ -41,7 +42,7 @@ class KnobTest : public ControlTest {
 };
 
 TEST_F(KnobTest, FramesFollowTheValueWithTheFirstTwoSharingFrameZero) {
-  UfwCtrlKnobParams params{0, 0, 0, 0, strip.get(), nullptr, 0, 0, 127, 0, 0, 127, 1};
+  UfwCtrlKnobParams params{.frames = strip.get(), .frameCount = 127, .min = 0, .max = 127, .step = 1};
   ASSERT_TRUE(knob.Create(&params, 1, 0));
   EXPECT_EQ(knob.FrameOf(0), 0);
   EXPECT_EQ(knob.FrameOf(1), 0);
@@ -125,7 +126,8 @@ TEST_F(KnobTest, CtrlPressSetsThePagesDefault) {
 TEST_F(ControlTest, AWheelSpringsBackOnReleaseEvenWhenAlreadyThere) {
   auto strip = MakeStrip(10, 30, 128);
   CUfwCtrlWheel wheel;
-  UfwCtrlWheelParams params{50, 10, 0, 0, strip.get(), nullptr, 0, 0, 128, 0, 1271, 10, 640, 1};
+  UfwCtrlWheelParams params{.x = 50, .y = 10, .frames = strip.get(), .frameCount = 128, .min = 0, .max = 1271,
+                            .step = 10, .springValue = 640, .springBack = 1};
   ASSERT_TRUE(wheel.Create(&params, 9, 0));
   Place(wheel);
   wheel.SetValue(640, false);

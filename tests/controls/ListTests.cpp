@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/ControlFixture.h"
+#include "tests/ui/SkinnedControlFixture.h"
 #include "ui/core/CUfwDragData.h"
 #include "ui/controls/CTlkCtrlList.h"
 #include "ui/platform/InputTranslation.h"
@@ -15,7 +15,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class ListTest : public ControlTest {
+class ListTest : public SkinnedControlTest {
  protected:
   // A grid of 4 columns and 3 rows of 20 x 10 cells at (10, 10).
   bool Make(CTlkCtrlList& list, int items, bool columnMajor = false, bool multi = false) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "base/Clock.h"
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/controls/QEKnob.h"
 
 namespace ControlTest {

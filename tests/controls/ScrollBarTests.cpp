@@ -2,7 +2,7 @@
 // held button or page area.
 #include <gtest/gtest.h>
 
-#include "tests/ui/ControlFixture.h"
+#include "tests/ui/SkinnedControlFixture.h"
 #include "ui/controls/CTlkCtrlScrollBar.h"
 
 namespace UfwTest {
@@ -10,7 +10,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class ScrollBarTest : public ControlTest {
+class ScrollBarTest : public SkinnedControlTest {
  protected:
   // A vertical bar at (180, 0), 15 wide: buttons of 15, a track of height - 30.
   TlkCtrlScrollBarParams Params(int height, int min, int max, int page) {

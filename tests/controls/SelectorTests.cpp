@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "tests/ui/ControlFixture.h"
+#include "tests/ui/SkinnedControlFixture.h"
 #include "ui/resources/BitmapFont.h"
 #include "ui/core/CUfwOffscreenContext.h"
 #include "ui/controls/CTlkCtrlFlash.h"
@@ -15,7 +15,7 @@ namespace UfwTest {
 namespace {
 
 using Strings = std::vector<std::string>;
-using SelectorTest = ControlTest;
+using SelectorTest = SkinnedControlTest;
 
 TEST_F(SelectorTest, TheMiniProgramSelectorKeepsProgramsOfSevenBanks) {
   QEMiniProgramSelector selector;
@@ -147,10 +147,10 @@ TEST_F(SelectorTest, StaticTextAlignsItsTextInItsBox) {
   EXPECT_FALSE(label.Create(&p, 1, 0));
 }
 
-class FlashTest : public ControlTest {
+class FlashTest : public SkinnedControlTest {
  protected:
   void SetUp() override {
-    ControlTest::SetUp();
+    SkinnedControlTest::SetUp();
     TlkCtrlFlashParams p;
     p.x = 10;
     p.y = 10;

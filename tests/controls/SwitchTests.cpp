@@ -1,6 +1,6 @@
 // Switches: which frame each state draws, what a click reports, and the slide switches'
 // positions.
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/resources/BitmapFont.h"
 #include "ui/controls/CUfwCtrlSlideSwitch.h"
 #include "ui/controls/CUfwCtrlSwitch.h"

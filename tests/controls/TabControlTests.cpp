@@ -1,6 +1,6 @@
 // The tab strip: which tab a click hits, the page switch at the next redraw, the pages'
 // places and what the strip draws for each tab.
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/core/CUfwWindow.h"
 #include "ui/controls/CTabControl.h"
 

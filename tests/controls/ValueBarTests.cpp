@@ -1,7 +1,7 @@
 // The value bars: the lit span from the centre, the value text, presses and drags on the
 // bar and on the text, the arrow keys, and typed entry.
 #include "base/Clock.h"
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/controls/CRWCtrlValueBar.h"
 
 namespace ControlTest {

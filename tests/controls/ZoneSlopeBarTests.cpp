@@ -1,5 +1,5 @@
 // The zone/slope bar: which edge a press grabs, what a drag reports and how markers show.
-#include "tests/controls/ControlFixture.h"
+#include "tests/controls/ColourStripFixture.h"
 #include "ui/controls/Q27ZoneSlopeBar.h"
 
 namespace ControlTest {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <random>
 #include <vector>
 
 #include "synth/image/SynthMode.h"
+#include "synth/link/SevenBitPlain.h"
+#include "synth/link/SevenBitWide.h"
 #include "synth/link/SysExMessages.h"
 
 namespace Q27Q0 {
@@ -34,9 +37,22 @@ TEST(SignedValues, FourteenBitsHighFirst) {
   }
 }
 
+// The plain codec, group by group: the definition the fast paths are held against.
+Bytes PackPlain(const Bytes& data) {
+  Bytes packed(PackedSize(data.size()));
+  for (size_t at = 0, to = 0; at < data.size(); at += 7, to += 8)
+    PackGroupPlain(data.data() + at, std::min<size_t>(7, data.size() - at), packed.data() + to);
+  return packed;
+}
+
 TEST(SevenBitPacking, GroupsOfSevenBehindATopBitsByte) {
   const Bytes data{0x80, 0x01, 0xFF};
-  EXPECT_EQ(Pack7(data.data(), data.size()), (Bytes{0x05, 0x00, 0x01, 0x7F}));
+  const Bytes packed{0x05, 0x00, 0x01, 0x7F};
+  EXPECT_EQ(PackPlain(data), packed);
+  Bytes unpacked(3);
+  UnpackGroupPlain(packed.data(), 3, unpacked.data());
+  EXPECT_EQ(unpacked, data);
+  EXPECT_EQ(Pack7(data.data(), data.size()), packed);
   EXPECT_EQ(PackedSize(444), 508u);
   EXPECT_EQ(DumpMessageSize(6, 444), 515u);
   struct Case {
@@ -75,22 +91,27 @@ TEST(SevenBitPacking, RoundTripsWhateverThePiecesAre) {
   }
 }
 
-TEST(SevenBitPacking, EveryLengthFollowsTheDefinition) {
-  // Byte by byte as the format defines it: each group's first byte holds the top bits of
-  // the (up to) seven bytes behind it, bit i for byte i. Lengths around every step of the
-  // wide and the word codecs.
+TEST(SevenBitPacking, EveryLengthPacksAsThePlainCodec) {
+  // Lengths around every step of the wide and the word codecs.
   for (size_t n = 0; n < 120; ++n) {
     const Bytes data = RandomBytes(n, static_cast<unsigned>(1000 + n));
-    Bytes expected;
-    for (size_t at = 0; at < n; at += 7) {
-      const size_t count = std::min<size_t>(7, n - at);
-      uint8_t top = 0;
-      for (size_t i = 0; i < count; ++i) top |= static_cast<uint8_t>((data[at + i] >> 7) << i);
-      expected.push_back(top);
-      for (size_t i = 0; i < count; ++i) expected.push_back(data[at + i] & 0x7F);
-    }
+    const Bytes expected = PackPlain(data);
     ASSERT_EQ(Pack7(data.data(), n), expected) << n;
     ASSERT_EQ(Unpack7(expected.data(), expected.size()), data) << n;
+  }
+}
+
+TEST(SevenBitPacking, TheWideCodecsAreThePlainOneOnWholeGroups) {
+  // Exactly the groups' bytes readable, so that no group may load past its own.
+  for (size_t groups = 0; groups < 20; ++groups) {
+    const Bytes data = RandomBytes(7 * groups, static_cast<unsigned>(groups));
+    const Bytes expected = PackPlain(data);
+    Bytes packed(8 * groups);
+    PackGroupsWide(data.data(), data.size(), packed.data(), groups);
+    ASSERT_EQ(packed, expected) << groups;
+    Bytes unpacked(7 * groups);
+    UnpackGroupsWide(packed.data(), unpacked.data(), groups);
+    ASSERT_EQ(unpacked, data) << groups;
   }
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "tests/pages/InstrumentSynth.h"
+#include "tests/pages/ConnectedInstrument.h"
 #include "tests/pages/PageFixture.h"
 
 namespace PageTest {

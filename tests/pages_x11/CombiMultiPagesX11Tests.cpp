@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "editor/pages/combimulti/CombiMultiPages.h"
-#include "tests/pages/InstrumentSynth.h"
+#include "tests/pages/ConnectedInstrument.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
 #include "tests/support/x11/Later.h"
 #include "ui/controls/CTlkCtrlFlash.h"

@@ -14,7 +14,7 @@
 #include "editor/pages/program/ProgEditPages.h"
 #include "editor/pages/program/ProgPlayPages.h"
 #include "tests/pages/FactoryPrograms.h"
-#include "tests/pages/InstrumentSynth.h"
+#include "tests/pages/ConnectedInstrument.h"
 #include "tests/pages_x11/PagesX11Fixture.h"
 #include "ui/controls/CUfwCtrlCharEditText.h"
 #include "ui/controls/CTabControl.h"

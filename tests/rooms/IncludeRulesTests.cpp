@@ -43,7 +43,7 @@ TEST(IncludeRules, TheCheckerTellsDownwardIncludesFromUpwardAndSidewaysOnes) {
       {"standalone/MainFrame.cpp", "vsthost/VSTHostImpl.h", true},
       {"vsthost/VSTHostImpl.cpp", "standalone/MainFrame.h", false},
       {"resources/ResourceTable.cpp", "base/Trace.h", false},
-      {"tests/ui/ControlFixture.h", "editor/shell/Q27Vst.h", true},
+      {"tests/ui/SkinnedControlFixture.h", "editor/shell/Q27Vst.h", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Rooms::Violation(c.file, c.target).empty(), c.allowed) << c.file << " -> " << c.target;

@@ -20,14 +20,14 @@ class ITabPage {
 };
 
 struct TabControlParams {
-  int x, y;
-  int width;   // 0: the tabs bitmap's width
-  int height;  // 0: half the tabs bitmap's height
-  int tabWidth, tabHeight, tabGap;
-  int firstTabExtra, lastTabExtra;
-  CUfwBmp* tabs;  // required: every tab selected in the upper row, unselected in the lower
-  CUfwBmp* background;
-  int backgroundX, backgroundY;
+  int x = 0, y = 0;
+  int width = 0;   // 0: the tabs bitmap's width
+  int height = 0;  // 0: half the tabs bitmap's height
+  int tabWidth = 0, tabHeight = 0, tabGap = 0;
+  int firstTabExtra = 0, lastTabExtra = 0;
+  CUfwBmp* tabs = nullptr;  // required: every tab selected in the upper row, unselected in the lower
+  CUfwBmp* background = nullptr;
+  int backgroundX = 0, backgroundY = 0;
 };
 
 class CTabControl : public CUfwControl {

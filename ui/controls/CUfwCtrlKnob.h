@@ -5,17 +5,22 @@
 #include "ui/core/CUfwControl.h"
 #include "ui/controls/UfwLinearDrag.h"
 
-struct UfwCtrlKnobParams {
-  int x, y;
-  int width, height;  // 0: the strip's width, the strip's height / frameCount
-  CUfwBmp* frames;    // required
-  CUfwBmp* background;
-  int backgroundX, backgroundY;
-  int frameCount;
-  int reserved;
-  int min, max;
-  int step;  // linear mode's step per pixel without Shift
+// A knob or wheel: a strip of frames stacked vertically at (x, y) over the background from
+// (backgroundX, backgroundY), and its range. The spring is the wheel's alone.
+struct UfwCtrlFrameStripParams {
+  int x = 0, y = 0;
+  int width = 0, height = 0;  // 0: the strip's width, the strip's height / frameCount
+  CUfwBmp* frames = nullptr;  // required
+  CUfwBmp* background = nullptr;
+  int backgroundX = 0, backgroundY = 0;
+  int frameCount = 0;
+  int min = 0, max = 0;
+  int step = 0;  // linear drags' step per pixel without Shift
+  int springValue = 0;
+  int springBack = 0;  // non-zero: releasing reports springValue
 };
+using UfwCtrlKnobParams = UfwCtrlFrameStripParams;
+using UfwCtrlWheelParams = UfwCtrlFrameStripParams;
 
 class CUfwCtrlKnob : public CUfwControl {
  public:
@@ -48,19 +53,6 @@ class CUfwCtrlKnob : public CUfwControl {
   int m_mode = kLinear;
   UfwLinearDrag m_drag;
   float m_lastFraction = 0;
-};
-
-struct UfwCtrlWheelParams {
-  int x, y;
-  int width, height;  // 0: the strip's width, the strip's height / frameCount
-  CUfwBmp* frames;    // required
-  CUfwBmp* background;
-  int backgroundX, backgroundY;
-  int frameCount;
-  int min, max;
-  int step;
-  int springValue;
-  int springBack;  // non-zero: releasing reports springValue
 };
 
 // A frame-strip wheel dragged up and down, optionally springing back to its rest value.

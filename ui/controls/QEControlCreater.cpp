@@ -76,6 +76,25 @@ constexpr int kLampLevelTable[kLampLevels] = {0, 1, 2, 3, 4};
 
 int HeightOf(const CUfwBmp* skin, int divisor) { return skin != nullptr && divisor > 0 ? skin->GetHeight() / divisor : 0; }
 
+// The control at (placeX, placeY) of its layer, over the page background from (x, y).
+template <typename Params>
+void PlaceOver(Params& params, CUfwBmp* background, int placeX, int placeY, int x, int y) {
+  params.x = placeX;
+  params.y = placeY;
+  params.background = background;
+  params.backgroundX = x;
+  params.backgroundY = y;
+}
+
+// The face of the controls' texts: proportional, white.
+template <typename Params>
+void WhiteText(Params& params, const BitmapFont* font) {
+  params.fontStrip = font != nullptr ? font->strip : nullptr;
+  params.proportional = 1;
+  params.font = font;
+  params.textColour = QEControlCreater::kWhite;
+}
+
 }  // namespace
 
 QEControlCreater::QEControlCreater(CUfwBmp* background, int originX, int originY)
@@ -297,13 +316,9 @@ QEKnob* QEControlCreater::CreateKnob(int x, int y, int min, int max, int centre,
   CUfwBmp* meter = Skin("Knob_Meter");
   const BitmapFont* font = Font("FontGeneva9ForControls");
   QEKnobParams params;
-  params.x = m_originX + x;
-  params.y = m_originY + y;
+  PlaceOver(params, m_background, m_originX + x, m_originY + y, x, y);
   params.width = meter != nullptr ? meter->GetWidth() : 0;
   params.height = meter != nullptr ? meter->GetHeight() : 0;
-  params.background = m_background;
-  params.backgroundX = x;
-  params.backgroundY = y;
   params.min = min;
   params.max = max;
   params.centre = centre;
@@ -385,13 +400,9 @@ QEStaticText* QEControlCreater::CreateStaticTextWithFont(int x, int y, int width
                                                          int vAlign, int id) {
   auto* control = new QEStaticText();
   QEStaticTextParams params;
-  params.x = m_originX + x;
-  params.y = m_originY + y;
+  PlaceOver(params, m_background, m_originX + x, m_originY + y, x, y);
   params.width = width;
   params.height = height;
-  params.background = m_background;
-  params.backgroundX = x;
-  params.backgroundY = y;
   params.font = font;
   params.text = text;
   params.textColour = textColour;
@@ -424,12 +435,8 @@ QESoundSelector* QEControlCreater::CreateSoundSelector(int x, int y, int browser
   auto* control = new QESoundSelector();
   QESoundSelectorParams params;
   params.browserKind = browserKind;
-  params.x = m_originX + x;
-  params.y = m_originY + y;
+  PlaceOver(params, m_background, m_originX + x, m_originY + y, x, y);
   params.lcd = Skin(size == 0 ? "SoundSelector_LCD_139X25" : size == 1 ? "SoundSelector_LCD_180X25" : nullptr);
-  params.background = m_background;
-  params.backgroundX = x;
-  params.backgroundY = y;
   params.font = Font("FontHelvB11");
   params.textInset = 8;
   params.textColour = kWhite;
@@ -443,14 +450,10 @@ CTlkCtrlFlash* QEControlCreater::CreateMidiIndicator(int x, int y, int number, i
   std::snprintf(name, sizeof name, "MidiIndicatorNum%02d%s", number + 1, isSwitch ? "Sw" : "");
   CUfwBmp* skin = Skin(name);
   TlkCtrlFlashParams params;
-  params.x = m_originX + x;
-  params.y = m_originY + y;
+  PlaceOver(params, m_background, m_originX + x, m_originY + y, x, y);
   params.width = skin != nullptr ? skin->GetWidth() : 0;
   params.height = HeightOf(skin, kLampLevels + 1);
   params.frames = skin;
-  params.background = m_background;
-  params.backgroundX = x;
-  params.backgroundY = y;
   params.levels = kLampLevels;
   params.tableSize = kLampLevels;
   params.stepMs = kLampStepMs;
@@ -486,16 +489,13 @@ CRWCtrlHorizontalValueBar* QEControlCreater::CreateHorizontalValueBar(int x, int
   params.textY = 2;
   params.textChars = width == 96 ? 4 : 5;
   params.signedRange = min < 0 && (-min == max || max == 0) ? 1 : 0;
-  params.fontStrip = font != nullptr ? font->strip : nullptr;
+  WhiteText(params, font);
   params.min = min;
   params.max = max;
   params.centre = HorizontalValueBarCentre(min, max, centre);
   params.textDragFactor = 1.0f;
   params.dragScale = 10.0f;
   params.fineTextDragFactor = 1.0f;
-  params.proportional = 1;
-  params.font = font;
-  params.textColour = kWhite;
   if (control->Create(&params, id, 0)) {
     control->GetEngine().SetSelectionColour(kBlue);
     control->SetFocusColour(0);
@@ -551,11 +551,7 @@ CTlkCtrlScrollBar* QEControlCreater::CreateScrollBar(int x, int y, int length, i
                        : vertical ? "Scrollbar_Blue_Vertical_IncDec"
                                   : "Scrollbar_Blue_Horizontal_IncDec");
   TlkCtrlScrollBarParams params;
-  params.x = x;
-  params.y = y;
-  params.background = m_background;
-  params.backgroundX = x;
-  params.backgroundY = y;
+  PlaceOver(params, m_background, x, y, x, y);
   params.buttons = skin;
   params.vertical = vertical;
   params.thumbColour = red ? kRed : kBlue;
@@ -581,14 +577,10 @@ CTlkCtrlList* QEControlCreater::CreateList(int x, int y, int width, int height, 
   auto* control = new CTlkCtrlList();
   const BitmapFont* font = Font("FontGeneva9ForControls");
   TlkCtrlListParams params;
-  params.x = x;
-  params.y = y;
+  PlaceOver(params, m_background, x, y, x, y);
   params.width = width;
   params.height = height;
-  params.background = m_background;
-  params.backgroundX = x;
-  params.backgroundY = y;
-  params.fontStrip = font != nullptr ? font->strip : nullptr;
+  WhiteText(params, font);
   params.columns = columns;
   params.rows = rows;
   params.columnMajor = columnMajor;
@@ -596,9 +588,6 @@ CTlkCtrlList* QEControlCreater::CreateList(int x, int y, int width, int height, 
   params.textY = 0;
   params.selectedColour = scheme == 1 ? kRed : kBlue;
   params.highlightColour = params.frameColour = kWhite;
-  params.proportional = 1;
-  params.font = font;
-  params.textColour = kWhite;
   if (control->Create(&params, id, 0)) control->SetFocusColour(0);
   return control;
 }

@@ -10,9 +10,7 @@
 void CUfwFileDialogListener::OnFileDialogDone(CUfwFileDialog*, int, int) {}
 
 void CUfwFileDialogListener::OnFileDialogClosed(CUfwFileDialog* dialog, int) {
-  if (dialog == nullptr) return;
-  dialog->Detach();
-  delete dialog;
+  if (dialog != nullptr) UfwDetachAndDelete{}(dialog);
 }
 
 void CUfwFileDialogListener::OnFileDialogTypeChanged(CUfwFileDialog*, int, int) {}

@@ -10,6 +10,7 @@
 // not be shown GetOneFile answers false without telling the listener, and the caller
 // detaches and deletes the dialog itself.
 #include <climits>
+#include <memory>
 
 #include "ui/platform/FileDialogBackend.h"
 
@@ -115,6 +116,18 @@ class CUfwSaveFileDialog : public CUfwFileDialog {
   bool Setup(CUfwWindow* owner, CUfwFileDialogListener* listener, int userValue) override;
   bool GetOneFile();
 };
+
+// Owns a dialog until it is shown: from then on the listener's OnFileDialogClosed takes
+// it (the caller releases it when GetOneFile answers true). A dialog never shown is
+// detached and deleted.
+struct UfwDetachAndDelete {
+  void operator()(CUfwFileDialog* dialog) const {
+    dialog->Detach();
+    delete dialog;
+  }
+};
+template <typename T>
+using UfwOwnedFileDialog = std::unique_ptr<T, UfwDetachAndDelete>;
 
 // Replaces the extension of the file name in name (appends one when it has none) with
 // extension, which includes its dot. False, with name unchanged, when the result does not

@@ -384,8 +384,9 @@ BigBlueBrowserLayer::BigBlueBrowserLayer(IRemoteSynth* synth, BlueBrowserData* d
 
 void BigBlueBrowserLayer::BuildControls() {
   QEControlCreater make(m_background, 0, 0);
-  MakeList(make, 235, 20, 561, 353, 0, 3, 23, true, kListId);
-  MakeScrollBar(make, 236, 387, 561, false, 0, 3, kScrollBarId);
+  MakeList(make, {.x = 235, .y = 20, .width = 561, .height = 353, .columns = 3, .rows = 23, .columnMajor = true,
+                  .id = kListId});
+  MakeScrollBar(make, {.x = 236, .y = 387, .length = 561, .pageSize = 3, .id = kScrollBarId});
   for (int row = 0; row < 2; ++row)
     for (int k = 0; k < kButtons; ++k) {
       CUfwCtrlTextSwitch* button = make.CreateTextSwitch(row == 0 ? 10 : 120, 30 + 16 * k, "Switch_Blue_106X17", 2,
@@ -510,8 +511,8 @@ SmallBlueBrowserLayer::SmallBlueBrowserLayer(IRemoteSynth* synth, BlueBrowserDat
 
 void SmallBlueBrowserLayer::BuildControls() {
   QEControlCreater make(m_background, 0, 0);
-  MakeList(make, 12, 58, 200, 316, 0, 1, 22, false, kListId);
-  MakeScrollBar(make, 213, 58, 316, true, 0, 22, kScrollBarId);
+  MakeList(make, {.x = 12, .y = 58, .width = 200, .height = 316, .rows = 22, .id = kListId});
+  MakeScrollBar(make, {.x = 213, .y = 58, .length = 316, .vertical = true, .pageSize = 22, .id = kScrollBarId});
   constexpr int kStyle = 10;  // "DropdownSwitch_BlueBrowser"
   m_category = Adopt(make.CreateDropdownList(10, 30, kStyle, kCategoryControl));
   m_bank = Adopt(make.CreateDropdownList(120, 30, kStyle, kBankControl));

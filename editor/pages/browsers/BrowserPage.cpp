@@ -66,16 +66,15 @@ bool BrowserPage::DispatchLButtonDown(CUfwMouse* mouse, int x, int y, UfwKeyModi
   return QESynthLayer::DispatchLButtonDown(mouse, x, y, mods);
 }
 
-void BrowserPage::MakeList(QEControlCreater& make, int x, int y, int width, int height, int scheme, int columns,
-                           int rows, bool columnMajor, int id) {
-  m_list = Adopt(make.CreateList(x, y, width, height, scheme, columns, rows, columnMajor, id));
+void BrowserPage::MakeList(QEControlCreater& make, const ListPlan& plan) {
+  m_list = Adopt(make.CreateList(plan.x, plan.y, plan.width, plan.height, plan.scheme, plan.columns, plan.rows,
+                                 plan.columnMajor, plan.id));
 }
 
-void BrowserPage::MakeScrollBar(QEControlCreater& make, int x, int y, int length, bool vertical, int scheme,
-                                int pageSize, int id) {
-  m_scrollBar = Adopt(make.CreateScrollBar(x, y, length, vertical ? 1 : 0, scheme, id));
+void BrowserPage::MakeScrollBar(QEControlCreater& make, const ScrollBarPlan& plan) {
+  m_scrollBar = Adopt(make.CreateScrollBar(plan.x, plan.y, plan.length, plan.vertical ? 1 : 0, plan.scheme, plan.id));
   if (m_scrollBar != nullptr) {
-    m_scrollBar->SetPageSize(pageSize, false);
+    m_scrollBar->SetPageSize(plan.pageSize, false);
     m_scrollBar->Enable(false);
   }
 }

@@ -67,10 +67,23 @@ class BrowserPage : public CTabPageLayer {
   T* Adopt(T* control) {
     return PageKit::Adopt(this, control);
   }
-  void MakeList(QEControlCreater& make, int x, int y, int width, int height, int scheme, int columns, int rows,
-                bool columnMajor, int id);
-  void MakeScrollBar(QEControlCreater& make, int x, int y, int length, bool vertical, int scheme, int pageSize,
-                     int id);
+  // Where a browser's list and its scroll bar stand; scheme 0 blue, 1 red.
+  struct ListPlan {
+    int x = 0, y = 0, width = 0, height = 0;
+    int scheme = 0;
+    int columns = 1, rows = 1;
+    bool columnMajor = false;
+    int id = 0;
+  };
+  struct ScrollBarPlan {
+    int x = 0, y = 0, length = 0;
+    bool vertical = false;
+    int scheme = 0;
+    int pageSize = 1;
+    int id = 0;
+  };
+  void MakeList(QEControlCreater& make, const ListPlan& plan);
+  void MakeScrollBar(QEControlCreater& make, const ScrollBarPlan& plan);
   // Appends an item; false when the list refuses it.
   bool AddItem(const std::string& text, int key);
   void RemoveAllItems();

@@ -74,8 +74,9 @@ bool RedBrowserBase::BuildLayers() {
   m_refillPending = false;
   BuildFilterControls();
   QEControlCreater make(m_background, 0, 0);
-  MakeList(make, 12, 58, 200, 316, 1, 1, 22, false, kListId);
-  MakeScrollBar(make, 213, 58, 316, true, 1, 22, kScrollBarId);
+  MakeList(make, {.x = 12, .y = 58, .width = 200, .height = 316, .scheme = 1, .rows = 22, .id = kListId});
+  MakeScrollBar(make,
+                {.x = 213, .y = 58, .length = 316, .vertical = true, .scheme = 1, .pageSize = 22, .id = kScrollBarId});
   FillList();
   SelectKey(m_start);
   m_ok = Adopt(make.CreateSwitch(140, 385, "Switch_Red_OK", 2, kOKId));

@@ -57,7 +57,11 @@ void NameBrowserBase::MakeNameField(int x, int y, int id, const std::string& tex
   QEControlCreater make(m_background, 0, 0);
   m_name = Adopt(make.CreateEditText(x, y, 164, 16, kNameChars, id));
   if (m_name == nullptr) return;
-  m_name->SetText(text.substr(0, kNameChars).c_str(), true);
+  // The stored name is blank-padded to its full length; shown so, it would leave no room
+  // to type a letter after it.
+  std::string shown = text.substr(0, kNameChars);
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  m_name->SetText(shown.c_str(), true);
   PrepareTypedField(m_name, kNameChars);
 }
 

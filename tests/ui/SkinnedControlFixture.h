@@ -14,7 +14,7 @@
 
 namespace UfwTest {
 
-class ControlTest : public EditorTest {
+class SkinnedControlTest : public EditorTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(CBitmapCache::Acquire());
