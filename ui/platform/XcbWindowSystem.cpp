@@ -231,9 +231,18 @@ class XcbWindow final : public Ufw::INativeWindow {
     const size_t room = conn_->MaxRequestBytes() > 64 ? conn_->MaxRequestBytes() - 64 : 0;
     const int rowsPerStrip = static_cast<int>(std::min<size_t>(room / rowBytes, static_cast<size_t>(y1 - y0)));
     if (rowsPerStrip <= 0) return;
-    std::vector<uint8_t> strip(rowBytes * rowsPerStrip);
+    // Rows that lie one after the other in the caller's pixels go as they are.
+    const bool direct = !conn_->SwapBytes() && static_cast<size_t>(stride) == rowBytes;
+    std::vector<uint8_t> strip(direct ? 0 : rowBytes * rowsPerStrip);
     for (int top = y0; top < y1; top += rowsPerStrip) {
       const int rows = std::min(rowsPerStrip, y1 - top);
+      if (direct) {
+        xcb_put_image(conn_->Raw(), XCB_IMAGE_FORMAT_Z_PIXMAP, id_, gc_, static_cast<uint16_t>(w),
+                      static_cast<uint16_t>(rows), static_cast<int16_t>(x0), static_cast<int16_t>(top), 0, depth_,
+                      static_cast<uint32_t>(rowBytes * rows),
+                      bgra + static_cast<ptrdiff_t>(top - y) * stride + static_cast<ptrdiff_t>(x0 - x) * 4);
+        continue;
+      }
       for (int r = 0; r < rows; ++r) {
         const uint8_t* src = bgra + static_cast<ptrdiff_t>(top + r - y) * stride + static_cast<ptrdiff_t>(x0 - x) * 4;
         uint8_t* dst = strip.data() + rowBytes * r;
