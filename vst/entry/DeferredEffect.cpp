@@ -103,13 +103,13 @@ class DeferredEffect {
 
   static void Process(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
     DeferredEffect* self = Of(effect);
-    if (AEffect* core = self->Core()) {
-      if (core->process) core->process(core, inputs, outputs, frames);
-    }
+    AEffect* core = self ? self->Core() : nullptr;
+    if (core && core->process) core->process(core, inputs, outputs, frames);
   }
 
   static void ProcessReplacing(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
     DeferredEffect* self = Of(effect);
+    if (!self) return;
     AEffect* core = self->Core();
     if (core && core->processReplacing)
       core->processReplacing(core, inputs, outputs, frames);
@@ -119,6 +119,7 @@ class DeferredEffect {
 
   static void ProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs, VstInt32 frames) {
     DeferredEffect* self = Of(effect);
+    if (!self) return;
     AEffect* core = self->Core();
     if (core && core->processDoubleReplacing) {
       core->processDoubleReplacing(core, inputs, outputs, frames);
