@@ -112,20 +112,32 @@ function(q27_write_fuzzer_list)
   file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz_targets.txt CONTENT "${lines}")
 endfunction()
 
-# q27_add_vst_plugin(<name> OUTPUT_NAME <file name> SOURCES ... LIBS ... [NO_ENTRY]): a VST 2
-# plug-in library "<file name>.so" that exports nothing but its entry points "main" and
-# "VSTPluginMain" (from vst/entry unless NO_ENTRY), so that none of its symbols can
+# q27_add_vst_plugin(<name> OUTPUT_NAME <file name> SOURCES ... LIBS ... [NO_ENTRY | CORE]): a
+# VST 2 plug-in library "<file name>.so" that exports nothing but its entry points "main"
+# and "VSTPluginMain" (from vst/entry unless NO_ENTRY), so that none of its symbols can
 # meet the host's. Every symbol it needs must be resolved inside it or its libraries.
+# CORE makes the plug-in's core instead: "<file name>.core", a name no host scans, whose
+# one export makes the plug-in for the entry library in front of it (q27_add_vst_entry).
 function(q27_add_vst_plugin name)
-  cmake_parse_arguments(ARG "NO_ENTRY" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_ENTRY;CORE" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
-  if(NOT ARG_NO_ENTRY)
+  set(suffix ".so")
+  set(exports ${CMAKE_SOURCE_DIR}/vst/entry/exports.map)
+  if(ARG_CORE)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/vst/entry/VstCoreEntry.cpp)
+    set(suffix ".core")
+    set(exports ${CMAKE_SOURCE_DIR}/vst/entry/core-exports.map)
+  elseif(NOT ARG_NO_ENTRY)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/vst/entry/VstPluginEntry.cpp)
   endif()
-  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" OUTPUT_NAME "${ARG_OUTPUT_NAME}")
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX "${suffix}" OUTPUT_NAME "${ARG_OUTPUT_NAME}")
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  set(exports ${CMAKE_SOURCE_DIR}/vst/entry/exports.map)
+  q27_export_only(${name} ${exports})
+endfunction()
+
+# Links name with the version script exports, which names all that it exports.
+function(q27_export_only name exports)
   target_link_options(${name} PRIVATE -Wl,--version-script=${exports})
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${exports})
   # clang leaves the sanitizer runtimes to the executable, so their symbols stay open here.
@@ -134,18 +146,34 @@ function(q27_add_vst_plugin name)
   endif()
 endfunction()
 
-# q27_install_vst_plugin(<target>): makes <target> the editor's plug-in, the library the
-# standalone program and the RTAS module load. It is built into the build tree's common
-# files folder, <build>/lib/ZOLT/Plug-Ins/VST/, and installed to <prefix>/lib/ZOLT/Plug-Ins/VST/:
-# the hosts look in the lib folder of the prefix (or build tree) they lie in.
-# A copy of it (not a link: it must outlive the tree it came from) goes into the folder
+# q27_add_vst_entry(<name> OUTPUT_NAME <file name> SOURCES ... CORE <core target>): the thin
+# library "<file name>.so" hosts load in front of a core built with q27_add_vst_plugin(...
+# CORE): the generic entry of vst/entry and the plug-in's SOURCES (its entry points and
+# facts), linked with nothing of ours, so that loading it costs no more than the C and
+# C++ runtimes. It lies beside its core in the build tree and the install.
+function(q27_add_vst_entry name)
+  cmake_parse_arguments(ARG "" "OUTPUT_NAME;CORE" "SOURCES" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/vst/entry/DeferredEffect.cpp)
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" OUTPUT_NAME "${ARG_OUTPUT_NAME}" Q27_CORE ${ARG_CORE})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  q27_export_only(${name} ${CMAKE_SOURCE_DIR}/vst/entry/exports.map)
+  add_dependencies(${name} ${ARG_CORE})
+endfunction()
+
+# q27_install_vst_plugin(<target>): makes <target> (an entry library, with its core) the
+# editor's plug-in, the library the standalone program and the RTAS module load. Both are
+# built into the build tree's common files folder, <build>/lib/ZOLT/Plug-Ins/VST/, and
+# installed to <prefix>/lib/ZOLT/Plug-Ins/VST/: the hosts look in the lib folder of the
+# prefix (or build tree) they lie in.
+# Copies of both (not links: they must outlive the tree they came from) go into the folder
 # Linux hosts scan for VST 2 plug-ins: Q27_VST_DIR, relative to the prefix or absolute
 # such as ~/.vst, where the environment variable of that name at install time wins.
 set(Q27_VST_PLUGIN_FOLDER "ZOLT/Plug-Ins/VST")
 set(Q27_VST_DIR "lib/vst" CACHE STRING "Where the install copies the VST 2 plug-in for hosts to find it")
 function(q27_install_vst_plugin target)
-  set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/${Q27_VST_PLUGIN_FOLDER})
-  install(TARGETS ${target} LIBRARY DESTINATION lib/${Q27_VST_PLUGIN_FOLDER})
+  get_target_property(core ${target} Q27_CORE)
+  set_target_properties(${target} ${core} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/${Q27_VST_PLUGIN_FOLDER})
+  install(TARGETS ${target} ${core} LIBRARY DESTINATION lib/${Q27_VST_PLUGIN_FOLDER})
   set_property(GLOBAL PROPERTY Q27_EDITOR_PLUGIN_TARGET ${target})
   # Evaluated at install time, so that "cmake --install --prefix" is honoured.
   install(CODE "
@@ -156,13 +184,14 @@ function(q27_install_vst_plugin target)
     if(NOT IS_ABSOLUTE \"\${vstDir}\")
       set(vstDir \"\${CMAKE_INSTALL_PREFIX}/\${vstDir}\")
     endif()
-    set(copy \"\$ENV{DESTDIR}\${vstDir}/$<TARGET_FILE_NAME:${target}>\")
-    # An older install left a link here, into the tree it was built in.
-    file(REMOVE \"\${copy}\")
-    message(STATUS \"Copying: \${copy}\")
     file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${vstDir}\")
-    # The installed file, as the install left it.
-    file(COPY_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/${Q27_VST_PLUGIN_FOLDER}/$<TARGET_FILE_NAME:${target}>\"
-         \"\${copy}\")
+    foreach(name \"$<TARGET_FILE_NAME:${target}>\" \"$<TARGET_FILE_NAME:${core}>\")
+      set(copy \"\$ENV{DESTDIR}\${vstDir}/\${name}\")
+      # An older install left a link here, into the tree it was built in.
+      file(REMOVE \"\${copy}\")
+      message(STATUS \"Copying: \${copy}\")
+      # The installed file, as the install left it.
+      file(COPY_FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/${Q27_VST_PLUGIN_FOLDER}/\${name}\" \"\${copy}\")
+    endforeach()
   ")
 endfunction()

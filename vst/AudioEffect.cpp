@@ -141,7 +141,7 @@ void AudioEffect::SetFlag(VstInt32 flag, bool state) {
 }
 
 VstIntPtr AudioEffect::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
-  return audioMaster ? audioMaster(&cEffect, opcode, index, value, ptr, opt) : 0;
+  return audioMaster ? audioMaster(getHostEffect(), opcode, index, value, ptr, opt) : 0;
 }
 
 VstIntPtr AudioEffect::DispatchEffect(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,

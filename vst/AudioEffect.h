@@ -61,6 +61,11 @@ class AudioEffect {
   virtual void setEditor(AEffEditor* newEditor);
   AEffEditor* getEditor() { return editor; }
   AEffect* getAeffect() { return &cEffect; }
+  // The effect the host holds, which every call to the host names: this object's own,
+  // unless an entry library stands in front of it with an effect of its own. Set before
+  // anything calls the host.
+  void setHostEffect(AEffect* effect) { hostEffect = effect; }
+  AEffect* getHostEffect() { return hostEffect ? hostEffect : &cEffect; }
 
   // Host calls.
   // The host's interface version; 1 for a host too old to say.
@@ -83,6 +88,8 @@ class AudioEffect {
   AEffect cEffect;
 
  private:
+  AEffect* hostEffect = nullptr;
+
   static VstIntPtr DispatchEffect(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                   float opt);
   static void ProcessEffect(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);

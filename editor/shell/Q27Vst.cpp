@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "editor/shell/Q27VstEditor.h"
+#include "editor/shell/Q27VstFacts.h"
 #include "vst/PluginEntry.h"
 #include "synth/image/Banks.h"
 #include "synth/sections/ISection.h"
@@ -15,7 +16,6 @@
 #include "synth/params/StringConverters.h"
 #include "synth/files/FileTypes.h"
 #include "base/AsyncDispatchLinux.h"
-#include "base/Clock.h"
 #include "base/MIDIIO_ALSA.h"
 #include "base/MIDIPortHook.h"
 #include "base/MessageLoop.h"
@@ -27,20 +27,11 @@
 
 namespace {
 
-constexpr char kEffectName[] = "Q70 Plug-In Editor";
-constexpr char kVendorName[] = "ZOLT";
-constexpr char kStandaloneProduct[] = "Q70 Editor";
-constexpr char kPlugInProduct[] = "Q70 Plug-In Editor";
-constexpr char kRTASSuffix[] = "RTAS";
-constexpr VstInt32 kVendorVersion = 0x1000000;
-constexpr VstInt32 kUniqueID = VstFourCC('Z', 'Q', '7', '0');
+using namespace Q27VstFacts;
 
 // A chunk stream starts this large, so that a whole-instrument file is written without
 // growing the buffer.
 constexpr size_t kChunkReserve = 900000;
-
-constexpr const char* kCanDo[] = {"Q27Q0",           "sendVstEvents",       "sendVstMidiEvent",
-                                  "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo"};
 
 // Every text answer: an empty text first, then at most maxChars characters and a NUL.
 void PutText(char* out, std::string_view text, size_t maxChars) {
@@ -80,7 +71,6 @@ Q27Vst::Q27Vst(uint8_t modelNumber, audioMasterCallback audioMaster)
 
 Q27Vst::~Q27Vst() {
   if (initialised_) Shutdown();
-  wrapperBlock_.reset();
   instanceMutex_.reset();
 }
 
@@ -96,12 +86,15 @@ bool Q27Vst::Init() {
 
     DetectHost();
 
+    // As the entry library answers before this object exists (kFlags; the editor's flag
+    // comes with the editor).
     isSynth();
-    setNumInputs(2);
-    setNumOutputs(2);
+    setNumInputs(kInputs);
+    setNumOutputs(kOutputs);
     canProcessReplacing();
     programsAreChunks();
     setUniqueID(kUniqueID);
+    cEffect.version = kVersion;
 
     hostFifo_ = std::make_unique<CMidiFifo>(kFifoSize);
     editorFifo_ = std::make_unique<CMidiFifo>(kFifoSize);
@@ -174,22 +167,6 @@ void Q27Vst::DetectHost() {
     return;
   }
   MIDIIO_ALSA::SetConsoleName(kPlugInProduct);
-  const size_t suffix = sizeof kRTASSuffix - 1;
-  if (name.size() < suffix || name.substr(name.size() - suffix) != kRTASSuffix) return;
-  auto block = std::make_unique<WrapperBindingBlock>();
-  std::memset(block->bytes, 0, sizeof block->bytes);
-  std::memcpy(block->bytes + WrapperBindingBlock::kTagOffset, WrapperBindingBlock::kTag,
-              WrapperBindingBlock::kTagSize);
-  const uintptr_t time = Ufw::TimeGetTime();
-  const uintptr_t effect = reinterpret_cast<uintptr_t>(getAeffect()) ^ time;
-  std::memcpy(block->bytes + WrapperBindingBlock::kEffectWordOffset, &effect, sizeof effect);
-  std::memcpy(block->bytes + WrapperBindingBlock::kTimeWordOffset, &time, sizeof time);
-  wrapperBlock_ = std::move(block);
-}
-
-WrapperBindingBlock* Q27Vst::GetWrapperBlock() {
-  DetectHost();
-  return wrapperBlock_.get();
 }
 
 void Q27Vst::PumpWindowThread(bool askDescriptors) {
@@ -485,24 +462,24 @@ int Q27Vst::OnPostedCall(int code, int) {
 
 // ---------------------------------------------------------------------------------------
 
-AEffect* CreateQ27Vst(uint8_t modelNumber, audioMasterCallback audioMaster) {
+AEffect* CreateQ27Vst(uint8_t modelNumber, audioMasterCallback audioMaster, AEffect* hostEffect) {
   Q27Vst* vst = nullptr;
   try {
     vst = new Q27Vst(modelNumber, audioMaster);
   } catch (...) {
     return nullptr;
   }
+  vst->setHostEffect(hostEffect);
   if (!vst->Init() || !vst->getEditor()) {
     delete vst;
     return nullptr;
   }
-  if (WrapperBindingBlock* block = vst->GetWrapperBlock()) return reinterpret_cast<AEffect*>(block);
   return vst->getAeffect();
 }
 
-AEffect* VstPluginCreate(audioMasterCallback audioMaster) {
+AEffect* VstCoreCreate(audioMasterCallback audioMaster, AEffect* hostEffect) {
   // Questions come before any editor is open (the rescan when the stored ports are
   // gone): they show in a window of their own rather than only in the trace.
   Ufw::InstallDrawnMessageBoxes();
-  return CreateQ27Vst(1, audioMaster);
+  return CreateQ27Vst(1, audioMaster, hostEffect);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The plug-in object a VST 2 host creates through "main". It owns everything else of the
+// The plug-in object, made in its core library by the entry library a VST 2 host loads
+// (vst/entry/DeferredEffect.h) when a host call needs it. It owns everything else of the
 // plug-in (the remote synth, its own window-thread dispatcher, the two MIDI FIFOs and the
 // editor), publishes the VST properties, exposes the twelve real-time controls as
 // automatable parameters, keeps the whole editor state as the host's chunk, carries MIDI
@@ -7,9 +8,10 @@
 // runs in.
 //
 // Threads
-//   - The thread that called "main" is the window thread. It runs Init, every dispatcher
-//     call for programs, parameters, chunks and the editor, the posted connection, the
-//     remote synth's sessions, timers and notices, and Shutdown.
+//   - The thread it is made on, the host's thread that called "main", is the window
+//     thread. It runs Init, every dispatcher call for programs, parameters, chunks and
+//     the editor, the posted connection, the remote synth's sessions, timers and
+//     notices, and Shutdown.
 //   - A Linux host gives a plug-in no message loop of its own, so the plug-in pumps the
 //     window thread's loop itself on every dispatcher call the host makes on that thread
 //     (effEditIdle and effIdle included), except effClose and effProcessEvents, and
@@ -44,6 +46,7 @@
 #include <thread>
 
 #include "editor/shell/MidiFifo.h"
+#include "editor/shell/Q27VstFacts.h"
 #include "vst/Q27VstRecords.h"
 #include "vst/AudioEffectX.h"
 #include "vst/InstanceMutex.h"
@@ -59,8 +62,8 @@ class Q27Vst : public AudioEffectX,
                public Q27Q0::IRTMIDISink,
                public IAsyncDispatchHandler {
  public:
-  static constexpr VstInt32 kProgramCount = 128;
-  static constexpr VstInt32 kParamCount = 12;
+  static constexpr VstInt32 kProgramCount = Q27VstFacts::kProgramCount;
+  static constexpr VstInt32 kParamCount = Q27VstFacts::kParamCount;
   static constexpr uint32_t kFifoSize = 1024;
   // The posted call that connects to the instrument.
   static constexpr int kCallConnect = 1;
@@ -75,9 +78,6 @@ class Q27Vst : public AudioEffectX,
   void Shutdown();
   // Asks the host's product string once.
   void DetectHost();
-  // The block "main" answers in place of the effect; null unless the host is an RTAS
-  // wrapper.
-  WrapperBindingBlock* GetWrapperBlock();
   bool IsStandaloneHost() const { return standaloneHost_; }
   // True while resumed without the one-instance lock (any thread).
   bool IsLockedOut() const { return lockedOut_.load(std::memory_order_acquire); }
@@ -210,9 +210,8 @@ class Q27Vst : public AudioEffectX,
 
   std::string bankChunk_;
   std::string presetChunk_;
-  std::unique_ptr<WrapperBindingBlock> wrapperBlock_;
 };
 
-// Makes and initialises the plug-in object; answers its effect, the wrapper block in its
-// place for an RTAS wrapper host, or null when it cannot be made.
-AEffect* CreateQ27Vst(uint8_t modelNumber, audioMasterCallback audioMaster);
+// Makes and initialises the plug-in object; answers its effect, or null when it cannot be
+// made. Its calls to the host name hostEffect (the entry library's) when one is given.
+AEffect* CreateQ27Vst(uint8_t modelNumber, audioMasterCallback audioMaster, AEffect* hostEffect = nullptr);

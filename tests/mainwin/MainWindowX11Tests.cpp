@@ -415,6 +415,7 @@ TEST_F(MainWindow, ASecondInstanceDrawsWhyItIsOfflineUntilItGetsTheInstrument) {
   TestSupport::VstTestHost first;
   ASSERT_TRUE(first.Load(ShellTest::PluginPath())) << first.Error();
   first.Start();
+  first.Dispatch(effIdle);
   const size_t dumps = sim_->CountFunction(Q27Q0::ALLDUMPREQUEST);
   ASSERT_GT(dumps, 0u);
   LoadAndStart();

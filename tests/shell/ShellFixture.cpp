@@ -89,12 +89,15 @@ void ShellFixture::AddInstrument(int mode, const std::string& nameSuffix) {
 void ShellFixture::LoadAndStart(float sampleRate) {
   ASSERT_TRUE(host_.Load(PluginPath())) << host_.Error();
   host_.Start(sampleRate);
+  // The idle call the resume asked for: the plug-in is made in it and takes the
+  // instrument.
+  host_.Dispatch(effIdle);
 }
 
 bool ShellFixture::LoadAndConnect(int mode) {
   AddInstrument(mode);
   LoadAndStart();
-  // The connection ran inside effOpen; by now the instrument sent everything.
+  // The connection ran inside that idle call; by now the instrument sent everything.
   return sim_->CountFunction(Q27Q0::ALLDUMPREQUEST) > 0;
 }
 

@@ -47,7 +47,8 @@ class ShellFixture : public ::testing::Test {
   void StoreSetting(const char* name, int value);
   void StoreSetting(const char* name, const std::string& text);
 
-  // Loads and starts the plug-in (effOpen, rate, block size, resume).
+  // Loads and starts the plug-in (effOpen, rate, block size, resume) and gives it the idle
+  // call a host gives after the resume.
   void LoadAndStart(float sampleRate = 44100.0f);
   // Loads, starts and lets the posted connection run (it runs in the first host call on
   // this thread); true when the instrument took the plug-in's synchronisation.

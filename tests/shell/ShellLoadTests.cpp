@@ -235,8 +235,10 @@ TEST_F(ShellLoad, TheConnectionRunsWhenTheHostFirstResumesThePlugIn) {
   host_.Dispatch(effGetVendorVersion);
   EXPECT_EQ(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), 0u) << "nothing heavy while the host only loads and asks";
   host_.Dispatch(effMainsChanged, 0, 1);
+  EXPECT_GE(host_.CountOf(audioMasterNeedIdle), 1u) << "idle calls asked for at the resume, where the host gives them";
+  // The host's next call on its thread.
+  EXPECT_EQ(host_.Dispatch(effIdle), 1);
   EXPECT_GT(sim_->CountFunction(Q27Q0::ALLDUMPREQUEST), 0u);
-  EXPECT_EQ(host_.CountOf(audioMasterNeedIdle), 1u) << "idle calls asked for, where the host gives them";
   EXPECT_EQ(host_.Dispatch(effIdle), 1);
 }
 

@@ -9,4 +9,8 @@ namespace TestSupport {
 // sorted; empty when the file cannot be read as one.
 std::vector<std::string> ExportedSymbols(const std::string& path);
 
+// The libraries an ELF64 shared object names as needed (DT_NEEDED), in its order; empty
+// when the file cannot be read as one.
+std::vector<std::string> NeededLibraries(const std::string& path);
+
 }  // namespace TestSupport

@@ -235,6 +235,7 @@ VstIntPtr VstTestHost::Callback(AEffect* effect, VstInt32 opcode, VstInt32 index
   }
   if (!host) return 0;
   VstHostCall call;
+  call.effect = effect;
   call.opcode = opcode;
   call.index = index;
   call.value = value;

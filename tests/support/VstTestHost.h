@@ -22,6 +22,7 @@ struct VstHostCall {
   VstInt32 index = 0;
   VstIntPtr value = 0;
   float opt = 0.0f;
+  AEffect* effect = nullptr;  // the effect the call names
   std::string text;         // the text argument of CanDo
   bool duringEntry = false;  // made while the entry point ran (before the host knew the effect)
   std::thread::id thread;
