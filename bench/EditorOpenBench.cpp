@@ -2,7 +2,9 @@
 // (editor_open_probe) loads the plug-in, opens the editor in its window, lets it settle,
 // closes it and opens it again, while it reads its window from the screen without pause.
 // Each figure against a baseline of the same run:
-//   load_x_dlopen    plug-in load to resumed / dlopen of a trivial library
+//   load_x_dlopen    plug-in load to resumed / dlopen of a trivial library (load_ms,
+//                    trivial_dlopen_ms)
+//   made_ms          the host's first idle call after the resume, which makes the core
 //   open1_ms, open2_ms      effEditOpen's own time, first open and re-open (a frame is 16.7 ms)
 //   frame1_x_getimage, frame2_x_getimage  effEditOpen's call to the first settled picture on
 //                    screen / one GetImage of the window
@@ -63,6 +65,8 @@ void BM_EditorOpen(benchmark::State& state) {
   };
   const auto num = [](std::map<std::string, std::string>& r, const char* key) { return std::stod(r[key]); };
   state.counters["load_ms"] = worst([&](auto& r) { return num(r, "load_ms"); });
+  state.counters["trivial_dlopen_ms"] = worst([&](auto& r) { return num(r, "trivial_dlopen_ms"); });
+  state.counters["made_ms"] = worst([&](auto& r) { return num(r, "made_ms"); });
   state.counters["load_x_dlopen"] = worst([&](auto& r) { return num(r, "load_ms") / num(r, "trivial_dlopen_ms"); });
   state.counters["getimage_ms"] = worst([&](auto& r) { return num(r, "getimage_ms"); });
   for (const char* n : {"1", "2"}) {

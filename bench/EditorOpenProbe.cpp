@@ -4,6 +4,8 @@
 // every frame the screen showed. Writes key=value lines to the report file:
 //   trivial_dlopen_ms  dlopen of a library that holds one function (median of five)
 //   load_ms            dlopen, entry point, effOpen, rate, block size and resume
+//   made_ms            the host's first idle call a host's idle period (30 ms) after the
+//                      resume, in which the plug-in's core is made
 //   getimage_ms        the median time of one GetImage of the window
 //   open<N>_ms         effEditOpen's own time (N = 1 first open, 2 re-open)
 //   frame<N>_ms        from effEditOpen's call to the first read that shows the
@@ -164,6 +166,10 @@ int main(int argc, char** argv) {
   }
   host.Start();
   report << "load_ms=" << MsSince(t0, Clock::now()) << "\n";
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  t0 = Clock::now();
+  host.Dispatch(effIdle);
+  report << "made_ms=" << MsSince(t0, Clock::now()) << "\n";
 
   const std::optional<ERect> rect = host.EditGetRect();
   if (!rect) return 5;

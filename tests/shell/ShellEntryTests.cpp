@@ -48,21 +48,30 @@ TEST_F(ShellEntry, TheEntryNeedsOnlyTheRuntimesAndTheCoreExportsOnlyItsCreation)
   EXPECT_EQ(TestSupport::ExportedSymbols(CorePath()), (std::vector<std::string>{"Q27VstCoreCreate"}));
 }
 
-// What a scanning host does: load, start and ask. None of it needs the core.
-TEST_F(ShellEntry, AScanThatResumesAndAsksNeverLoadsTheCore) {
+// What a scanning host does: load, open and ask. None of it needs the core.
+TEST_F(ShellEntry, AScanNeverLoadsTheCoreAndAResumeAloneNeverMakesIt) {
   AddInstrument();
   ASSERT_TRUE(host_.Load(PluginPath())) << host_.Error();
-  host_.Start();
+  host_.Dispatch(effOpen);
+  host_.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  host_.Dispatch(effSetBlockSize, 0, 256);
   EXPECT_EQ(host_.Text(effGetEffectName), "Q70 Plug-In Editor");
   EXPECT_EQ(host_.Text(effGetVendorString), "ZOLT");
   EXPECT_EQ(host_.Text(effGetProductString), "Q70 Plug-In Editor");
   EXPECT_EQ(host_.Dispatch(effGetVendorVersion), 0x1000000);
   EXPECT_EQ(host_.Dispatch(effGetVstVersion), 2400);
   EXPECT_EQ(host_.Dispatch(effGetPlugCategory), kPlugCategSynth);
+  EXPECT_EQ(host_.Dispatch(effIdentify), kEffectIdentify);
   EXPECT_EQ(host_.CanDo("receiveVstEvents"), 1);
   EXPECT_EQ(host_.CanDo("sendVstTimeInfo"), 0);
   EXPECT_EQ(host_.Effect()->flags, 0x131);
-  EXPECT_EQ(host_.CountOf(audioMasterNeedIdle), 1u) << "the resume asks for the call that makes the core";
+  EXPECT_FALSE(CoreLoaded());
+
+  // Resumed, it asks for the call that makes the core (and may load its library
+  // meanwhile), but nothing makes it yet: the instrument hears nothing.
+  host_.Dispatch(effMainsChanged, 0, 1);
+  EXPECT_EQ(host_.CountOf(audioMasterNeedIdle), 1u);
+  EXPECT_EQ(host_.Text(effGetEffectName), "Q70 Plug-In Editor");
   // Audio and automation from another thread neither make nor wait for it.
   std::thread audio([&] {
     const auto out = host_.ProcessReplacing(64, 0.5f);
@@ -72,17 +81,17 @@ TEST_F(ShellEntry, AScanThatResumesAndAsksNeverLoadsTheCore) {
     EXPECT_EQ(host_.Dispatch(effEditIdle), 0);
   });
   audio.join();
-  EXPECT_FALSE(CoreLoaded());
+  EXPECT_EQ(host_.CountOf(audioMasterWantMidi), 0u) << "the core was made";
   EXPECT_EQ(IdentityRequests(*sim_), 0u);
   host_.Close();
-  EXPECT_FALSE(CoreLoaded());
+  EXPECT_EQ(IdentityRequests(*sim_), 0u);
 }
 
 TEST_F(ShellEntry, TheHostsNextCallOnItsThreadMakesTheCoreWithTheResumeReplayed) {
   AddInstrument();
   ASSERT_TRUE(host_.Load(PluginPath())) << host_.Error();
   host_.Start(48000.0f, 256);
-  ASSERT_FALSE(CoreLoaded());
+  ASSERT_EQ(host_.CountOf(audioMasterWantMidi), 0u);
   host_.Dispatch(effIdle);
   EXPECT_TRUE(CoreLoaded());
   EXPECT_GT(IdentityRequests(*sim_), 0u) << "the replayed resume took the instrument";
@@ -108,9 +117,9 @@ TEST_F(ShellEntry, AutomationSetOnAnotherThreadBeforeTheCoreArrives) {
     EXPECT_EQ(host_.GetParameter(5), 0.0f) << "never set";
   });
   automation.join();
-  ASSERT_FALSE(CoreLoaded());
+  ASSERT_EQ(host_.CountOf(audioMasterWantMidi), 0u) << "not made yet";
   EXPECT_EQ(host_.GetParameter(0), 1.0f) << "made on this thread, the core holds what was set before";
-  EXPECT_TRUE(CoreLoaded());
+  EXPECT_EQ(host_.CountOf(audioMasterWantMidi), 1u);
   EXPECT_EQ(host_.GetParameter(3), 0.0f) << "the newest value wins";
 }
 

@@ -8,7 +8,8 @@
 // Answered without the core: the names, versions, category, capabilities and identity;
 // effOpen, effSetSampleRate, effSetBlockSize and effMainsChanged are recorded and replayed
 // into the core when it is made. A resume asks the host for idle calls, so that its next
-// call comes.
+// call comes, and loads the core library on a thread of its own meanwhile (a scan that
+// never resumes never loads it).
 //
 // Threads
 //   - The core is made only on the host's thread, the one that called the entry point
