@@ -311,25 +311,6 @@ void CUfwDrawContext::Win32EraseRect(float x, float y, float w, float h) {
 
 void CUfwDrawContext::Win32CopyBmp(int x, int y, int w, int h, CUfwBmp* bmp, int srcX, int srcY) {
   if (!m_surface || !bmp || w <= 0 || h <= 0) return;
-  // A region that starts inside the bitmap goes to the screen straight from its pixels
-  // (a whole window is 2 MB: a copy of it first costs more than the present).
-  if (srcX >= 0 && srcY >= 0) {
-    const uint8_t* pixels = bmp->Pixels();
-    if (pixels == nullptr) return;
-    int cw = std::min(w, bmp->GetWidth() - srcX), ch = std::min(h, bmp->GetHeight() - srcY);
-    if (x < 0) srcX -= x, cw += x, x = 0;
-    if (y < 0) srcY -= y, ch += y, y = 0;
-    cw = std::min(cw, m_surface->GetWidth() - x);
-    ch = std::min(ch, m_surface->GetHeight() - y);
-    const int stride = bmp->GetWidth() * 4;
-    if (cw > 0 && ch > 0) m_surface->PutPixels(x, y, cw, ch, pixels + size_t(srcY) * stride + size_t(srcX) * 4, stride);
-    return;
-  }
-  UfwDibSection* copy = bmp->Win32GetHandle(srcX, srcY, w, h);
-  if (!copy) {
-    std::fputs("Throw at CUfwDrawContext::Win32CopyBmp()\n", stdout);
-    return;
-  }
   int cw = std::min(w, bmp->GetWidth() - srcX), ch = std::min(h, bmp->GetHeight() - srcY);
   // The screen takes only what lies on it.
   int ox = 0, oy = 0;
@@ -337,6 +318,20 @@ void CUfwDrawContext::Win32CopyBmp(int x, int y, int w, int h, CUfwBmp* bmp, int
   if (y < 0) oy = -y, ch += y, y = 0;
   cw = std::min(cw, m_surface->GetWidth() - x);
   ch = std::min(ch, m_surface->GetHeight() - y);
+  // A region inside the bitmap goes to the screen straight from its pixels: a copy of a
+  // whole frame would stay in the allocator's keeping for good. Only reads, like the
+  // copy, so the lock count (not shared safely) stays untouched.
+  if (const uint8_t* pixels = srcX >= 0 && srcY >= 0 ? bmp->Pixels() : nullptr) {
+    if (cw > 0 && ch > 0)
+      m_surface->PutPixels(x, y, cw, ch, pixels + ((size_t(srcY) + oy) * bmp->GetWidth() + srcX + ox) * 4,
+                           bmp->GetWidth() * 4);
+    return;
+  }
+  UfwDibSection* copy = bmp->Win32GetHandle(srcX, srcY, w, h);
+  if (!copy) {
+    std::fputs("Throw at CUfwDrawContext::Win32CopyBmp()\n", stdout);
+    return;
+  }
   if (cw > 0 && ch > 0)
     m_surface->PutPixels(x, y, cw, ch, copy->pixels.get() + (size_t(oy) * copy->width + ox) * 4, copy->width * 4);
   bmp->Win32ReleaseHandle();

@@ -34,6 +34,9 @@ using Ufw::NativeEventType;
 
 namespace {
 
+// The most a present copies at a time when it cannot send the caller's rows as they lie.
+constexpr size_t kStripBytes = 256 * 1024;
+
 class XcbWindow;
 
 template <typename T>
@@ -229,10 +232,12 @@ class XcbWindow final : public Ufw::INativeWindow {
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     // Strips that each fit one request, with room for the request's own header.
     const size_t room = conn_->MaxRequestBytes() > 64 ? conn_->MaxRequestBytes() - 64 : 0;
-    const int rowsPerStrip = static_cast<int>(std::min<size_t>(room / rowBytes, static_cast<size_t>(y1 - y0)));
-    if (rowsPerStrip <= 0) return;
-    // Rows that lie one after the other in the caller's pixels go as they are.
+    // Whole rows in the server's byte order go out as they lie; others through a small
+    // strip buffer, as a frame-sized one would stay in the allocator's keeping for good.
     const bool direct = !conn_->SwapBytes() && static_cast<size_t>(stride) == rowBytes;
+    const size_t stripBytes = direct ? room : std::min<size_t>(room, kStripBytes);
+    const int rowsPerStrip = static_cast<int>(std::min<size_t>(stripBytes / rowBytes, static_cast<size_t>(y1 - y0)));
+    if (rowsPerStrip <= 0) return;
     std::vector<uint8_t> strip(direct ? 0 : rowBytes * rowsPerStrip);
     for (int top = y0; top < y1; top += rowsPerStrip) {
       const int rows = std::min(rowsPerStrip, y1 - top);
