@@ -24,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "base/MessageLoop.h"
@@ -164,10 +165,19 @@ class SharedFrame {
     xcb_flush(c);
     // Marked for removal once the server has attached it: gone when both sides let go.
     frame->removeId_ = id;
+    // Fresh pages cost a fault each at their first write, in a virtual machine several
+    // milliseconds for a frame: they are written once aside while the first frame is
+    // drawn (asked for all at once first, where the system can).
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    frame->touch_ = std::thread([mem, bytes] {
+      madvise(mem, bytes, MADV_POPULATE_WRITE);
+      std::memset(mem, 0, bytes);
+    });
     return frame;
   }
 
   ~SharedFrame() {
+    if (touch_.joinable()) touch_.join();
     if (reading_) xcb_discard_reply(c_, read_.sequence);
     if (Attached()) {
       xcb_shm_detach(c_, seg_);
@@ -188,12 +198,7 @@ class SharedFrame {
       std::free(xcb_get_input_focus_reply(c_, read_, nullptr));
       reading_ = false;
     }
-    if (!populated_) {
-      // Fresh pages cost a fault each at the first write, several milliseconds for a
-      // frame: asked for all at once (where the system can) they cost a fraction.
-      populated_ = true;
-      madvise(mem_, static_cast<size_t>(width_) * height_ * 4, MADV_POPULATE_WRITE);
-    }
+    if (touch_.joinable()) touch_.join();
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     for (int row = 0; row < h; ++row)
       std::memcpy(mem_ + (static_cast<size_t>(y + row) * width_ + x) * 4, bgra + static_cast<ptrdiff_t>(row) * stride,
@@ -230,7 +235,7 @@ class SharedFrame {
   xcb_void_cookie_t attach_{};
   int removeId_ = -1;
   State state_ = State::Unknown;
-  bool populated_ = false;
+  std::thread touch_;
   bool reading_ = false;
   xcb_get_input_focus_cookie_t read_{};
   std::mutex lock_;
