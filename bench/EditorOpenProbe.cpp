@@ -186,6 +186,10 @@ int main(int argc, char** argv) {
   free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
 
   Watcher watcher(window, width, height);
+  // The watcher's own reply buffers are the probe's, not the host's: settled before the
+  // first resident set is taken.
+  for (const Clock::time_point start = Clock::now(); watcher.Reads().size() < 3 && MsSince(start, Clock::now()) < 5000;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   for (int round = 1; round <= 2; ++round) {
     const double rss0 = ResidentMiB();
     t0 = Clock::now();

@@ -26,6 +26,7 @@
 #include "ui/dialogs/UfwProgressWindow.h"
 #include "ui/controls/QEControlCreater.h"
 #include "ui/controls/QEDropdownList.h"
+#include "ui/platform/NativeWindow.h"
 
 namespace UfwX11Test {
 namespace {
@@ -147,6 +148,57 @@ class X11Test : public ::testing::Test {
   TestControl green{"green", 0xFF30B050, &log};
   TestControl blue{"blue", 0xFF3050D0, &log};
 };
+
+// Pixels put on the window arrive exactly: the whole width goes out as the rows lie, part
+// of a wider picture through the strip buffer (more rows than one strip holds), and a
+// region hanging off the window is clipped. Large areas go through shared memory where the
+// server offers it, one after the other into the same segment, and through the socket
+// where it does not.
+class X11PresentTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(X11PresentTest, PresentedRegionsReachTheWindowExactly) {
+  XServer server;
+  std::string why;
+  const bool shared = GetParam();
+  if (!server.Start(&why, 800, 600, shared ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}))
+    GTEST_SKIP() << why;
+  constexpr int kW = 640, kH = 480;
+  const xcb_window_t host = server.MakeHostWindow(0, 0, kW, kH);
+  // No repaint thread and no idle: nothing but the test puts pixels on the window.
+  TestEditor editor(kW, kH);
+  editor.open(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+  Ufw::INativeWindow* window = editor.GetNativeWindow();
+  ASSERT_NE(window, nullptr);
+  const struct {
+    const char* what;
+    int x, y, w, h, stridePixels;
+  } cases[] = {
+      {"the whole window", 0, 0, kW, kH, kW},
+      {"part of a wider picture", 30, 10, 500, 400, kW + 16},
+      {"hanging off the top left", -20, -30, 200, 100, 200},
+  };
+  uint32_t seed = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> picture(size_t(c.stridePixels) * c.h * 4);
+    for (uint8_t& b : picture) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+    window->Present(c.x, c.y, c.w, c.h, picture.data(), c.stridePixels * 4);
+    const int x0 = std::max(c.x, 0), y0 = std::max(c.y, 0);
+    const int w = std::min(c.x + c.w, kW) - x0, h = std::min(c.y + c.h, kH) - y0;
+    std::vector<uint8_t> shown(size_t(w) * h * 4);
+    ASSERT_TRUE(window->ReadPixels(x0, y0, w, h, shown.data(), w * 4));
+    int wrong = 0;
+    for (int row = 0; row < h; ++row)
+      for (int col = 0; col < w; ++col)
+        for (int i = 0; i < 3; ++i)
+          wrong += shown[(size_t(row) * w + col) * 4 + i] !=
+                   picture[(size_t(y0 - c.y + row) * c.stridePixels + (x0 - c.x + col)) * 4 + i];
+    EXPECT_EQ(wrong, 0);
+  }
+  editor.close();
+}
+INSTANTIATE_TEST_SUITE_P(SharedMemoryAndSocket, X11PresentTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Shared" : "Socket"; });
 
 TEST_F(X11Test, OpensInsideTheHostWindowAndFollowsRealInput) {
   // The repaint thread puts the picture on the screen.

@@ -311,11 +311,6 @@ void CUfwDrawContext::Win32EraseRect(float x, float y, float w, float h) {
 
 void CUfwDrawContext::Win32CopyBmp(int x, int y, int w, int h, CUfwBmp* bmp, int srcX, int srcY) {
   if (!m_surface || !bmp || w <= 0 || h <= 0) return;
-  UfwDibSection* copy = bmp->Win32GetHandle(srcX, srcY, w, h);
-  if (!copy) {
-    std::fputs("Throw at CUfwDrawContext::Win32CopyBmp()\n", stdout);
-    return;
-  }
   int cw = std::min(w, bmp->GetWidth() - srcX), ch = std::min(h, bmp->GetHeight() - srcY);
   // The screen takes only what lies on it.
   int ox = 0, oy = 0;
@@ -323,6 +318,20 @@ void CUfwDrawContext::Win32CopyBmp(int x, int y, int w, int h, CUfwBmp* bmp, int
   if (y < 0) oy = -y, ch += y, y = 0;
   cw = std::min(cw, m_surface->GetWidth() - x);
   ch = std::min(ch, m_surface->GetHeight() - y);
+  // A region inside the bitmap goes to the screen straight from its pixels: a copy of a
+  // whole frame would stay in the allocator's keeping for good. Only reads, like the
+  // copy, so the lock count (not shared safely) stays untouched.
+  if (const uint8_t* pixels = srcX >= 0 && srcY >= 0 ? bmp->Pixels() : nullptr) {
+    if (cw > 0 && ch > 0)
+      m_surface->PutPixels(x, y, cw, ch, pixels + ((size_t(srcY) + oy) * bmp->GetWidth() + srcX + ox) * 4,
+                           bmp->GetWidth() * 4);
+    return;
+  }
+  UfwDibSection* copy = bmp->Win32GetHandle(srcX, srcY, w, h);
+  if (!copy) {
+    std::fputs("Throw at CUfwDrawContext::Win32CopyBmp()\n", stdout);
+    return;
+  }
   if (cw > 0 && ch > 0)
     m_surface->PutPixels(x, y, cw, ch, copy->pixels.get() + (size_t(oy) * copy->width + ox) * 4, copy->width * 4);
   bmp->Win32ReleaseHandle();

@@ -1,7 +1,11 @@
 #include "ui/platform/XcbWindowSystem.h"
 
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_cursor.h>
 // The xkb protocol header names a field "explicit", a C++ keyword.
@@ -33,6 +37,9 @@ using Ufw::NativeEvent;
 using Ufw::NativeEventType;
 
 namespace {
+
+// The most a present copies at a time when it cannot send the caller's rows as they lie.
+constexpr size_t kStripBytes = 256 * 1024;
 
 class XcbWindow;
 
@@ -68,6 +75,8 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   xcb_screen_t* DefaultScreen() const { return defaultScreen_; }
   bool CanPresent(uint8_t depth) const;
   bool SwapBytes() const { return swapBytes_; }
+  // Whether the server offers the shared-memory extension (asked at the connection's start).
+  bool ShmOffered() const;
   uint32_t MaxRequestBytes() const { return maxRequestBytes_; }
   xcb_atom_t Atom(const char* name);
   xcb_cursor_t Cursor(CursorShape shape);
@@ -130,6 +139,104 @@ std::weak_ptr<Connection> sharedConnection;
 void SetWindowTitle(Connection& conn, xcb_window_t id, const std::string& title);
 
 // ---------------------------------------------------------------------------------
+// Frames through shared memory
+
+// A segment of shared memory the size of a window, from which the server copies large
+// areas: they need not travel through the socket, which a busy server drains slowly.
+// Smaller areas, a server on another machine (which refuses the segment) and one of the
+// other byte order take the socket.
+class SharedFrame {
+ public:
+  static constexpr size_t kLeastPixels = 64 * 1024;
+
+  // Null when no segment can be made here. The server's answer to the attach is awaited
+  // by the first Put, by when it has long come.
+  static std::unique_ptr<SharedFrame> Attach(xcb_connection_t* c, int width, int height) {
+    const int id = shmget(IPC_PRIVATE, static_cast<size_t>(width) * height * 4, IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* mem = shmat(id, nullptr, 0);
+    if (mem == reinterpret_cast<void*>(-1)) {
+      shmctl(id, IPC_RMID, nullptr);
+      return nullptr;
+    }
+    std::unique_ptr<SharedFrame> frame(new SharedFrame(c, static_cast<uint8_t*>(mem), width, height));
+    frame->attach_ = xcb_shm_attach_checked(c, frame->seg_, static_cast<uint32_t>(id), 1);
+    xcb_flush(c);
+    // Marked for removal once the server has attached it: gone when both sides let go.
+    frame->removeId_ = id;
+    return frame;
+  }
+
+  ~SharedFrame() {
+    if (reading_) xcb_discard_reply(c_, read_.sequence);
+    if (Attached()) {
+      xcb_shm_detach(c_, seg_);
+      xcb_flush(c_);
+    }
+    if (removeId_ >= 0) shmctl(removeId_, IPC_RMID, nullptr);
+    shmdt(mem_);
+  }
+
+  // Puts the area (inside the window) on it; false when the caller is to send it itself.
+  bool Put(xcb_window_t window, xcb_gcontext_t gc, uint8_t depth, int x, int y, int w, int h, const uint8_t* bgra,
+           int stride) {
+    std::lock_guard hold(lock_);
+    if (x + w > width_ || y + h > height_ || !Attached()) return false;
+    // The server reads the segment while it handles a put: the last one must have been
+    // read before the segment is written again.
+    if (reading_) {
+      std::free(xcb_get_input_focus_reply(c_, read_, nullptr));
+      reading_ = false;
+    }
+    if (!populated_) {
+      // Fresh pages cost a fault each at the first write, several milliseconds for a
+      // frame: asked for all at once (where the system can) they cost a fraction.
+      populated_ = true;
+      madvise(mem_, static_cast<size_t>(width_) * height_ * 4, MADV_POPULATE_WRITE);
+    }
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    for (int row = 0; row < h; ++row)
+      std::memcpy(mem_ + (static_cast<size_t>(y + row) * width_ + x) * 4, bgra + static_cast<ptrdiff_t>(row) * stride,
+                  rowBytes);
+    xcb_shm_put_image(c_, window, gc, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
+                      static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(w),
+                      static_cast<uint16_t>(h), static_cast<int16_t>(x), static_cast<int16_t>(y), depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, seg_, 0);
+    read_ = xcb_get_input_focus(c_);
+    reading_ = true;
+    return true;
+  }
+
+ private:
+  SharedFrame(xcb_connection_t* c, uint8_t* mem, int width, int height)
+      : c_(c), seg_(xcb_generate_id(c)), mem_(mem), width_(width), height_(height) {}
+
+  bool Attached() {
+    if (state_ == State::Unknown) {
+      Reply<xcb_generic_error_t> error(xcb_request_check(c_, attach_));
+      state_ = error ? State::Refused : State::Attached;
+      if (error) TracePrintf("UfwXcb: shared memory refused; frames go through the socket\n");
+      shmctl(removeId_, IPC_RMID, nullptr);
+      removeId_ = -1;
+    }
+    return state_ == State::Attached;
+  }
+
+  enum class State : uint8_t { Unknown, Attached, Refused };
+  xcb_connection_t* c_;
+  const xcb_shm_seg_t seg_;
+  uint8_t* const mem_;
+  const int width_, height_;
+  xcb_void_cookie_t attach_{};
+  int removeId_ = -1;
+  State state_ = State::Unknown;
+  bool populated_ = false;
+  bool reading_ = false;
+  xcb_get_input_focus_cookie_t read_{};
+  std::mutex lock_;
+};
+
+// ---------------------------------------------------------------------------------
 // A window
 
 class XcbWindow final : public Ufw::INativeWindow {
@@ -152,6 +259,7 @@ class XcbWindow final : public Ufw::INativeWindow {
     }
     if (grabbed_) UngrabInput();
     conn_->Remove(this);
+    shared_.reset();
     if (alive_) {
       xcb_free_gc(conn_->Raw(), gc_);
       xcb_destroy_window(conn_->Raw(), id_);
@@ -214,6 +322,10 @@ class XcbWindow final : public Ufw::INativeWindow {
     height_ = height;
   }
   void SetGrabbed(bool grabbed) { grabbed_ = grabbed; }
+  // Large areas go through shared memory from now on, where the server offers it.
+  void ShareFrames() {
+    if (conn_->ShmOffered() && !conn_->SwapBytes()) shared_ = SharedFrame::Attach(conn_->Raw(), width_, height_);
+  }
 
   uintptr_t Id() const override { return id_; }
   bool IsAlive() const override { return alive_ && !conn_->Broken(); }
@@ -226,14 +338,31 @@ class XcbWindow final : public Ufw::INativeWindow {
     const int x1 = std::min(x + width, width_.load()), y1 = std::min(y + height, height_.load());
     if (x1 <= x0 || y1 <= y0) return;
     const int w = x1 - x0;
+    if (shared_ != nullptr && static_cast<size_t>(w) * (y1 - y0) >= SharedFrame::kLeastPixels &&
+        shared_->Put(id_, gc_, depth_, x0, y0, w, y1 - y0,
+                     bgra + static_cast<ptrdiff_t>(y0 - y) * stride + static_cast<ptrdiff_t>(x0 - x) * 4, stride)) {
+      xcb_flush(conn_->Raw());
+      return;
+    }
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     // Strips that each fit one request, with room for the request's own header.
     const size_t room = conn_->MaxRequestBytes() > 64 ? conn_->MaxRequestBytes() - 64 : 0;
-    const int rowsPerStrip = static_cast<int>(std::min<size_t>(room / rowBytes, static_cast<size_t>(y1 - y0)));
+    // Whole rows in the server's byte order go out as they lie; others through a small
+    // strip buffer, as a frame-sized one would stay in the allocator's keeping for good.
+    const bool direct = !conn_->SwapBytes() && static_cast<size_t>(stride) == rowBytes;
+    const size_t stripBytes = direct ? room : std::min<size_t>(room, kStripBytes);
+    const int rowsPerStrip = static_cast<int>(std::min<size_t>(stripBytes / rowBytes, static_cast<size_t>(y1 - y0)));
     if (rowsPerStrip <= 0) return;
-    std::vector<uint8_t> strip(rowBytes * rowsPerStrip);
+    std::vector<uint8_t> strip(direct ? 0 : rowBytes * rowsPerStrip);
     for (int top = y0; top < y1; top += rowsPerStrip) {
       const int rows = std::min(rowsPerStrip, y1 - top);
+      if (direct) {
+        xcb_put_image(conn_->Raw(), XCB_IMAGE_FORMAT_Z_PIXMAP, id_, gc_, static_cast<uint16_t>(w),
+                      static_cast<uint16_t>(rows), static_cast<int16_t>(x0), static_cast<int16_t>(top), 0, depth_,
+                      static_cast<uint32_t>(rowBytes * rows),
+                      bgra + static_cast<ptrdiff_t>(top - y) * stride + static_cast<ptrdiff_t>(x0 - x) * 4);
+        continue;
+      }
       for (int r = 0; r < rows; ++r) {
         const uint8_t* src = bgra + static_cast<ptrdiff_t>(top + r - y) * stride + static_cast<ptrdiff_t>(x0 - x) * 4;
         uint8_t* dst = strip.data() + rowBytes * r;
@@ -621,6 +750,7 @@ class XcbWindow final : public Ufw::INativeWindow {
   xcb_gcontext_t gc_ = 0;
   std::atomic<int> width_, height_;
   std::atomic<bool> alive_{true};
+  std::unique_ptr<SharedFrame> shared_;
   Ufw::INativeWindowListener* listener_;
   bool inPointerEvent_ = false;
   int offsetX_ = 0, offsetY_ = 0;
@@ -664,6 +794,8 @@ bool Connection::Open() {
   if (defaultScreen_ == nullptr) return false;
   swapBytes_ = setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST;
   maxRequestBytes_ = xcb_get_maximum_request_length(c_) * 4;
+  // Asked now, answered by the time the first window presents.
+  xcb_prefetch_extension_data(c_, &xcb_shm_id);
   SetUpKeyboard();
   // Read on the thread that opens the first window: that is the window thread.
   loop_ = Ufw::MessageLoop::CurrentShared();
@@ -720,6 +852,11 @@ xcb_screen_t* Connection::ScreenOfRoot(xcb_window_t root) const {
   for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_)); it.rem; xcb_screen_next(&it))
     if (it.data->root == root) return it.data;
   return nullptr;
+}
+
+bool Connection::ShmOffered() const {
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
+  return shm != nullptr && shm->present != 0;
 }
 
 bool Connection::CanPresent(uint8_t depth) const {
@@ -1044,6 +1181,7 @@ std::unique_ptr<Ufw::INativeWindow> XcbWindowSystem::CreateChild(uintptr_t paren
   const xcb_window_t id = MakeWindow(*conn, screen, parentId, x, y, width, height, false);
   if (id == XCB_NONE) return nullptr;
   auto window = std::make_unique<XcbWindow>(conn, id, screen->root_depth, width, height, listener);
+  window->ShareFrames();
   window->SetCursor(CursorShape::Arrow);
   xcb_map_window(c, id);
   xcb_flush(c);
