@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -482,19 +483,23 @@ TEST_F(EditorLife, OpenDrawsTheFirstPictureWithoutAnIdleAndAnExposeNeverWaitsFor
   ASSERT_NE(native, nullptr);
   // Another thread holds the UI lock, as the repaint thread does through a long first
   // picture, until the Expose was handled (or, when the Expose waits for it, a long while).
-  std::timed_mutex release;
-  release.lock();
-  std::atomic<bool> locked{false}, exposed{false}, exposeWaited{false};
+  std::mutex mutex;
+  std::condition_variable handled;
+  bool exposed = false;
+  std::atomic<bool> locked{false}, exposeWaited{false};
   std::thread drawing([&] {
     CUfwUiAutoLock busy(*editor.GetUiLock());
     locked = true;
-    if (release.try_lock_for(std::chrono::seconds(30))) release.unlock();
-    exposeWaited = !exposed;
+    std::unique_lock<std::mutex> hold(mutex);
+    exposeWaited = !handled.wait_for(hold, std::chrono::seconds(30), [&] { return exposed; });
   });
   while (!locked) std::this_thread::yield();
   native->Inject(native->MouseEvent(NativeEventType::Paint, 0, 0));
-  exposed = true;
-  release.unlock();
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    exposed = true;
+  }
+  handled.notify_one();
   drawing.join();
   EXPECT_FALSE(exposeWaited.load());
   editor.close();

@@ -31,6 +31,7 @@ CUfwVstEditor::CUfwVstEditor(AudioEffect* effect) : AEffEditor(effect) { ++insta
 CUfwVstEditor::~CUfwVstEditor() {
   if (m_native != nullptr || m_singletonsHeld) close();
   StopRepaintThread();
+  if (m_preparedSystem != nullptr && m_preparedSystem == &Ufw::NativeWindowSystem()) m_preparedSystem->Release();
   --instanceCount;
 }
 
@@ -39,7 +40,15 @@ int CUfwVstEditor::GetInstanceCount() { return instanceCount.load(); }
 // ---------------------------------------------------------------------------------
 // Plug-in interface
 
+void CUfwVstEditor::PrepareWindowSystem() {
+  if (m_preparedSystem != nullptr) return;
+  m_preparedSystem = &Ufw::NativeWindowSystem();
+  m_preparedSystem->Prepare();
+}
+
 bool CUfwVstEditor::getRect(ERect** rect) {
+  // A host asks for the size just before it opens the window.
+  PrepareWindowSystem();
   m_hostRect.top = static_cast<VstInt16>(m_editorRect.top);
   m_hostRect.left = static_cast<VstInt16>(m_editorRect.left);
   m_hostRect.bottom = static_cast<VstInt16>(m_editorRect.bottom);
@@ -49,6 +58,7 @@ bool CUfwVstEditor::getRect(ERect** rect) {
 }
 
 bool CUfwVstEditor::open(void* parent) {
+  PrepareWindowSystem();
   systemWindow_ = parent;
   if (!m_singletonsHeld) {
     UfwMouseAcquire();

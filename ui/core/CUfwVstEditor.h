@@ -26,7 +26,8 @@ class CUfwVstEditor : public AEffEditor,
   explicit CUfwVstEditor(AudioEffect* effect);
   ~CUfwVstEditor() override;
 
-  // Plug-in interface.
+  // Plug-in interface. The first of getRect and open makes the window system ready (the
+  // display's connection, opened aside), which stays so while the editor lives.
   bool getRect(ERect** rect) override;
   // Answers true even when the window could not be made (the host then shows nothing).
   bool open(void* parent) override;
@@ -112,6 +113,7 @@ class CUfwVstEditor : public AEffEditor,
   void ButtonUp(int x, int y, UfwKeyModifiers mods, ScreenOp op);
   void GiveKeyboardToEditor();
   void KeyEvent(const Ufw::NativeEvent& event);
+  void PrepareWindowSystem();
   void StartRepaintThread();
   void StopRepaintThread();
   void WantFrame(uint32_t frame);
@@ -127,4 +129,5 @@ class CUfwVstEditor : public AEffEditor,
   std::atomic<uint32_t> m_frameWanted{0};
   std::atomic<uint32_t> m_framePresented{0};
   bool m_singletonsHeld = false;
+  Ufw::INativeWindowSystem* m_preparedSystem = nullptr;
 };

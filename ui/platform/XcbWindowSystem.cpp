@@ -64,8 +64,9 @@ int ModifiersOf(uint16_t state) {
 
 class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_this<Connection> {
  public:
-  // The connection all windows of the process share; opened when none is.
-  static std::shared_ptr<Connection> Shared();
+  // The connection all windows of the process share; opened when none is. The calling
+  // thread reads it from then on, unless it is only made ready (watch false).
+  static std::shared_ptr<Connection> Shared(bool watch = true);
   // A connection of its own for a dialog that any thread may show.
   static std::shared_ptr<Connection> OpenPrivate();
   ~Connection();
@@ -101,6 +102,8 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
  private:
   Connection() = default;
   bool Open();
+  // Reads the connection's events on the calling thread's message loop from now on.
+  void Watch();
   void SetUpKeyboard();
   void Drain();
   void Dispatch(xcb_generic_event_t* event);
@@ -769,19 +772,22 @@ class XcbWindow final : public Ufw::INativeWindow {
 // ---------------------------------------------------------------------------------
 // Connection
 
-std::shared_ptr<Connection> Connection::Shared() {
+std::shared_ptr<Connection> Connection::Shared(bool watch) {
   std::lock_guard hold(sharedLock);
   std::shared_ptr<Connection> connection = sharedConnection.lock();
-  if (connection && !connection->Broken()) return connection;
-  connection.reset(new Connection());
-  if (!connection->Open()) return nullptr;
-  sharedConnection = connection;
+  if (!connection || connection->Broken()) {
+    connection.reset(new Connection());
+    if (!connection->Open()) return nullptr;
+    sharedConnection = connection;
+  }
+  if (watch) connection->Watch();
   return connection;
 }
 
 std::shared_ptr<Connection> Connection::OpenPrivate() {
   std::shared_ptr<Connection> connection(new Connection());
   if (!connection->Open()) return nullptr;
+  connection->Watch();
   return connection;
 }
 
@@ -802,10 +808,14 @@ bool Connection::Open() {
   // Asked now, answered by the time the first window presents.
   xcb_prefetch_extension_data(c_, &xcb_shm_id);
   SetUpKeyboard();
+  return true;
+}
+
+void Connection::Watch() {
+  if (loop_ != nullptr) return;
   // Read on the thread that opens the first window: that is the window thread.
   loop_ = Ufw::MessageLoop::CurrentShared();
   watching_ = loop_->RegisterFd(xcb_get_file_descriptor(c_), POLLIN, this);
-  return true;
 }
 
 void Connection::SetUpKeyboard() {
@@ -1219,6 +1229,39 @@ bool XcbWindowSystem::ScreenSize(int* width, int* height) {
   *width = conn->DefaultScreen()->width_in_pixels;
   *height = conn->DefaultScreen()->height_in_pixels;
   return true;
+}
+
+XcbWindowSystem::~XcbWindowSystem() {
+  if (preparing_.joinable()) preparing_.join();
+}
+
+void XcbWindowSystem::Prepare() {
+  std::unique_lock hold(lock_);
+  if (prepared_++ > 0) return;
+  // Connecting, the server's set-up and the keyboard map take milliseconds that the
+  // window's opening need not wait for.
+  std::thread previous = std::move(preparing_);
+  preparing_ = std::thread([this] {
+    std::shared_ptr<Connection> connection = Connection::Shared(false);
+    std::lock_guard keep(lock_);
+    if (prepared_ > 0) held_ = connection;
+  });
+  hold.unlock();
+  if (previous.joinable()) previous.join();
+}
+
+void XcbWindowSystem::Release() {
+  std::shared_ptr<void> last;
+  {
+    std::unique_lock hold(lock_);
+    if (prepared_ == 0 || --prepared_ > 0) return;
+    std::thread preparing = std::move(preparing_);
+    hold.unlock();
+    if (preparing.joinable()) preparing.join();
+    hold.lock();
+    if (prepared_ == 0) last = std::move(held_);
+  }
+  // The connection closes here when no window holds it, on the caller's (the window) thread.
 }
 
 XcbWindowSystem& DefaultSystem() {
