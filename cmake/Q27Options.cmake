@@ -157,6 +157,8 @@ function(q27_add_vst_entry name)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" OUTPUT_NAME "${ARG_OUTPUT_NAME}" Q27_CORE ${ARG_CORE})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   q27_export_only(${name} ${CMAKE_SOURCE_DIR}/vst/entry/exports.map)
+  # Once loaded it stays, as its core does: an effect a host never closes stays reachable.
+  target_link_options(${name} PRIVATE "LINKER:-z,nodelete")
   add_dependencies(${name} ${ARG_CORE})
 endfunction()
 

@@ -5,9 +5,11 @@
 // which lives from Init to Exit so that what arrives while the window is closed is shown
 // when it opens. It also publishes the product name every message box of the editor
 // carries as its caption.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/shell/MidiFifo.h"
 #include "editor/shell/UiNoticeLock.h"
@@ -35,6 +37,11 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   // Once, from the shell's Shutdown: closes a window still open, then undoes Init.
   virtual bool Exit();
   virtual void GetBackgroundSize(int* width, int* height);
+
+  // A host asks for the size just before it opens the window: both start decoding the
+  // main window's art aside, so that the first picture does not wait for it.
+  bool getRect(ERect** rect) override;
+  bool open(void* parent) override;
 
   // Each FIFO has exactly one pushing thread: PushMIDI the plug-in's forwarder (echoes
   // of what went to the instrument), PushInputMIDI the MIDI input thread. Dropped when
@@ -64,6 +71,10 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
  private:
   // Lets the held first picture reach the screen once the pages shown have painted.
   void ShowFirstPicture();
+  // Decodes the art of the main window on threads of their own, once while the bitmap
+  // cache lives; the first picture takes each as it is done (or decodes it itself).
+  void DecodeArtAside();
+  void JoinArtDecoders();
 
   Q27Vst* vst_;
   Q27Q0::IRemoteSynth* synth_;
@@ -77,4 +88,6 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   int heldIdles_ = 0;
   bool sinkAdded_ = false;
   bool oleHeld_ = false;
+  std::vector<std::unique_ptr<Ufw::Thread>> artDecoders_;
+  std::atomic<size_t> nextArt_{0};
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "resources/ResourceTable.h"
@@ -29,6 +30,33 @@ TEST(CUfwBmp, CreateGivesTransparentPixelsAndKeepsImpossibleSizes) {
   EXPECT_TRUE(bmp.Create(-4, 5));
   EXPECT_EQ(bmp.GetWidth(), 0);
   EXPECT_FALSE(bmp.HasPixels());
+}
+
+// Pictures of every kind of block (heap, mapped pages, huge pages) are written to their
+// last byte and given back whole: making and dropping many leaves the address space as
+// it was.
+TEST(CUfwBmp, LargePicturesGiveBackAllTheirMemory) {
+  const auto mappedPages = [] {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    statm >> size;
+    return size;
+  };
+  const struct {
+    int width, height;
+  } sizes[] = {{16, 16}, {577, 415}, {822, 600}, {1024, 1024}};
+  const long before = mappedPages();
+  for (int round = 0; round < 50; ++round)
+    for (const auto& size : sizes) {
+      CUfwBmp bmp;
+      ASSERT_TRUE(bmp.Create(size.width, size.height));
+      uint8_t* pixels = bmp.Pixels();
+      ASSERT_NE(pixels, nullptr);
+      EXPECT_EQ(pixels[0], 0);
+      pixels[size_t(size.width) * size.height * 4 - 1] = 0xFF;
+    }
+  // A little slack for the allocator's own bookkeeping; a leak would be 50 times a picture.
+  EXPECT_LT(mappedPages() - before, 1024);
 }
 
 TEST(CUfwBmp, LocksAreCountedAndStrideIsKnownOnlyWhileLocked) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "tests/ui/EditorFixture.h"
@@ -426,12 +430,16 @@ TEST_F(FocusTest, RemovingALayerDropsTheWindowsKeyFocus) {
 // ---------------------------------------------------------------------------------
 // Life of the window
 
-// Boxes are scripted, so that opening an editor installs no drawn boxes for later tests.
-TEST(EditorLife, OpenWithoutAWindowAnswersTrueAndCloseIsSafe) {
+// A window system of its own, with boxes scripted so that opening an editor installs no
+// drawn boxes for later tests.
+struct EditorLife : ::testing::Test {
   UfwHeadless::HeadlessWindowSystem system;
-  Ufw::ScopedNativeWindowSystem scope(system);
+  Ufw::ScopedNativeWindowSystem scope{system};
   Ufw::ScriptedMessageBoxes boxes;
-  Ufw::ScopedMessageBoxBackend boxScope(boxes);
+  Ufw::ScopedMessageBoxBackend boxScope{boxes};
+};
+
+TEST_F(EditorLife, OpenWithoutAWindowAnswersTrueAndCloseIsSafe) {
   system.FailNextCreate();
   TestEditor editor;
   EXPECT_TRUE(editor.open(reinterpret_cast<void*>(uintptr_t{0x1234})));
@@ -442,11 +450,7 @@ TEST(EditorLife, OpenWithoutAWindowAnswersTrueAndCloseIsSafe) {
   editor.close();
 }
 
-TEST(EditorLife, TwoEditorsShareTheSingletonsUntilTheLastCloses) {
-  UfwHeadless::HeadlessWindowSystem system;
-  Ufw::ScopedNativeWindowSystem scope(system);
-  Ufw::ScriptedMessageBoxes boxes;
-  Ufw::ScopedMessageBoxBackend boxScope(boxes);
+TEST_F(EditorLife, TwoEditorsShareTheSingletonsUntilTheLastCloses) {
   const uintptr_t host = system.AddHostWindow(0, 0, 500, 500);
   const int before = CUfwVstEditor::GetInstanceCount();
   {
@@ -462,6 +466,43 @@ TEST(EditorLife, TwoEditorsShareTheSingletonsUntilTheLastCloses) {
     EXPECT_EQ(CUfwKey::Instance(), nullptr);
   }
   EXPECT_EQ(CUfwVstEditor::GetInstanceCount(), before);
+}
+
+// The first picture is drawn by the repaint thread that open starts, without the host's
+// idle; an Expose on the window thread never waits while that thread draws.
+TEST_F(EditorLife, OpenDrawsTheFirstPictureWithoutAnIdleAndAnExposeNeverWaitsForDrawing) {
+  const uintptr_t host = system.AddHostWindow(0, 0, 400, 300);
+  TestEditor editor;
+  editor.SetThreadOption(true);
+  ASSERT_TRUE(editor.open(reinterpret_cast<void*>(host)));
+  EXPECT_TRUE(editor.HasRepaintThread());
+  for (int i = 0; i < 60000 && editor.idleCalls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_GT(editor.idleCalls.load(), 0);
+
+  UfwHeadless::HeadlessWindow* native = system.Find(editor.GetNativeWindow()->Id());
+  ASSERT_NE(native, nullptr);
+  // Another thread holds the UI lock, as the repaint thread does through a long first
+  // picture, until the Expose was handled (or, when the Expose waits for it, a long while).
+  std::mutex mutex;
+  std::condition_variable handled;
+  bool exposed = false;
+  std::atomic<bool> locked{false}, exposeWaited{false};
+  std::thread drawing([&] {
+    CUfwUiAutoLock busy(*editor.GetUiLock());
+    locked = true;
+    std::unique_lock<std::mutex> hold(mutex);
+    exposeWaited = !handled.wait_for(hold, std::chrono::seconds(30), [&] { return exposed; });
+  });
+  while (!locked) std::this_thread::yield();
+  native->Inject(native->MouseEvent(NativeEventType::Paint, 0, 0));
+  {
+    std::lock_guard<std::mutex> hold(mutex);
+    exposed = true;
+  }
+  handled.notify_one();
+  drawing.join();
+  EXPECT_FALSE(exposeWaited.load());
+  editor.close();
 }
 
 TEST_F(EditorTest, AWindowDestroyedByTheHostDrawsNothingMore) {

@@ -151,11 +151,17 @@ class X11Test : public ::testing::Test {
 
 // Pixels put on the window arrive exactly: the whole width goes out as the rows lie, part
 // of a wider picture through the strip buffer (more rows than one strip holds), and a
-// region hanging off the window is clipped.
-TEST(X11PresentTest, PresentedRegionsReachTheWindowExactly) {
+// region hanging off the window is clipped. Large areas go through shared memory where the
+// server offers it, one after the other into the same segment, and through the socket
+// where it does not.
+class X11PresentTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(X11PresentTest, PresentedRegionsReachTheWindowExactly) {
   XServer server;
   std::string why;
-  if (!server.Start(&why)) GTEST_SKIP() << why;
+  const bool shared = GetParam();
+  if (!server.Start(&why, 800, 600, shared ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}))
+    GTEST_SKIP() << why;
   constexpr int kW = 640, kH = 480;
   const xcb_window_t host = server.MakeHostWindow(0, 0, kW, kH);
   // No repaint thread and no idle: nothing but the test puts pixels on the window.
@@ -191,6 +197,8 @@ TEST(X11PresentTest, PresentedRegionsReachTheWindowExactly) {
   }
   editor.close();
 }
+INSTANTIATE_TEST_SUITE_P(SharedMemoryAndSocket, X11PresentTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Shared" : "Socket"; });
 
 TEST_F(X11Test, OpensInsideTheHostWindowAndFollowsRealInput) {
   // The repaint thread puts the picture on the screen.

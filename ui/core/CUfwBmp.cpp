@@ -22,6 +22,33 @@ constexpr size_t kSystemBlockBytes = 128 * 1024;
 // Smaller art decodes whole: libpng's state kept between two reads (some 70 KiB) would
 // cost more than the rows it saves.
 constexpr size_t kRowsOnDemandBytes = 512 * 1024;
+// A picture the size of a whole window takes huge pages where the system gives them for
+// the asking: its first drawing then faults a few times instead of 500 times, which in a
+// virtual machine costs more than the drawing. Only sizes that round up to huge pages
+// with little waste take them (the window's own 822 x 600 loses 6 %).
+constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
+
+size_t RoundedToHugePages(size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
+bool TakesHugePages(size_t bytes) { return RoundedToHugePages(bytes) - bytes <= RoundedToHugePages(bytes) / 8; }
+
+// Mapped pages of their own, the huge-page sizes aligned to huge pages; null when none.
+void* MapPixels(size_t bytes) {
+  if (!TakesHugePages(bytes)) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return block == MAP_FAILED ? nullptr : block;
+  }
+  const size_t length = RoundedToHugePages(bytes);
+  // Mapped a huge page larger, then trimmed to the aligned part.
+  void* wide = mmap(nullptr, length + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (wide == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(wide);
+  const uintptr_t aligned = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  if (aligned > start) munmap(wide, aligned - start);
+  const uintptr_t end = start + length + kHugePageBytes;
+  if (end > aligned + length) munmap(reinterpret_cast<void*>(aligned + length), end - aligned - length);
+  madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+  return reinterpret_cast<void*>(aligned);
+}
 }  // namespace
 
 CUfwBmp::CUfwBmp() = default;
@@ -37,8 +64,7 @@ bool CUfwBmp::Create(int width, int height) {
     const size_t bytes = size_t(pixels) * 4;
     void* block = nullptr;
     if (bytes >= kSystemBlockBytes) {
-      block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (block == MAP_FAILED) block = nullptr;
+      block = MapPixels(bytes);
     } else {
       block = std::calloc(bytes, 1);
     }
@@ -49,7 +75,7 @@ bool CUfwBmp::Create(int width, int height) {
 
 void UfwPixelRelease::operator()(uint8_t* pixels) const {
   if (bytes >= kSystemBlockBytes)
-    munmap(pixels, bytes);
+    munmap(pixels, TakesHugePages(bytes) ? RoundedToHugePages(bytes) : bytes);
   else
     std::free(pixels);
 }

@@ -8,7 +8,8 @@ void CUfwRepaintPacer::Start(int periodMs, std::chrono::milliseconds quietAfter,
   const Clock::time_point now = Clock::now();
   m_seenChanges = m_changes.load(std::memory_order_relaxed);
   m_lastChange = now;
-  m_due = now + m_period;
+  // The first tick comes at once: it draws the window's first picture.
+  m_due = now;
   m_backstopDue = now + m_backstop;
   m_lastHostIdle = Clock::time_point{};
   m_poked = false;

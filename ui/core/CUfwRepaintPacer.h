@@ -18,7 +18,8 @@ class CUfwRepaintPacer {
   static constexpr std::chrono::milliseconds kQuietAfter{1000};
   static constexpr std::chrono::milliseconds kBackstop{250};
 
-  // Repaint thread, before its first wait: ticking, with the stop request cleared.
+  // Repaint thread, before its first wait: ticking, the first tick due at once, with the
+  // stop request cleared.
   void Start(int periodMs, std::chrono::milliseconds quietAfter = kQuietAfter,
              std::chrono::milliseconds backstop = kBackstop);
   // Any thread. Something may need the idle work: a sleeping thread ticks at once.

@@ -31,6 +31,7 @@ CUfwVstEditor::CUfwVstEditor(AudioEffect* effect) : AEffEditor(effect) { ++insta
 CUfwVstEditor::~CUfwVstEditor() {
   if (m_native != nullptr || m_singletonsHeld) close();
   StopRepaintThread();
+  if (m_preparedSystem != nullptr && m_preparedSystem == &Ufw::NativeWindowSystem()) m_preparedSystem->Release();
   --instanceCount;
 }
 
@@ -39,7 +40,15 @@ int CUfwVstEditor::GetInstanceCount() { return instanceCount.load(); }
 // ---------------------------------------------------------------------------------
 // Plug-in interface
 
+void CUfwVstEditor::PrepareWindowSystem() {
+  if (m_preparedSystem != nullptr) return;
+  m_preparedSystem = &Ufw::NativeWindowSystem();
+  m_preparedSystem->Prepare();
+}
+
 bool CUfwVstEditor::getRect(ERect** rect) {
+  // A host asks for the size just before it opens the window.
+  PrepareWindowSystem();
   m_hostRect.top = static_cast<VstInt16>(m_editorRect.top);
   m_hostRect.left = static_cast<VstInt16>(m_editorRect.left);
   m_hostRect.bottom = static_cast<VstInt16>(m_editorRect.bottom);
@@ -49,6 +58,7 @@ bool CUfwVstEditor::getRect(ERect** rect) {
 }
 
 bool CUfwVstEditor::open(void* parent) {
+  PrepareWindowSystem();
   systemWindow_ = parent;
   if (!m_singletonsHeld) {
     UfwMouseAcquire();
@@ -71,6 +81,9 @@ bool CUfwVstEditor::open(void* parent) {
   UfwAddThreadWindow(this);
   RegisterDropTarget();
   if (CreateLayers()) m_repaint = true;
+  // The first picture is drawn at once, not at the host's first idle, which may come
+  // a long while later.
+  if (m_threadOption) StartRepaintThread();
   return true;
 }
 
@@ -111,7 +124,11 @@ void CUfwVstEditor::idle() {
     if (m_pacer.TakeBackstop()) IdleStep(false);
     return;
   }
-  if (m_native == nullptr) return;
+  StartRepaintThread();
+}
+
+void CUfwVstEditor::StartRepaintThread() {
+  if (m_native == nullptr || m_thread.Joinable()) return;
   m_pacer.Start(m_tickPeriod, m_quietAfter, m_backstop);
   const bool started = m_thread.Start(
       [this] {
@@ -186,6 +203,10 @@ bool CUfwVstEditor::CreateLayers() {
 bool CUfwVstEditor::GetClientRect(CUfwRect* rect) { return CUfwWindow::GetClientRect(rect); }
 
 void CUfwVstEditor::Present(const CUfwRect* rect) {
+  // A present of the whole window answers what the window system asked for until now: the
+  // next tick need not copy it again. (Cleared first: a request after it stays.)
+  if (rect == nullptr && !PresentsHeld() && m_rootLayer != nullptr && m_native != nullptr && m_native->IsAlive())
+    m_repaint = false;
   CUfwWindow::Present(rect);
   m_pacer.NoteChange();
 }
@@ -241,11 +262,24 @@ void CUfwVstEditor::OnNativeEvent(const NativeEvent& e) {
     CUfwRepaintPacer& pacer;
     ~ChangeWhenDone() { pacer.NoteChange(); }
   } change{m_pacer};
-  CUfwUiAutoLock hold(m_uiLock);
+  // What only sets a flag for the repaint thread does not wait for the UI lock: the
+  // window's first Expose comes while the repaint thread draws the first picture, and
+  // the host's thread must not wait for that.
   switch (e.type) {
     case NativeEventType::Paint:
       OnEditorPaint();
       return;
+    case NativeEventType::FrameRequest:
+      WantFrame(e.frame);
+      return;
+    case NativeEventType::SetFocus:
+    case NativeEventType::Close:
+      return;
+    default:
+      break;
+  }
+  CUfwUiAutoLock hold(m_uiLock);
+  switch (e.type) {
     case NativeEventType::CaptureChanged:
       OnEditorCaptureChanged();
       return;
@@ -258,12 +292,6 @@ void CUfwVstEditor::OnNativeEvent(const NativeEvent& e) {
       m_repaint = false;
       if (CUfwMouse* mouse = CUfwMouse::Instance(); mouse != nullptr && mouse->GetCaptureWindow() == this)
         mouse->CancelCapture();
-      return;
-    case NativeEventType::FrameRequest:
-      WantFrame(e.frame);
-      return;
-    case NativeEventType::SetFocus:
-    case NativeEventType::Close:
       return;
     default:
       break;

@@ -1,6 +1,6 @@
 #pragma once
-// The window as a plug-in editor: a child of the window the host passes to open, with an
-// idle-priority repaint thread that ticks every 16 ms while the window changes and sleeps
+// The window as a plug-in editor: a child of the window the host passes to open, with a
+// repaint thread, started by open, that ticks every 16 ms while the window changes and sleeps
 // while nothing does (CUfwRepaintPacer). Each tick puts the whole picture on the screen
 // when the window system asked for it, then runs the derived editor's idle work (OnIdle),
 // which ends with Update. The window thread and the repaint thread take the editor's UI
@@ -26,12 +26,13 @@ class CUfwVstEditor : public AEffEditor,
   explicit CUfwVstEditor(AudioEffect* effect);
   ~CUfwVstEditor() override;
 
-  // Plug-in interface.
+  // Plug-in interface. The first of getRect and open makes the window system ready (the
+  // display's connection, opened aside), which stays so while the editor lives.
   bool getRect(ERect** rect) override;
   // Answers true even when the window could not be made (the host then shows nothing).
   bool open(void* parent) override;
   void close() override;
-  // Starts the repaint thread on the first call (or, without it, runs OnIdle) and serves
+  // Starts the repaint thread unless open did (or, without it, runs OnIdle) and serves
   // the window thread's messages and window-system events. While the repaint thread
   // sleeps, runs its slow backstop's OnIdle here instead of waking it.
   void idle() override;
@@ -40,7 +41,8 @@ class CUfwVstEditor : public AEffEditor,
   // The derived editor's periodic work, on the repaint thread (the backstop's on the
   // window thread while the host idles), under the UI lock.
   virtual void OnIdle() {}
-  // The window system asks for the picture again: the next tick copies it whole.
+  // The window system asks for the picture again: the next tick copies it whole. Called
+  // without the UI lock.
   virtual bool OnEditorPaint();
   virtual void OnEditorLButtonDown(int screenX, int screenY, UfwKeyModifiers mods);
   virtual void OnEditorLButtonDblClk(int screenX, int screenY, UfwKeyModifiers mods);
@@ -111,6 +113,8 @@ class CUfwVstEditor : public AEffEditor,
   void ButtonUp(int x, int y, UfwKeyModifiers mods, ScreenOp op);
   void GiveKeyboardToEditor();
   void KeyEvent(const Ufw::NativeEvent& event);
+  void PrepareWindowSystem();
+  void StartRepaintThread();
   void StopRepaintThread();
   void WantFrame(uint32_t frame);
   // The idle work and the frame it ends, under the UI lock: the repaint thread's tick, or
@@ -125,4 +129,5 @@ class CUfwVstEditor : public AEffEditor,
   std::atomic<uint32_t> m_frameWanted{0};
   std::atomic<uint32_t> m_framePresented{0};
   bool m_singletonsHeld = false;
+  Ufw::INativeWindowSystem* m_preparedSystem = nullptr;
 };

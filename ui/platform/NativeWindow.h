@@ -152,6 +152,10 @@ class INativeWindowSystem {
                                                      INativeWindowListener* listener) = 0;
   // The size of the screen that popups are placed on; false without one.
   virtual bool ScreenSize(int* width, int* height) = 0;
+  // A window is likely to open soon: what it needs from the window system (a connection
+  // to the display) is made ready aside and kept until as many Releases as Prepares.
+  virtual void Prepare() {}
+  virtual void Release() {}
 };
 
 // The window system of the process: an installed one (tests), else the X11 backend.

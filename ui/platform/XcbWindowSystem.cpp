@@ -1,7 +1,11 @@
 #include "ui/platform/XcbWindowSystem.h"
 
 #include <poll.h>
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
 #include <unistd.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_cursor.h>
 // The xkb protocol header names a field "explicit", a C++ keyword.
@@ -20,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "base/MessageLoop.h"
@@ -59,8 +64,9 @@ int ModifiersOf(uint16_t state) {
 
 class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_this<Connection> {
  public:
-  // The connection all windows of the process share; opened when none is.
-  static std::shared_ptr<Connection> Shared();
+  // The connection all windows of the process share; opened when none is. The calling
+  // thread reads it from then on, unless it is only made ready (watch false).
+  static std::shared_ptr<Connection> Shared(bool watch = true);
   // A connection of its own for a dialog that any thread may show.
   static std::shared_ptr<Connection> OpenPrivate();
   ~Connection();
@@ -71,6 +77,8 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   xcb_screen_t* DefaultScreen() const { return defaultScreen_; }
   bool CanPresent(uint8_t depth) const;
   bool SwapBytes() const { return swapBytes_; }
+  // Whether the server offers the shared-memory extension (asked at the connection's start).
+  bool ShmOffered() const;
   uint32_t MaxRequestBytes() const { return maxRequestBytes_; }
   xcb_atom_t Atom(const char* name);
   xcb_cursor_t Cursor(CursorShape shape);
@@ -94,6 +102,8 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
  private:
   Connection() = default;
   bool Open();
+  // Reads the connection's events on the calling thread's message loop from now on.
+  void Watch();
   void SetUpKeyboard();
   void Drain();
   void Dispatch(xcb_generic_event_t* event);
@@ -133,6 +143,108 @@ std::weak_ptr<Connection> sharedConnection;
 void SetWindowTitle(Connection& conn, xcb_window_t id, const std::string& title);
 
 // ---------------------------------------------------------------------------------
+// Frames through shared memory
+
+// A segment of shared memory the size of a window, from which the server copies large
+// areas: they need not travel through the socket, which a busy server drains slowly.
+// Smaller areas, a server on another machine (which refuses the segment) and one of the
+// other byte order take the socket.
+class SharedFrame {
+ public:
+  static constexpr size_t kLeastPixels = 64 * 1024;
+
+  // Null when no segment can be made here. The server's answer to the attach is awaited
+  // by the first Put, by when it has long come.
+  static std::unique_ptr<SharedFrame> Attach(xcb_connection_t* c, int width, int height) {
+    const int id = shmget(IPC_PRIVATE, static_cast<size_t>(width) * height * 4, IPC_CREAT | 0600);
+    if (id < 0) return nullptr;
+    void* mem = shmat(id, nullptr, 0);
+    if (mem == reinterpret_cast<void*>(-1)) {
+      shmctl(id, IPC_RMID, nullptr);
+      return nullptr;
+    }
+    std::unique_ptr<SharedFrame> frame(new SharedFrame(c, static_cast<uint8_t*>(mem), width, height));
+    frame->attach_ = xcb_shm_attach_checked(c, frame->seg_, static_cast<uint32_t>(id), 1);
+    xcb_flush(c);
+    // Marked for removal once the server has attached it: gone when both sides let go.
+    frame->removeId_ = id;
+    // Fresh pages cost a fault each at their first write, in a virtual machine several
+    // milliseconds for a frame: they are written once aside while the first frame is
+    // drawn (asked for all at once first, where the system can).
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    frame->touch_ = std::thread([mem, bytes] {
+      madvise(mem, bytes, MADV_POPULATE_WRITE);
+      std::memset(mem, 0, bytes);
+    });
+    return frame;
+  }
+
+  ~SharedFrame() {
+    if (touch_.joinable()) touch_.join();
+    if (reading_) xcb_discard_reply(c_, read_.sequence);
+    if (Attached()) {
+      xcb_shm_detach(c_, seg_);
+      xcb_flush(c_);
+    }
+    if (removeId_ >= 0) shmctl(removeId_, IPC_RMID, nullptr);
+    shmdt(mem_);
+  }
+
+  // Puts the area (inside the window) on it; false when the caller is to send it itself.
+  bool Put(xcb_window_t window, xcb_gcontext_t gc, uint8_t depth, int x, int y, int w, int h, const uint8_t* bgra,
+           int stride) {
+    std::lock_guard hold(lock_);
+    if (x + w > width_ || y + h > height_ || !Attached()) return false;
+    // The server reads the segment while it handles a put: the last one must have been
+    // read before the segment is written again.
+    if (reading_) {
+      std::free(xcb_get_input_focus_reply(c_, read_, nullptr));
+      reading_ = false;
+    }
+    if (touch_.joinable()) touch_.join();
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    for (int row = 0; row < h; ++row)
+      std::memcpy(mem_ + (static_cast<size_t>(y + row) * width_ + x) * 4, bgra + static_cast<ptrdiff_t>(row) * stride,
+                  rowBytes);
+    xcb_shm_put_image(c_, window, gc, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
+                      static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(w),
+                      static_cast<uint16_t>(h), static_cast<int16_t>(x), static_cast<int16_t>(y), depth,
+                      XCB_IMAGE_FORMAT_Z_PIXMAP, 0, seg_, 0);
+    read_ = xcb_get_input_focus(c_);
+    reading_ = true;
+    return true;
+  }
+
+ private:
+  SharedFrame(xcb_connection_t* c, uint8_t* mem, int width, int height)
+      : c_(c), seg_(xcb_generate_id(c)), mem_(mem), width_(width), height_(height) {}
+
+  bool Attached() {
+    if (state_ == State::Unknown) {
+      Reply<xcb_generic_error_t> error(xcb_request_check(c_, attach_));
+      state_ = error ? State::Refused : State::Attached;
+      if (error) TracePrintf("UfwXcb: shared memory refused; frames go through the socket\n");
+      shmctl(removeId_, IPC_RMID, nullptr);
+      removeId_ = -1;
+    }
+    return state_ == State::Attached;
+  }
+
+  enum class State : uint8_t { Unknown, Attached, Refused };
+  xcb_connection_t* c_;
+  const xcb_shm_seg_t seg_;
+  uint8_t* const mem_;
+  const int width_, height_;
+  xcb_void_cookie_t attach_{};
+  int removeId_ = -1;
+  State state_ = State::Unknown;
+  std::thread touch_;
+  bool reading_ = false;
+  xcb_get_input_focus_cookie_t read_{};
+  std::mutex lock_;
+};
+
+// ---------------------------------------------------------------------------------
 // A window
 
 class XcbWindow final : public Ufw::INativeWindow {
@@ -155,6 +267,7 @@ class XcbWindow final : public Ufw::INativeWindow {
     }
     if (grabbed_) UngrabInput();
     conn_->Remove(this);
+    shared_.reset();
     if (alive_) {
       xcb_free_gc(conn_->Raw(), gc_);
       xcb_destroy_window(conn_->Raw(), id_);
@@ -217,6 +330,10 @@ class XcbWindow final : public Ufw::INativeWindow {
     height_ = height;
   }
   void SetGrabbed(bool grabbed) { grabbed_ = grabbed; }
+  // Large areas go through shared memory from now on, where the server offers it.
+  void ShareFrames() {
+    if (conn_->ShmOffered() && !conn_->SwapBytes()) shared_ = SharedFrame::Attach(conn_->Raw(), width_, height_);
+  }
 
   uintptr_t Id() const override { return id_; }
   bool IsAlive() const override { return alive_ && !conn_->Broken(); }
@@ -229,6 +346,12 @@ class XcbWindow final : public Ufw::INativeWindow {
     const int x1 = std::min(x + width, width_.load()), y1 = std::min(y + height, height_.load());
     if (x1 <= x0 || y1 <= y0) return;
     const int w = x1 - x0;
+    if (shared_ != nullptr && static_cast<size_t>(w) * (y1 - y0) >= SharedFrame::kLeastPixels &&
+        shared_->Put(id_, gc_, depth_, x0, y0, w, y1 - y0,
+                     bgra + static_cast<ptrdiff_t>(y0 - y) * stride + static_cast<ptrdiff_t>(x0 - x) * 4, stride)) {
+      xcb_flush(conn_->Raw());
+      return;
+    }
     const size_t rowBytes = static_cast<size_t>(w) * 4;
     // Strips that each fit one request, with room for the request's own header.
     const size_t room = conn_->MaxRequestBytes() > 64 ? conn_->MaxRequestBytes() - 64 : 0;
@@ -635,6 +758,7 @@ class XcbWindow final : public Ufw::INativeWindow {
   xcb_gcontext_t gc_ = 0;
   std::atomic<int> width_, height_;
   std::atomic<bool> alive_{true};
+  std::unique_ptr<SharedFrame> shared_;
   Ufw::INativeWindowListener* listener_;
   bool inPointerEvent_ = false;
   int offsetX_ = 0, offsetY_ = 0;
@@ -648,19 +772,22 @@ class XcbWindow final : public Ufw::INativeWindow {
 // ---------------------------------------------------------------------------------
 // Connection
 
-std::shared_ptr<Connection> Connection::Shared() {
+std::shared_ptr<Connection> Connection::Shared(bool watch) {
   std::lock_guard hold(sharedLock);
   std::shared_ptr<Connection> connection = sharedConnection.lock();
-  if (connection && !connection->Broken()) return connection;
-  connection.reset(new Connection());
-  if (!connection->Open()) return nullptr;
-  sharedConnection = connection;
+  if (!connection || connection->Broken()) {
+    connection.reset(new Connection());
+    if (!connection->Open()) return nullptr;
+    sharedConnection = connection;
+  }
+  if (watch) connection->Watch();
   return connection;
 }
 
 std::shared_ptr<Connection> Connection::OpenPrivate() {
   std::shared_ptr<Connection> connection(new Connection());
   if (!connection->Open()) return nullptr;
+  connection->Watch();
   return connection;
 }
 
@@ -678,11 +805,17 @@ bool Connection::Open() {
   if (defaultScreen_ == nullptr) return false;
   swapBytes_ = setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST;
   maxRequestBytes_ = xcb_get_maximum_request_length(c_) * 4;
+  // Asked now, answered by the time the first window presents.
+  xcb_prefetch_extension_data(c_, &xcb_shm_id);
   SetUpKeyboard();
+  return true;
+}
+
+void Connection::Watch() {
+  if (loop_ != nullptr) return;
   // Read on the thread that opens the first window: that is the window thread.
   loop_ = Ufw::MessageLoop::CurrentShared();
   watching_ = loop_->RegisterFd(xcb_get_file_descriptor(c_), POLLIN, this);
-  return true;
 }
 
 void Connection::SetUpKeyboard() {
@@ -734,6 +867,11 @@ xcb_screen_t* Connection::ScreenOfRoot(xcb_window_t root) const {
   for (xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_)); it.rem; xcb_screen_next(&it))
     if (it.data->root == root) return it.data;
   return nullptr;
+}
+
+bool Connection::ShmOffered() const {
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
+  return shm != nullptr && shm->present != 0;
 }
 
 bool Connection::CanPresent(uint8_t depth) const {
@@ -1058,6 +1196,7 @@ std::unique_ptr<Ufw::INativeWindow> XcbWindowSystem::CreateChild(uintptr_t paren
   const xcb_window_t id = MakeWindow(*conn, screen, parentId, x, y, width, height, false);
   if (id == XCB_NONE) return nullptr;
   auto window = std::make_unique<XcbWindow>(conn, id, screen->root_depth, width, height, listener);
+  window->ShareFrames();
   window->SetCursor(CursorShape::Arrow);
   xcb_map_window(c, id);
   xcb_flush(c);
@@ -1090,6 +1229,39 @@ bool XcbWindowSystem::ScreenSize(int* width, int* height) {
   *width = conn->DefaultScreen()->width_in_pixels;
   *height = conn->DefaultScreen()->height_in_pixels;
   return true;
+}
+
+XcbWindowSystem::~XcbWindowSystem() {
+  if (preparing_.joinable()) preparing_.join();
+}
+
+void XcbWindowSystem::Prepare() {
+  std::unique_lock hold(lock_);
+  if (prepared_++ > 0) return;
+  // Connecting, the server's set-up and the keyboard map take milliseconds that the
+  // window's opening need not wait for.
+  std::thread previous = std::move(preparing_);
+  preparing_ = std::thread([this] {
+    std::shared_ptr<Connection> connection = Connection::Shared(false);
+    std::lock_guard keep(lock_);
+    if (prepared_ > 0) held_ = connection;
+  });
+  hold.unlock();
+  if (previous.joinable()) previous.join();
+}
+
+void XcbWindowSystem::Release() {
+  std::shared_ptr<void> last;
+  {
+    std::unique_lock hold(lock_);
+    if (prepared_ == 0 || --prepared_ > 0) return;
+    std::thread preparing = std::move(preparing_);
+    hold.unlock();
+    if (preparing.joinable()) preparing.join();
+    hold.lock();
+    if (prepared_ == 0) last = std::move(held_);
+  }
+  // The connection closes here when no window holds it, on the caller's (the window) thread.
 }
 
 XcbWindowSystem& DefaultSystem() {

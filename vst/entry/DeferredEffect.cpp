@@ -8,14 +8,17 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "vst/PluginEntry.h"
 #include "vst/Q27VstRecords.h"
@@ -45,6 +48,20 @@ std::string OwnFolder() {
   std::string path = realpath(info.dli_fname, resolved) ? resolved : info.dli_fname;
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+class DeferredEffect;
+
+// Effects answered as the wrapper block until closed: a host that does not know the block
+// never closes them, and they stay reachable here (the library is never unloaded).
+std::mutex& WrappedLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::vector<DeferredEffect*>& Wrapped() {
+  // Never destroyed: they stay reachable until the process ends.
+  static auto* effects = new std::vector<DeferredEffect*>;
+  return *effects;
 }
 
 class DeferredEffect {
@@ -90,6 +107,8 @@ class DeferredEffect {
     const uintptr_t effect = reinterpret_cast<uintptr_t>(&effect_) ^ time;
     std::memcpy(block_->bytes + WrapperBindingBlock::kEffectWordOffset, &effect, sizeof effect);
     std::memcpy(block_->bytes + WrapperBindingBlock::kTimeWordOffset, &time, sizeof time);
+    std::lock_guard<std::mutex> hold(WrappedLock());
+    Wrapped().push_back(this);
     return reinterpret_cast<AEffect*>(block_.get());
   }
 
@@ -310,6 +329,10 @@ class DeferredEffect {
     JoinPreload();
     if (AEffect* core = Core()) core->dispatcher(core, effClose, 0, 0, nullptr, 0.0f);
     if (library_) dlclose(library_);
+    if (block_) {
+      std::lock_guard<std::mutex> hold(WrappedLock());
+      Wrapped().erase(std::remove(Wrapped().begin(), Wrapped().end(), this), Wrapped().end());
+    }
     delete this;
     return 1;
   }

@@ -43,7 +43,7 @@ std::string FindProgram(const char* name) {
 
 }  // namespace
 
-bool XServer::Start(std::string* why, int screenWidth, int screenHeight) {
+bool XServer::Start(std::string* why, int screenWidth, int screenHeight, const std::vector<std::string>& serverArgs) {
   const std::string xvfb = FindProgram("Xvfb");
   if (xvfb.empty()) {
     *why = "Xvfb is not installed";
@@ -63,6 +63,7 @@ bool XServer::Start(std::string* why, int screenWidth, int screenHeight) {
   // sanitizer's report, a crash) leaves no server behind holding the test's output open.
   std::vector<std::string> args = {"Xvfb",      "-displayfd", fd,    "-screen",   "0",
                                    screen,      "-nolisten",  "tcp", "-terminate"};
+  args.insert(args.end(), serverArgs.begin(), serverArgs.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -16,8 +16,9 @@ namespace UfwX11Test {
 class XServer {
  public:
   // Starts Xvfb with a screen of the size and points DISPLAY at it; false (with the
-  // reason) when there is none.
-  bool Start(std::string* why, int screenWidth = 800, int screenHeight = 600);
+  // reason) when there is none. More arguments go to the server (extensions it leaves out).
+  bool Start(std::string* why, int screenWidth = 800, int screenHeight = 600,
+             const std::vector<std::string>& serverArgs = {});
   ~XServer();
 
   xcb_connection_t* Connection() const { return conn_; }
