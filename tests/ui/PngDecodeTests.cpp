@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resources/ResourceTable.h"
@@ -221,6 +222,52 @@ TEST(LoadPngResource, FindsByNameIgnoringCaseAndChecksTheSignature) {
   EXPECT_TRUE(bmp.LoadPngResourceId(7));
   EXPECT_FALSE(bmp.LoadPngResourceId(8));
   EXPECT_FALSE(bmp.LoadPngResource("NO_SUCH_SKIN"));
+  Ufw::SetResourceOverlay({});
+}
+
+// A strip of frames large enough to be read in parts: whoever asks for rows gets them
+// decoded exactly as a whole decode would, in any order of requests and from two threads
+// at once, while rows nobody asked for yet cost nothing. Interlaced images read whole.
+TEST(LoadPngResource, LargeArtDecodesOnlyTheRowsAskedForToTheSamePixels) {
+  constexpr int kW = 300, kH = 480;
+  PngRow plan{kW, kH, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {}};
+  for (int i = 0; i < kW * kH * 4; ++i) plan.samples.push_back(uint16_t((i * 7 + i / 997) & 0xFF));
+  const auto plain = MakePng(plan);
+  plan.interlaced = true;
+  const auto interlaced = MakePng(plan);
+  const Ufw::ResourceEntry overlay[] = {
+      {"PNG", "TEST_STRIP", plain.data(), plain.size()},
+      {"PNG", "TEST_STRIP_INTERLACED", interlaced.data(), interlaced.size()},
+  };
+  Ufw::SetResourceOverlay(overlay);
+  CUfwBmp whole;
+  ASSERT_TRUE(whole.DecodePng(plain.data(), plain.size()));
+  const auto rowsMatch = [&](const uint8_t* pixels, int from, int to) {
+    return std::memcmp(pixels + size_t(from) * kW * 4, whole.Pixels() + size_t(from) * kW * 4,
+                       size_t(to - from) * kW * 4) == 0;
+  };
+  for (const char* name : {"TEST_STRIP", "TEST_STRIP_INTERLACED"}) {
+    SCOPED_TRACE(name);
+    CUfwBmp strip;
+    ASSERT_TRUE(strip.LoadPngResource(name));
+    ASSERT_TRUE(strip.HasPixels());
+    const uint8_t* first = strip.LockRows(37);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(rowsMatch(first, 0, 37));
+    if (std::string(name) == "TEST_STRIP") {
+      const std::vector<uint8_t> zero(size_t(kW) * 4);
+      EXPECT_EQ(std::memcmp(first + size_t(kH - 1) * kW * 4, zero.data(), zero.size()), 0);
+    }
+    strip.UnlockBits();
+    EXPECT_TRUE(rowsMatch(strip.PixelsThrough(120), 0, 120));
+    const uint8_t* fromOther = nullptr;
+    std::thread other([&] { fromOther = strip.PixelsThrough(400); });
+    const uint8_t* mine = strip.PixelsThrough(300);
+    other.join();
+    EXPECT_TRUE(rowsMatch(mine, 0, 300));
+    EXPECT_TRUE(rowsMatch(fromOther, 0, 400));
+    EXPECT_TRUE(rowsMatch(strip.Pixels(), 0, kH));
+  }
   Ufw::SetResourceOverlay({});
 }
 

@@ -13,11 +13,15 @@
 
 #include "resources/ResourceTable.h"
 #include "ui/core/UfwTrace.h"
+#include "ui/resources/UfwPng.h"
 
 namespace {
 // From this size on, pixels are mapped pages of their own rather than heap memory, which
 // the allocator would have to clear.
 constexpr size_t kSystemBlockBytes = 128 * 1024;
+// Smaller art decodes whole: libpng's state kept between two reads (some 70 KiB) would
+// cost more than the rows it saves.
+constexpr size_t kRowsOnDemandBytes = 512 * 1024;
 // A picture the size of a whole window takes huge pages where the system gives them for
 // the asking: its first drawing then faults a few times instead of 500 times, which in a
 // virtual machine costs more than the drawing. Only sizes that round up to huge pages
@@ -78,6 +82,8 @@ void UfwPixelRelease::operator()(uint8_t* pixels) const {
 
 void CUfwBmp::Release() {
   m_decodePending.store(false, std::memory_order_release);
+  m_rowsReady.store(-1, std::memory_order_relaxed);
+  m_reader.reset();
   m_png = nullptr;
   m_pngSize = 0;
   m_win32Bitmap.reset();
@@ -93,9 +99,12 @@ bool CUfwBmp::Resize(int width, int height) {
   return Create(width, height);
 }
 
-uint8_t* CUfwBmp::LockBits() {
+uint8_t* CUfwBmp::LockBits() { return LockRows(m_height); }
+
+uint8_t* CUfwBmp::LockRows(int rows) {
+  // A nested lock may need rows the first did not.
+  if (DecodedRows(rows) == nullptr) return nullptr;
   if (m_lockCount == 0) {
-    if (DecodedPixels() == nullptr) return nullptr;
     m_lockedPixels = m_pixels.get();
     m_lockedStride = m_width * 4;
   }
@@ -119,7 +128,7 @@ void CUfwBmp::CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY) {
   if (!dst) return;
   // The source is often a font strip that other threads draw from at the same time: it is
   // only read, so its lock count (which is not shared safely) stays untouched.
-  const uint8_t* src = source->Pixels();
+  const uint8_t* src = source->PixelsThrough(srcY + m_height);
   if (!src) {
     UnlockBits();
     return;
@@ -196,25 +205,47 @@ bool CUfwBmp::LoadPngResource(const char* name) {
   m_height = int(height);
   m_png = res->data;
   m_pngSize = res->size;
+  m_rowsReady.store(-1, std::memory_order_relaxed);
   m_decodePending.store(true, std::memory_order_release);
   return true;
 }
 
-uint8_t* CUfwBmp::DecodedPixels() {
-  if (m_decodePending.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> hold(m_decodeLock);
-    if (m_decodePending.load(std::memory_order_relaxed)) {
-      // Decoded aside, so that nobody sees a half-made bitmap; one that does not decode
-      // keeps its size and has no pixels.
+uint8_t* CUfwBmp::DecodedRows(int rows) {
+  if (!m_decodePending.load(std::memory_order_acquire)) return m_pixels.get();
+  rows = std::clamp(rows, 0, m_height);
+  if (m_rowsReady.load(std::memory_order_acquire) >= rows) return m_pixels.get();
+  std::lock_guard<std::mutex> hold(m_decodeLock);
+  if (!m_decodePending.load(std::memory_order_relaxed)) return m_pixels.get();
+  if (m_rowsReady.load(std::memory_order_relaxed) < 0) {
+    // Pixels of their own pages, all transparent: rows nobody asks for cost nothing.
+    if (size_t(m_width) * size_t(m_height) * 4 >= kRowsOnDemandBytes)
+      m_reader = UfwPngRows::Open(m_png, m_pngSize, m_width, m_height);
+    CUfwBmp blank;
+    if (m_reader) blank.Create(m_width, m_height);
+    if (!blank.m_pixels) {
+      // Read whole (interlaced images); one that does not decode keeps its size and has
+      // no pixels. Decoded aside, so that nobody sees a half-made bitmap.
       CUfwBmp decoded;
       if (decoded.DecodePng(m_png, m_pngSize) && decoded.m_width == m_width && decoded.m_height == m_height)
         m_pixels = std::move(decoded.m_pixels);
-      m_png = nullptr;
-      m_pngSize = 0;
-      m_decodePending.store(false, std::memory_order_release);
+      FinishDecode();
+      return m_pixels.get();
     }
+    m_pixels = std::move(blank.m_pixels);
   }
+  // Damage found this late leaves the rows not read transparent.
+  const bool read = m_reader->Read(m_pixels.get(), rows);
+  m_rowsReady.store(m_reader->Next(), std::memory_order_release);
+  if (!read || m_reader->Next() == m_height) FinishDecode();
   return m_pixels.get();
+}
+
+void CUfwBmp::FinishDecode() {
+  m_reader.reset();
+  m_png = nullptr;
+  m_pngSize = 0;
+  m_rowsReady.store(m_height, std::memory_order_relaxed);
+  m_decodePending.store(false, std::memory_order_release);
 }
 
 bool CUfwBmp::LoadBitmapResource(const char* name) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+class UfwPngRows;
+
 // A device-independent copy of a region of a bitmap (top-down, blue, green, red, alpha),
 // alive between Win32GetHandle and Win32ReleaseHandle.
 struct UfwDibSection {
@@ -40,8 +42,9 @@ class CUfwBmp {
   virtual bool LoadBitmapResource(const char* name);
   virtual bool LoadBitmapResourceId(int id);
   // PNG resources of the module, found by name ignoring case. The size is read at once,
-  // the pixels decoded when first asked for (any thread), so that art nobody shows is
-  // never decoded.
+  // the pixels decoded when first asked for (any thread), and only down to the lowest row
+  // asked for so far, so that art nobody shows (or frames of a strip nobody shows) is
+  // never decoded and costs no memory.
   virtual bool LoadPngResource(const char* name);
   virtual bool LoadPngResourceId(int id);
   // Decodes a PNG image held in memory; false (and an empty bitmap) for anything it cannot
@@ -53,6 +56,8 @@ class CUfwBmp {
 
   bool Resize(int width, int height);
   uint8_t* LockBits();
+  // LockBits for a reader of rows [0, rows) only; rows below may not be decoded yet.
+  uint8_t* LockRows(int rows);
   void UnlockBits();
   int GetStride() const;
 
@@ -68,15 +73,21 @@ class CUfwBmp {
 
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
-  bool HasPixels() const { return const_cast<CUfwBmp*>(this)->DecodedPixels() != nullptr; }
+  bool HasPixels() const { return const_cast<CUfwBmp*>(this)->DecodedRows(0) != nullptr; }
   // Direct access for readers that do not need the lock protocol (tests, encoders).
   const uint8_t* Pixels() const { return const_cast<CUfwBmp*>(this)->DecodedPixels(); }
   uint8_t* Pixels() { return DecodedPixels(); }
+  // Pixels() for a reader of rows [0, rows) only; rows below may not be decoded yet.
+  const uint8_t* PixelsThrough(int rows) { return DecodedRows(rows); }
 
  private:
   bool DecodeDib(const uint8_t* data, size_t size);
   // The pixels, decoded first when a resource left them for later.
-  uint8_t* DecodedPixels();
+  uint8_t* DecodedPixels() { return DecodedRows(m_height); }
+  // The pixels with at least rows [0, rows) decoded.
+  uint8_t* DecodedRows(int rows);
+  // Ends a resource's decoding, whether all rows were read or not.
+  void FinishDecode();
 
   int m_width = 0;
   int m_height = 0;
@@ -85,9 +96,12 @@ class CUfwBmp {
   uint8_t* m_lockedPixels = nullptr;
   int m_lockedStride = 0;
   std::unique_ptr<UfwDibSection> m_win32Bitmap;
-  // A PNG resource not decoded yet (the module's own bytes).
+  // A PNG resource not decoded yet, or not all its rows (the module's own bytes).
   const uint8_t* m_png = nullptr;
   size_t m_pngSize = 0;
   std::atomic<bool> m_decodePending{false};
+  // Rows decoded so far while a decode is pending; -1 before the first (no pixels yet).
+  std::atomic<int> m_rowsReady{-1};
+  std::unique_ptr<UfwPngRows> m_reader;
   std::mutex m_decodeLock;
 };

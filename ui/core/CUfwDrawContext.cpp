@@ -321,10 +321,10 @@ void CUfwDrawContext::Win32CopyBmp(int x, int y, int w, int h, CUfwBmp* bmp, int
   // A region inside the bitmap goes to the screen straight from its pixels: a copy of a
   // whole frame would stay in the allocator's keeping for good. Only reads, like the
   // copy, so the lock count (not shared safely) stays untouched.
-  if (const uint8_t* pixels = srcX >= 0 && srcY >= 0 ? bmp->Pixels() : nullptr) {
-    if (cw > 0 && ch > 0)
-      m_surface->PutPixels(x, y, cw, ch, pixels + ((size_t(srcY) + oy) * bmp->GetWidth() + srcX + ox) * 4,
-                           bmp->GetWidth() * 4);
+  const uint8_t* pixels = srcX >= 0 && srcY >= 0 && cw > 0 && ch > 0 ? bmp->PixelsThrough(srcY + oy + ch) : nullptr;
+  if (pixels) {
+    m_surface->PutPixels(x, y, cw, ch, pixels + ((size_t(srcY) + oy) * bmp->GetWidth() + srcX + ox) * 4,
+                         bmp->GetWidth() * 4);
     return;
   }
   UfwDibSection* copy = bmp->Win32GetHandle(srcX, srcY, w, h);

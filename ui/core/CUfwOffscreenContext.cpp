@@ -48,7 +48,8 @@ bool CUfwOffscreenContext::BeginCopy(int x, int y, int w, int h, CUfwBmp* bmp, i
   if (w <= 0 || h <= 0) return false;
   uint8_t* dst = m_bitmap->LockBits();
   if (!dst) return false;
-  uint8_t* src = bmp == m_bitmap ? dst : bmp->LockBits();
+  // Only the rows copied: the source may be a strip of frames not all decoded.
+  uint8_t* src = bmp == m_bitmap ? dst : bmp->LockRows(srcY + h);
   if (!src) {
     m_bitmap->UnlockBits();
     return false;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,11 +37,9 @@ struct DecodeJob {
   png_bytep* rows = nullptr;
 };
 
-// Every libpng call that can fail runs between setjmp and the end of this function, which
-// holds no object with a destructor.
-bool RunDecode(png_structp png, png_infop info, DecodeJob* job, CUfwBmp* bmp) {
-  if (setjmp(png_jmpbuf(png))) return false;
-
+// Reads the header and sets the transforms that make every pixel blue, green, red, alpha.
+// Runs under its caller's setjmp.
+bool SetUpRead(png_structp png, png_infop info, png_uint_32* outWidth, png_uint_32* outHeight, int* passes) {
   png_set_user_limits(png, CUfwBmp::kMaxSide, CUfwBmp::kMaxSide);
   png_read_info(png, info);
   png_uint_32 width = 0, height = 0;
@@ -57,10 +56,20 @@ bool RunDecode(png_structp png, png_infop info, DecodeJob* job, CUfwBmp* bmp) {
   if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
   if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTrns) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_set_bgr(png);
-  const int passes = png_set_interlace_handling(png);
-  (void)passes;
+  *passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != png_size_t(width) * 4) return false;
+  *outWidth = width;
+  *outHeight = height;
+  return png_get_rowbytes(png, info) == png_size_t(width) * 4;
+}
+
+// Every libpng call that can fail runs between setjmp and the end of this function, which
+// holds no object with a destructor.
+bool RunDecode(png_structp png, png_infop info, DecodeJob* job, CUfwBmp* bmp) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_uint_32 width = 0, height = 0;
+  int passes = 0;
+  if (!SetUpRead(png, info, &width, &height, &passes)) return false;
 
   bmp->Create(int(width), int(height));
   uint8_t* pixels = bmp->LockBits();
@@ -100,6 +109,61 @@ bool CUfwBmp::DecodePng(const void* data, size_t size) {
     m_lockCount = 0;
     Release();
   }
+  return ok;
+}
+
+// libpng's state between two reads; its own address, as the reader keeps a pointer to it.
+struct UfwPngRows::State {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  PngSource source{nullptr, 0};
+  ~State() {
+    if (png) png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+  }
+};
+
+namespace {
+
+bool StartRows(png_structp png, png_infop info, int width, int height) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_uint_32 w = 0, h = 0;
+  int passes = 0;
+  return SetUpRead(png, info, &w, &h, &passes) && passes == 1 && w == png_uint_32(width) && h == png_uint_32(height);
+}
+
+bool ReadRows(png_structp png, uint8_t* pixels, size_t stride, int from, int to) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int y = from; y < to; ++y) png_read_row(png, pixels + size_t(y) * stride, nullptr);
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<UfwPngRows> UfwPngRows::Open(const void* data, size_t size, int width, int height) {
+  if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0) return nullptr;
+  std::unique_ptr<UfwPngRows> rows(new UfwPngRows);
+  rows->m_state = std::make_unique<State>();
+  State& s = *rows->m_state;
+  s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
+  if (!s.png) return nullptr;
+  s.info = png_create_info_struct(s.png);
+  if (!s.info) return nullptr;
+  s.source = {static_cast<const uint8_t*>(data), size};
+  png_set_read_fn(s.png, &s.source, ReadFromMemory);
+  if (!StartRows(s.png, s.info, width, height)) return nullptr;
+  rows->m_width = width;
+  rows->m_height = height;
+  return rows;
+}
+
+UfwPngRows::~UfwPngRows() = default;
+
+bool UfwPngRows::Read(uint8_t* pixels, int end) {
+  end = std::min(end, m_height);
+  if (end <= m_next) return true;
+  const bool ok = ReadRows(m_state->png, pixels, size_t(m_width) * 4, m_next, end);
+  // After damage nothing more is read.
+  m_next = ok ? end : m_height;
   return ok;
 }
 
