@@ -81,6 +81,9 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   bool ShmOffered() const;
   uint32_t MaxRequestBytes() const { return maxRequestBytes_; }
   xcb_atom_t Atom(const char* name);
+  // What a window's opening would otherwise wait for, asked for at once: the atoms of our
+  // windows' protocols (one round trip for all) and the arrow cursor.
+  void GetReady();
   xcb_cursor_t Cursor(CursorShape shape);
 
   void Add(XcbWindow* window);
@@ -894,6 +897,23 @@ xcb_atom_t Connection::Atom(const char* name) {
   return atom;
 }
 
+void Connection::GetReady() {
+  static const char* const kNames[] = {"XdndAware",     "XdndEnter",          "XdndPosition",       "XdndLeave",
+                                       "XdndDrop",      "_UFW_FRAME_REQUEST", "_UFW_FRAME_PRESENTED", "WM_PROTOCOLS",
+                                       "WM_DELETE_WINDOW"};
+  {
+    std::lock_guard hold(atomsLock_);
+    xcb_intern_atom_cookie_t cookies[std::size(kNames)];
+    for (size_t i = 0; i < std::size(kNames); ++i)
+      cookies[i] = xcb_intern_atom(c_, 0, static_cast<uint16_t>(std::strlen(kNames[i])), kNames[i]);
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+      Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c_, cookies[i], nullptr));
+      if (reply) atoms_[kNames[i]] = reply->atom;
+    }
+  }
+  Cursor(CursorShape::Arrow);
+}
+
 xcb_cursor_t Connection::Cursor(CursorShape shape) {
   std::lock_guard hold(cursorsLock_);
   const auto it = cursors_.find(shape);
@@ -1245,6 +1265,7 @@ void XcbWindowSystem::Prepare() {
   std::thread previous = std::move(preparing_);
   preparing_ = std::thread([this] {
     std::shared_ptr<Connection> connection = Connection::Shared(false);
+    if (connection) connection->GetReady();
     std::lock_guard keep(lock_);
     if (prepared_ > 0) held_ = connection;
   });
