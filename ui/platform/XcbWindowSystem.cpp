@@ -274,7 +274,9 @@ class XcbWindow final : public Ufw::INativeWindow {
     if (alive_) {
       xcb_free_gc(conn_->Raw(), gc_);
       xcb_destroy_window(conn_->Raw(), id_);
-      xcb_flush(conn_->Raw());
+      // The connection outlives the window: one round trip, so that the host finds its
+      // window empty once the editor has closed, as when the connection closed with it.
+      std::free(xcb_get_input_focus_reply(conn_->Raw(), xcb_get_input_focus(conn_->Raw()), nullptr));
     }
   }
 
