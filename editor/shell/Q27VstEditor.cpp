@@ -30,7 +30,7 @@ constexpr const char* kFirstPictureArt[] = {
     "FontHelvB11_Shadow", "FontGeneva9", "FontGeneva9_Shadow", "FontGeneva10", "Tab_Combi_Main", "Tab_Prog_Main"};
 constexpr bool AllInCatalogue() {
   for (const char* name : kFirstPictureArt)
-    if (Q27Skins::FindSkin(name) == nullptr) return false;
+    if (Q27Skins::SkinIndex(name) < 0) return false;
   return true;
 }
 static_assert(AllInCatalogue(), "art of the first picture missing from the skin catalogue");
