@@ -27,6 +27,7 @@ class QELayerBase : public CUfwWindowLayer, public CUfwControlListener {
   virtual void PaintDecorations(CUfwDrawContext* /*ctx*/) {}
   // A dirty layer paints every control at its next idle anyway.
   void DrawMissed() override;
+  bool RepaintsWhole() const override { return m_dirty; }
 
   // A control with id -1 joins the layer only; any other also enters the control map,
   // where it takes the place of an older control of the same key. A control already in

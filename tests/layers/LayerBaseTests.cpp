@@ -98,6 +98,39 @@ TEST_F(LayerBaseTest, IdlePaintsOnlyWhenDirtyAndOnlyWhileVisible) {
   layer.Destroy();
 }
 
+// A control asking to be drawn while its layer waits to repaint is drawn once, by the
+// paint, which draws every control; asked on the screen now, it is drawn at once.
+TEST_F(LayerBaseTest, AControlOfALayerAboutToRepaintIsDrawnByThePaintAlone) {
+  struct CountingControl : TestControl {
+    using TestControl::TestControl;
+    int draws = 0;
+    void Draw(CUfwDrawContext* ctx) override {
+      ++draws;
+      TestControl::Draw(ctx);
+    }
+  };
+  CountingLayer layer;
+  ASSERT_TRUE(layer.Create(0, 0, 100, 100, editor.get()));
+  layer.Show(false);
+  CountingControl a("a", 0xFF0000FF, &log);
+  a.Place(&layer, 10, 10, 5, 5, 1);
+  layer.SetDirty();
+  a.Update(false, false);
+  EXPECT_EQ(a.draws, 0);
+  layer.Idle(16);
+  EXPECT_EQ(a.draws, 1);
+  EXPECT_EQ(layer.GetOffscreen()->GetBitmap()->Pixels()[(12 * 100 + 12) * 4], 0xFF);
+  // A clean layer leaves the drawing to the control.
+  a.SetNeedsRedraw();
+  a.Update(false, false);
+  EXPECT_EQ(a.draws, 2);
+  layer.SetDirty();
+  a.SetNeedsRedraw();
+  a.Update(false, true);
+  EXPECT_EQ(a.draws, 3);
+  layer.Destroy();
+}
+
 TEST_F(LayerBaseTest, APressBesideTheControlsEndsKeyFocusAndIsTaken) {
   CountingLayer layer;
   ASSERT_TRUE(layer.Create(0, 0, 200, 120, editor.get()));

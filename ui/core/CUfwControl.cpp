@@ -141,6 +141,9 @@ void CUfwControl::Update(bool force, bool now) {
   }
   if (m_visible) {
     if (!m_needsRedraw && !force) return;
+    // Left to the layer's coming repaint, which draws every control (unless asked on
+    // the screen now).
+    if (!force && !now && m_owner->RepaintsWhole()) return;
     m_needsRedraw = false;
     Draw(m_owner->GetOffscreen());
     m_owner->ComposeRect(&area, now);

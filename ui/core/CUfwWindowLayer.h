@@ -110,6 +110,9 @@ class CUfwWindowLayer : public CUfwMouseListener,
 
   // A control of this hidden layer left its drawing for when the layer is shown.
   void NoteDrawMissed() { m_drawMissed = true; }
+  // The layer paints itself and every control at its next idle step: a control drawn
+  // before that would be painted over.
+  virtual bool RepaintsWhole() const { return false; }
 
   bool IsCreated() const { return m_created; }
   bool IsVisible() const { return m_visible; }
