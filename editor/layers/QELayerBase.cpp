@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/core/CUfwBmp.h"
 #include "ui/core/CUfwControl.h"
 #include "ui/core/CUfwOffscreenContext.h"
 #include "ui/core/CUfwWindow.h"
@@ -70,6 +71,8 @@ void QELayerBase::Idle(int elapsedMs) {
 
 void QELayerBase::Paint() {
   if (!m_visible || m_offscreen == nullptr) return;
+  // A page's first paint would otherwise fault in its offscreen a page at a time.
+  if (CUfwBmp* bitmap = m_offscreen->GetBitmap()) bitmap->MapInPixels();
   PaintBackground(m_offscreen);
   PaintDecorations(m_offscreen);
   UpdateAllControls();

@@ -34,7 +34,7 @@ TEST(CUfwBmp, CreateGivesTransparentPixelsAndKeepsImpossibleSizes) {
 
 // Pictures of every kind of block (heap, mapped pages, huge pages) are written to their
 // last byte and given back whole: making and dropping many leaves the address space as
-// it was.
+// it was. Mapping their pages in ahead keeps what they hold.
 TEST(CUfwBmp, LargePicturesGiveBackAllTheirMemory) {
   const auto mappedPages = [] {
     std::ifstream statm("/proc/self/statm");
@@ -50,10 +50,14 @@ TEST(CUfwBmp, LargePicturesGiveBackAllTheirMemory) {
     for (const auto& size : sizes) {
       CUfwBmp bmp;
       ASSERT_TRUE(bmp.Create(size.width, size.height));
+      bmp.MapInPixels();
       uint8_t* pixels = bmp.Pixels();
       ASSERT_NE(pixels, nullptr);
       EXPECT_EQ(pixels[0], 0);
-      pixels[size_t(size.width) * size.height * 4 - 1] = 0xFF;
+      uint8_t& last = pixels[size_t(size.width) * size.height * 4 - 1];
+      last = 0xFF;
+      bmp.MapInPixels();
+      EXPECT_EQ(last, 0xFF);
     }
   // A little slack for the allocator's own bookkeeping; a leak would be 50 times a picture.
   EXPECT_LT(mappedPages() - before, 1024);

@@ -73,6 +73,13 @@ bool CUfwBmp::Create(int width, int height) {
   return true;
 }
 
+void CUfwBmp::MapInPixels() {
+  const size_t bytes = size_t(m_width) * size_t(m_height) * 4;
+  // Heap blocks are few pages; huge pages fault a few times only.
+  if (m_pixels == nullptr || bytes < kSystemBlockBytes || TakesHugePages(bytes)) return;
+  madvise(m_pixels.get(), bytes, MADV_POPULATE_WRITE);
+}
+
 void UfwPixelRelease::operator()(uint8_t* pixels) const {
   if (bytes >= kSystemBlockBytes)
     munmap(pixels, TakesHugePages(bytes) ? RoundedToHugePages(bytes) : bytes);

@@ -79,6 +79,9 @@ class CUfwBmp {
   uint8_t* Pixels() { return DecodedPixels(); }
   // Pixels() for a reader of rows [0, rows) only; rows below may not be decoded yet.
   const uint8_t* PixelsThrough(int rows) { return DecodedRows(rows); }
+  // Before a drawing that writes every pixel: the system supplies all pages of a mapped
+  // block in one call rather than one fault each.
+  void MapInPixels();
 
  private:
   bool DecodeDib(const uint8_t* data, size_t size);
