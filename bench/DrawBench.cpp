@@ -64,7 +64,8 @@ void DecodeAllSkins(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& plan : Q27Skins::kSkins) {
       CUfwBmp bmp;
-      if (!bmp.LoadPngResource(plan.name)) state.SkipWithError("a skin failed to decode");
+      // Art decodes on first use: asking for the pixels is what decodes it.
+      if (!bmp.LoadPngResource(plan.name) || bmp.Pixels() == nullptr) state.SkipWithError("a skin failed to decode");
       pixels += size_t(bmp.GetWidth()) * bmp.GetHeight();
     }
   }

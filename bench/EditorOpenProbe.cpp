@@ -12,7 +12,10 @@
 //                      settled window
 //   black<N>, partial<N>  reads before it that were all black / neither the host's
 //                      empty window nor the settled one
-//   rss<N>_mib         growth of the resident set from before the open to the settled window
+//   rss<N>_mib         growth of the resident set to the settled window: for the first open
+//                      from before the host's size question (a host asks it just before it
+//                      opens, and what the editor prepares there is part of the open), for
+//                      the re-open from before the open
 //   rss_mib            the resident set at the end
 // Arguments: <plug-in> <trivial library> <report file>
 #include <dlfcn.h>
@@ -74,6 +77,12 @@ class Watcher {
     std::lock_guard<std::mutex> hold(lock_);
     return reads_;
   }
+  // The window took the editor's size: the reads that follow are of that size.
+  void Resize(int width, int height) {
+    std::lock_guard<std::mutex> hold(lock_);
+    width_ = width;
+    height_ = height;
+  }
   double MedianReadMs() {
     std::lock_guard<std::mutex> hold(lock_);
     std::vector<double> d = durations_;
@@ -85,11 +94,17 @@ class Watcher {
  private:
   void Run() {
     while (!stop_) {
+      int width = 0, height = 0;
+      {
+        std::lock_guard<std::mutex> hold(lock_);
+        width = width_;
+        height = height_;
+      }
       const Clock::time_point t0 = Clock::now();
       xcb_get_image_reply_t* image = xcb_get_image_reply(
           conn_,
-          xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0, static_cast<uint16_t>(width_),
-                        static_cast<uint16_t>(height_), ~0u),
+          xcb_get_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0, static_cast<uint16_t>(width),
+                        static_cast<uint16_t>(height), ~0u),
           nullptr);
       const Clock::time_point t1 = Clock::now();
       if (image == nullptr) continue;
@@ -171,27 +186,32 @@ int main(int argc, char** argv) {
   host.Dispatch(effIdle);
   report << "made_ms=" << MsSince(t0, Clock::now()) << "\n";
 
-  const std::optional<ERect> rect = host.EditGetRect();
-  if (!rect) return 5;
-  const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+  // The host's window, at first as large as the screen: the reader's buffers, settled on
+  // reads of that size, are not counted as the host's memory when the window shrinks.
   xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(conn)) return 6;
   xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
   const xcb_window_t window = xcb_generate_id(conn);
   const uint32_t values[] = {kHostGrey};
-  xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, static_cast<uint16_t>(width),
-                    static_cast<uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+  xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, screen->width_in_pixels,
+                    screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                     XCB_CW_BACK_PIXEL, values);
   xcb_map_window(conn, window);
   free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
-
-  Watcher watcher(window, width, height);
-  // The watcher's own reply buffers are the probe's, not the host's: settled before the
-  // first resident set is taken.
+  Watcher watcher(window, screen->width_in_pixels, screen->height_in_pixels);
   for (const Clock::time_point start = Clock::now(); watcher.Reads().size() < 3 && MsSince(start, Clock::now()) < 5000;)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  const double rssBeforeSize = ResidentMiB();
+  const std::optional<ERect> rect = host.EditGetRect();
+  if (!rect) return 5;
+  const int width = rect->right - rect->left, height = rect->bottom - rect->top;
+  const uint32_t size[] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+  xcb_configure_window(conn, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+  free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+  watcher.Resize(width, height);
   for (int round = 1; round <= 2; ++round) {
-    const double rss0 = ResidentMiB();
+    const double rss0 = round == 1 ? rssBeforeSize : ResidentMiB();
     t0 = Clock::now();
     host.EditOpen(window);
     const Clock::time_point opened = Clock::now();
