@@ -1,6 +1,8 @@
 #include "ui/resources/UfwPng.h"
 
 #include <png.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,6 +74,8 @@ bool RunDecode(png_structp png, png_infop info, DecodeJob* job, CUfwBmp* bmp) {
   if (!SetUpRead(png, info, &width, &height, &passes)) return false;
 
   bmp->Create(int(width), int(height));
+  // Every row is written: its pages come in one call, not a fault each.
+  bmp->MapInPixels();
   uint8_t* pixels = bmp->LockBits();
   if (!pixels) return false;
   job->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
@@ -133,6 +137,13 @@ bool StartRows(png_structp png, png_infop info, int width, int height) {
 
 bool ReadRows(png_structp png, uint8_t* pixels, size_t stride, int from, int to) {
   if (setjmp(png_jmpbuf(png))) return false;
+  // The rows read are written whole: their pages come in one call, not a fault each.
+  if (to > from) {
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = reinterpret_cast<uintptr_t>(pixels + size_t(from) * stride) & ~(page - 1);
+    madvise(reinterpret_cast<void*>(start), reinterpret_cast<uintptr_t>(pixels + size_t(to) * stride) - start,
+            MADV_POPULATE_WRITE);
+  }
   for (int y = from; y < to; ++y) png_read_row(png, pixels + size_t(y) * stride, nullptr);
   return true;
 }
