@@ -76,8 +76,9 @@ bool CUfwBmp::Create(int width, int height) {
 void CUfwBmp::MapInPixels() {
   const size_t bytes = size_t(m_width) * size_t(m_height) * 4;
   // Heap blocks are few pages; huge pages fault a few times only.
-  if (m_pixels == nullptr || bytes < kSystemBlockBytes || TakesHugePages(bytes)) return;
+  if (m_pixels == nullptr || m_pixelsMappedIn || bytes < kSystemBlockBytes || TakesHugePages(bytes)) return;
   madvise(m_pixels.get(), bytes, MADV_POPULATE_WRITE);
+  m_pixelsMappedIn = true;
 }
 
 void UfwPixelRelease::operator()(uint8_t* pixels) const {
@@ -95,6 +96,7 @@ void CUfwBmp::Release() {
   m_pngSize = 0;
   m_win32Bitmap.reset();
   m_pixels.reset();
+  m_pixelsMappedIn = false;
   m_width = m_height = 0;
   m_lockCount = 0;
   m_lockedPixels = nullptr;

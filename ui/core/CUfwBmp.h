@@ -80,7 +80,7 @@ class CUfwBmp {
   // Pixels() for a reader of rows [0, rows) only; rows below may not be decoded yet.
   const uint8_t* PixelsThrough(int rows) { return DecodedRows(rows); }
   // Before a drawing that writes every pixel: the system supplies all pages of a mapped
-  // block in one call rather than one fault each.
+  // block in one call rather than one fault each. Once per block.
   void MapInPixels();
 
  private:
@@ -96,6 +96,7 @@ class CUfwBmp {
   int m_height = 0;
   int m_lockCount = 0;
   std::unique_ptr<uint8_t[], UfwPixelRelease> m_pixels;
+  bool m_pixelsMappedIn = false;
   uint8_t* m_lockedPixels = nullptr;
   int m_lockedStride = 0;
   std::unique_ptr<UfwDibSection> m_win32Bitmap;
