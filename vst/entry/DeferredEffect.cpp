@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 #include <limits.h>
-#include <pthread.h>
-#include <sched.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -210,7 +208,6 @@ class DeferredEffect {
         // The host's next call on its thread makes the core, which then takes the
         // instrument: hosts that give idle calls give one soon.
         if (value && !askedForIdle_.exchange(true)) master_(&effect_, audioMasterNeedIdle, 0, 0, nullptr, 0.0f);
-        if (value) StartPreload();
         return 0;
       case effIdle:
       case effEditIdle:
@@ -254,47 +251,10 @@ class DeferredEffect {
       if (pending & (uint64_t{1} << index)) core->setParameter(core, index, values_[index].load(std::memory_order_relaxed));
   }
 
-  // A resumed plug-in is soon made: its library is loaded meanwhile on a thread of its own,
-  // so that the making on the host's thread does not wait for the loader. The thread is a
-  // batch thread, which never preempts the host's thread when it starts or wakes. Host's
-  // thread only; the library is taken (or the thread joined) before use and at close.
-  void StartPreload() {
-    if (!OnHostThread() || library_ || preloading_ || failed_) return;
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0) return;
-    sched_param param{};
-    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
-    pthread_attr_setschedpolicy(&attr, SCHED_BATCH);
-    pthread_attr_setschedparam(&attr, &param);
-    const auto run = [](void* self) -> void* {
-      auto* entry = static_cast<DeferredEffect*>(self);
-      entry->preloaded_ = dlopen(entry->corePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
-      return nullptr;
-    };
-    preloading_ = pthread_create(&preload_, &attr, run, this) == 0;
-    // Where the policy is refused, an ordinary thread does it; with none the host's
-    // thread loads it when it makes the core.
-    if (!preloading_) preloading_ = pthread_create(&preload_, nullptr, run, this) == 0;
-    pthread_attr_destroy(&attr);
-  }
-
-  void JoinPreload() {
-    if (!preloading_) return;
-    pthread_join(preload_, nullptr);
-    preloading_ = false;
-    if (!library_)
-      library_ = preloaded_;
-    else if (preloaded_)
-      dlclose(preloaded_);
-    preloaded_ = nullptr;
-  }
-
   // Host's thread only.
   AEffect* MakeCore() {
     making_ = true;
     AEffect* core = nullptr;
-    JoinPreload();
-    // A failed preload is tried again here, where its error can be told.
     if (!library_) library_ = dlopen(corePath_.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library_) {
       const char* why = dlerror();
@@ -326,7 +286,6 @@ class DeferredEffect {
   }
 
   VstIntPtr Close() {
-    JoinPreload();
     if (AEffect* core = Core()) core->dispatcher(core, effClose, 0, 0, nullptr, 0.0f);
     if (library_) dlclose(library_);
     if (block_) {
@@ -347,9 +306,6 @@ class DeferredEffect {
 
   // Host's thread only.
   void* library_ = nullptr;
-  pthread_t preload_{};
-  bool preloading_ = false;
-  void* preloaded_ = nullptr;  // written by preload_ until joined
   bool making_ = false;
   bool failed_ = false;
 
