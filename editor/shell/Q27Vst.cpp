@@ -10,6 +10,7 @@
 #include "editor/shell/Q27VstEditor.h"
 #include "editor/shell/Q27VstFacts.h"
 #include "vst/PluginEntry.h"
+#include "vst/VstText.h"
 #include "synth/image/Banks.h"
 #include "synth/sections/ISection.h"
 #include "synth/remote/RemoteSynth.h"
@@ -32,14 +33,6 @@ using namespace Q27VstFacts;
 // A chunk stream starts this large, so that a whole-instrument file is written without
 // growing the buffer.
 constexpr size_t kChunkReserve = 900000;
-
-// Every text answer: an empty text first, then at most maxChars characters and a NUL.
-void PutText(char* out, std::string_view text, size_t maxChars) {
-  if (!out) return;
-  const size_t n = std::min(text.size(), maxChars);
-  std::memcpy(out, text.data(), n);
-  out[n] = '\0';
-}
 
 // Normalisation of a row's range onto 0.0..1.0 (n values): every value survives the round
 // trip value -> float -> value.
@@ -263,21 +256,21 @@ float Q27Vst::getParameter(VstInt32 index) {
 }
 
 void Q27Vst::getParameterName(VstInt32 index, char* text) {
-  PutText(text, "", 0);
+  VstPutText(text, "", 0);
   Q27Q0::ParamDef row;
-  if (ParamRow(index, &row) && row.name) PutText(text, row.name, kVstMaxParamStrLen);
+  if (ParamRow(index, &row) && row.name) VstPutText(text, row.name, kVstMaxParamStrLen);
 }
 
 void Q27Vst::getParameterLabel(VstInt32 index, char* label) {
-  PutText(label, "", 0);
+  VstPutText(label, "", 0);
   Q27Q0::ParamDef row;
-  if (ParamRow(index, &row) && row.unit) PutText(label, row.unit, kVstMaxParamStrLen);
+  if (ParamRow(index, &row) && row.unit) VstPutText(label, row.unit, kVstMaxParamStrLen);
 }
 
 void Q27Vst::getParameterDisplay(VstInt32 index, char* text) {
-  PutText(text, "", 0);
+  VstPutText(text, "", 0);
   Q27Q0::ParamDef row;
-  if (ParamRow(index, &row)) PutText(text, synth_->GetRTCSection()->GetValueText(row.id).Full(), kVstMaxParamStrLen);
+  if (ParamRow(index, &row)) VstPutText(text, synth_->GetRTCSection()->GetValueText(row.id).Full(), kVstMaxParamStrLen);
 }
 
 VstIntPtr Q27Vst::vendorSpecific(VstInt32 kind, VstIntPtr index, void* record, float) {
@@ -288,10 +281,10 @@ VstIntPtr Q27Vst::vendorSpecific(VstInt32 kind, VstIntPtr index, void* record, f
     return 0;
   if (kind == kVendorValueToText) {
     const Q27Q0::DisplayText text = row.converter->ToText(FloatToValue(row, r->value));
-    PutText(r->text, "", 0);
+    VstPutText(r->text, "", 0);
     // The record holds 23 characters and the NUL; any negative length writes none.
     if (r->maxLength >= 0)
-      PutText(r->text, text.Full(), std::min<size_t>(static_cast<size_t>(r->maxLength), sizeof r->text - 1));
+      VstPutText(r->text, text.Full(), std::min<size_t>(static_cast<size_t>(r->maxLength), sizeof r->text - 1));
     return 1;
   }
   const std::string typed(r->text, strnlen(r->text, sizeof r->text));
@@ -334,21 +327,21 @@ Q27Q0::ISound* SoundOf(Q27Q0::IRemoteSynth* synth, int bank, int number) {
 }  // namespace
 
 void Q27Vst::getProgramName(char* name) {
-  PutText(name, "", 0);
+  VstPutText(name, "", 0);
   if (!synth_) return;
   uint8_t sound[2];
   synth_->GetCurSound(sound);
-  if (Q27Q0::ISound* s = SoundOf(synth_.get(), sound[0], sound[1])) PutText(name, s->GetName(), kVstMaxProgNameLen);
+  if (Q27Q0::ISound* s = SoundOf(synth_.get(), sound[0], sound[1])) VstPutText(name, s->GetName(), kVstMaxProgNameLen);
 }
 
 bool Q27Vst::getProgramNameIndexed(VstInt32, VstInt32 index, char* text) {
-  PutText(text, "", 0);
+  VstPutText(text, "", 0);
   if (!synth_) return false;
   uint8_t sound[2];
   synth_->GetCurSound(sound);
   Q27Q0::ISound* s = SoundOf(synth_.get(), sound[0], index);
   if (!s) return false;
-  PutText(text, s->GetName(), kVstMaxProgNameLen);
+  VstPutText(text, s->GetName(), kVstMaxProgNameLen);
   return true;
 }
 
@@ -409,18 +402,18 @@ bool Q27Vst::setBypass(bool onOff) {
 }
 
 bool Q27Vst::getEffectName(char* name) {
-  PutText(name, kEffectName, kVstMaxEffectNameLen - 1);
+  VstPutText(name, kEffectName, kVstMaxEffectNameLen - 1);
   return true;
 }
 
 bool Q27Vst::getVendorString(char* text) {
-  PutText(text, kVendorName, kVstMaxVendorStrLen - 1);
+  VstPutText(text, kVendorName, kVstMaxVendorStrLen - 1);
   return true;
 }
 
 bool Q27Vst::getProductString(char* text) {
   DetectHost();
-  PutText(text, standaloneHost_ ? kStandaloneProduct : kPlugInProduct, kVstMaxProductStrLen - 1);
+  VstPutText(text, standaloneHost_ ? kStandaloneProduct : kPlugInProduct, kVstMaxProductStrLen - 1);
   return true;
 }
 

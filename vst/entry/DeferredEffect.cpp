@@ -19,19 +19,13 @@
 #include <vector>
 
 #include "vst/PluginEntry.h"
+#include "vst/VstText.h"
 #include "vst/Q27VstRecords.h"
 
 namespace {
 
 // Parameters beyond this many are not kept before the core exists.
 constexpr VstInt32 kMaxKeptParams = 64;
-
-void PutText(void* out, const char* text, size_t maxChars) {
-  if (!out) return;
-  const size_t n = strnlen(text, maxChars);
-  std::memcpy(out, text, n);
-  static_cast<char*>(out)[n] = '\0';
-}
 
 bool EndsWith(const std::string& text, const char* suffix) {
   const size_t n = std::strlen(suffix);
@@ -171,14 +165,14 @@ class DeferredEffect {
     if (AEffect* core = Core()) return core->dispatcher(core, opcode, index, value, ptr, opt);
     switch (opcode) {
       case effGetEffectName:
-        PutText(ptr, facts_.effectName, kVstMaxEffectNameLen - 1);
+        VstPutText(ptr, facts_.effectName, kVstMaxEffectNameLen - 1);
         return 1;
       case effGetVendorString:
-        PutText(ptr, facts_.vendor, kVstMaxVendorStrLen - 1);
+        VstPutText(ptr, facts_.vendor, kVstMaxVendorStrLen - 1);
         return 1;
       case effGetProductString: {
         const bool ownHost = facts_.ownHostProduct && hostProduct_ == facts_.ownHostProduct;
-        PutText(ptr, ownHost ? facts_.ownHostProduct : facts_.product, kVstMaxProductStrLen - 1);
+        VstPutText(ptr, ownHost ? facts_.ownHostProduct : facts_.product, kVstMaxProductStrLen - 1);
         return 1;
       }
       case effGetVendorVersion:
