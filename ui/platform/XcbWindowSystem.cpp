@@ -5,7 +5,10 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 #include <unistd.h>
+#include <xcb/bigreq.h>
+#include <xcb/render.h>
 #include <xcb/shm.h>
+#include <xcb/xc_misc.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_cursor.h>
 // The xkb protocol header names a field "explicit", a C++ keyword.
@@ -809,9 +812,14 @@ bool Connection::Open() {
   }
   if (defaultScreen_ == nullptr) return false;
   swapBytes_ = setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST;
+  // Every extension the connection uses (the cursor's RENDER, the keyboard's XKB, xcb's own
+  // for long requests and fresh ids) is asked for now, before another thread may use the
+  // connection: xcb grows its table of extensions at each one's first lookup while a
+  // lookup on another thread may still be reading the old table. The answers have come
+  // by the time they are needed.
+  for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_big_requests_id, &xcb_render_id, &xcb_xkb_id, &xcb_xc_misc_id})
+    xcb_prefetch_extension_data(c_, extension);
   maxRequestBytes_ = xcb_get_maximum_request_length(c_) * 4;
-  // Asked now, answered by the time the first window presents.
-  xcb_prefetch_extension_data(c_, &xcb_shm_id);
   SetUpKeyboard();
   return true;
 }
