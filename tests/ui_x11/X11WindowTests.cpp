@@ -200,6 +200,48 @@ TEST_P(X11PresentTest, PresentedRegionsReachTheWindowExactly) {
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndSocket, X11PresentTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Shared" : "Socket"; });
 
+// The keyboard map is made aside after the connection (or at the first key without a
+// prepared connection): a key pressed the moment the window opens, while the map may still
+// be in the making, arrives translated all the same. Each round opens a fresh connection.
+class KeyRecorder : public Ufw::INativeWindowListener {
+ public:
+  void OnNativeEvent(const Ufw::NativeEvent& event) override {
+    if (event.type == Ufw::NativeEventType::KeyDown) keyDowns.push_back(event.keyCode);
+    if (event.type == Ufw::NativeEventType::Char) chars.push_back(event.character);
+  }
+  std::vector<int> keyDowns, chars;
+};
+
+TEST(X11KeyboardTest, AKeyPressedAsTheWindowOpensArrivesTranslated) {
+  XServer server;
+  std::string why;
+  if (!server.Start(&why)) GTEST_SKIP() << why;
+  const xcb_window_t host = server.MakeHostWindow(0, 0, 200, 100);
+  const uint8_t keyA = server.KeycodeOf(XKB_KEY_a);
+  ASSERT_NE(keyA, 0);
+  Ufw::INativeWindowSystem& system = Ufw::NativeWindowSystem();
+  Ufw::MessageLoop& loop = Ufw::MessageLoop::Current();
+  for (const bool prepared : {true, false}) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(prepared ? "prepared" : "not prepared") + ", round " + std::to_string(round));
+      if (prepared) system.Prepare();
+      KeyRecorder keys;
+      std::unique_ptr<Ufw::INativeWindow> window = system.CreateChild(host, 0, 0, 200, 100, &keys);
+      ASSERT_NE(window, nullptr);
+      window->TakeFocus();
+      ASSERT_TRUE(WaitUntil([&] { return server.InputFocus() == window->Id(); }, 20));
+      server.Key(keyA, true);
+      server.Key(keyA, false);
+      for (const uint64_t end = loop.NowMs() + 20000; keys.chars.empty() && loop.NowMs() < end;)
+        loop.PumpUntil(loop.NowMs() + 5);
+      EXPECT_EQ(keys.keyDowns, std::vector<int>{'A'});
+      EXPECT_EQ(keys.chars, std::vector<int>{'a'});
+      window.reset();
+      if (prepared) system.Release();
+    }
+  }
+}
+
 TEST_F(X11Test, OpensInsideTheHostWindowAndFollowsRealInput) {
   // The repaint thread puts the picture on the screen.
   ASSERT_TRUE(Frame());

@@ -84,10 +84,15 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   bool ShmOffered() const;
   uint32_t MaxRequestBytes() const { return maxRequestBytes_; }
   xcb_atom_t Atom(const char* name);
-  // What a window's opening would otherwise wait for, asked for at once: the atoms of our
-  // windows' protocols (one round trip for all) and the arrow cursor.
+  // Asked for at once what a window's opening would otherwise wait for: the atoms of our
+  // windows' protocols (one round trip for all) and the arrow cursor; then the keyboard map,
+  // which only a key needs.
   void GetReady();
   xcb_cursor_t Cursor(CursorShape shape);
+  // A new window's arrow: true when GetReady is still loading it and sets it on the window
+  // once loaded, so that the window's opening does not wait for it.
+  bool ArrowLater(xcb_window_t window);
+  void ForgetArrow(xcb_window_t window);
 
   void Add(XcbWindow* window);
   void Remove(XcbWindow* window);
@@ -110,7 +115,13 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   bool Open();
   // Reads the connection's events on the calling thread's message loop from now on.
   void Watch();
+  // The keyboard map, made once by whoever needs it first: the preparing thread, else the
+  // first key event. Making it takes milliseconds a window's opening need not wait for.
+  void KeyboardReady();
   void SetUpKeyboard();
+  // Wakes the reader's loop: replies awaited on another thread may have read events into
+  // xcb's queue, where the reader's poll() cannot see them.
+  void WakeReader();
   void Drain();
   void Dispatch(xcb_generic_event_t* event);
   void DispatchKey(XcbWindow* window, const xcb_key_press_event_t* key, bool press);
@@ -122,7 +133,8 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   xcb_screen_t* defaultScreen_ = nullptr;
   bool swapBytes_ = false;
   uint32_t maxRequestBytes_ = 0;
-  std::shared_ptr<Ufw::MessageLoop> loop_;
+  std::shared_ptr<Ufw::MessageLoop> loop_;  // set once; the reader's thread reads it unlocked
+  std::mutex loopLock_;
   bool watching_ = false;
 
   std::mutex atomsLock_;
@@ -130,7 +142,12 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   std::mutex cursorsLock_;
   xcb_cursor_context_t* cursorContext_ = nullptr;
   std::map<CursorShape, xcb_cursor_t> cursors_;
+  std::mutex arrowLock_;
+  bool arrowAside_ = false;  // GetReady is yet to load the arrow
+  std::vector<xcb_window_t> arrowWaiting_;
 
+  std::once_flag keyboardOnce_;
+  // Made under keyboardOnce_; the reader's thread alone uses them afterwards.
   xkb_context* xkbContext_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* keyState_ = nullptr;
@@ -273,6 +290,7 @@ class XcbWindow final : public Ufw::INativeWindow {
     }
     if (grabbed_) UngrabInput();
     conn_->Remove(this);
+    conn_->ForgetArrow(id_);
     shared_.reset();
     if (alive_) {
       xcb_free_gc(conn_->Raw(), gc_);
@@ -441,6 +459,11 @@ class XcbWindow final : public Ufw::INativeWindow {
 
   bool ClientToScreen(int* x, int* y) override { return Translate(x, y, true); }
   bool ScreenToClient(int* x, int* y) override { return Translate(x, y, false); }
+
+  // The arrow now, or from the connection once it has loaded it.
+  void TakeArrow() {
+    if (!conn_->ArrowLater(id_)) SetCursor(CursorShape::Arrow);
+  }
 
   void SetCursor(CursorShape shape) override {
     if (!IsAlive() || (cursorSet_ && shape == cursor_)) return;
@@ -786,6 +809,8 @@ std::shared_ptr<Connection> Connection::Shared(bool watch) {
   if (!connection || connection->Broken()) {
     connection.reset(new Connection());
     if (!connection->Open()) return nullptr;
+    // Made ready aside: GetReady loads the arrow next.
+    connection->arrowAside_ = !watch;
     sharedConnection = connection;
   }
   if (watch) connection->Watch();
@@ -820,15 +845,25 @@ bool Connection::Open() {
   for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_big_requests_id, &xcb_render_id, &xcb_xkb_id, &xcb_xc_misc_id})
     xcb_prefetch_extension_data(c_, extension);
   maxRequestBytes_ = xcb_get_maximum_request_length(c_) * 4;
-  SetUpKeyboard();
   return true;
 }
 
 void Connection::Watch() {
   if (loop_ != nullptr) return;
   // Read on the thread that opens the first window: that is the window thread.
-  loop_ = Ufw::MessageLoop::CurrentShared();
-  watching_ = loop_->RegisterFd(xcb_get_file_descriptor(c_), POLLIN, this);
+  std::shared_ptr<Ufw::MessageLoop> loop = Ufw::MessageLoop::CurrentShared();
+  watching_ = loop->RegisterFd(xcb_get_file_descriptor(c_), POLLIN, this);
+  std::lock_guard hold(loopLock_);
+  loop_ = std::move(loop);
+}
+
+void Connection::WakeReader() {
+  std::lock_guard hold(loopLock_);
+  if (loop_ != nullptr) loop_->Wake();
+}
+
+void Connection::KeyboardReady() {
+  std::call_once(keyboardOnce_, [this] { SetUpKeyboard(); });
 }
 
 void Connection::SetUpKeyboard() {
@@ -919,7 +954,17 @@ void Connection::GetReady() {
       if (reply) atoms_[kNames[i]] = reply->atom;
     }
   }
-  Cursor(CursorShape::Arrow);
+  const xcb_cursor_t arrow = Cursor(CursorShape::Arrow);
+  {
+    std::lock_guard hold(arrowLock_);
+    arrowAside_ = false;
+    if (arrow != XCB_NONE)
+      for (xcb_window_t window : arrowWaiting_) xcb_change_window_attributes(c_, window, XCB_CW_CURSOR, &arrow);
+    arrowWaiting_.clear();
+    xcb_flush(c_);
+  }
+  KeyboardReady();
+  WakeReader();
 }
 
 xcb_cursor_t Connection::Cursor(CursorShape shape) {
@@ -934,6 +979,17 @@ xcb_cursor_t Connection::Cursor(CursorShape shape) {
   const xcb_cursor_t cursor = xcb_cursor_load_cursor(cursorContext_, names[static_cast<int>(shape)]);
   cursors_[shape] = cursor;
   return cursor;
+}
+
+bool Connection::ArrowLater(xcb_window_t window) {
+  std::lock_guard hold(arrowLock_);
+  if (arrowAside_) arrowWaiting_.push_back(window);
+  return arrowAside_;
+}
+
+void Connection::ForgetArrow(xcb_window_t window) {
+  std::lock_guard hold(arrowLock_);
+  std::erase(arrowWaiting_, window);
 }
 
 void Connection::Add(XcbWindow* window) { windows_[static_cast<xcb_window_t>(window->Id())] = window; }
@@ -1086,9 +1142,15 @@ void Connection::Dispatch(xcb_generic_event_t* event) {
       }
       return;
     }
-    case XCB_MAPPING_NOTIFY:
-      SetUpKeyboard();
+    case XCB_MAPPING_NOTIFY: {
+      bool fresh = false;
+      std::call_once(keyboardOnce_, [&] {
+        SetUpKeyboard();
+        fresh = true;
+      });
+      if (!fresh) SetUpKeyboard();
       return;
+    }
     default:
       return;
   }
@@ -1110,6 +1172,8 @@ void Connection::DispatchKey(XcbWindow* window, const xcb_key_press_event_t* key
   event.modifiers = ModifiersOf(key->state);
   event.time = key->time;
   uint32_t character = 0;
+  // A key that comes while the preparing thread still makes the map waits for it.
+  KeyboardReady();
   if (keymap_ != nullptr && keyState_ != nullptr) {
     const xkb_layout_index_t group = (key->state >> 13) & 3;
     xkb_state_update_mask(keyState_, key->state & 0xFF, 0, 0, 0, 0, group);
@@ -1227,7 +1291,7 @@ std::unique_ptr<Ufw::INativeWindow> XcbWindowSystem::CreateChild(uintptr_t paren
   if (id == XCB_NONE) return nullptr;
   auto window = std::make_unique<XcbWindow>(conn, id, screen->root_depth, width, height, listener);
   window->ShareFrames();
-  window->SetCursor(CursorShape::Arrow);
+  window->TakeArrow();
   xcb_map_window(c, id);
   xcb_flush(c);
   return window;
@@ -1268,8 +1332,9 @@ XcbWindowSystem::~XcbWindowSystem() {
 void XcbWindowSystem::Prepare() {
   std::unique_lock hold(lock_);
   if (prepared_++ > 0) return;
-  // Connecting, the server's set-up and the keyboard map take milliseconds that the
-  // window's opening need not wait for.
+  // Connecting and the server's set-up take milliseconds that the window's opening need
+  // not wait for; the arrow and the keyboard map are made after them, and a window opened
+  // meanwhile takes them once they are ready.
   std::thread previous = std::move(preparing_);
   preparing_ = std::thread([this] {
     std::shared_ptr<Connection> connection = Connection::Shared(false);
