@@ -242,6 +242,17 @@ TEST(X11KeyboardTest, AKeyPressedAsTheWindowOpensArrivesTranslated) {
   }
 }
 
+// The window's creation itself tells that the parent is gone.
+TEST(X11ChildTest, NoChildIsMadeInAWindowThatDoesNotExist) {
+  XServer server;
+  std::string why;
+  if (!server.Start(&why)) GTEST_SKIP() << why;
+  const xcb_window_t host = server.MakeHostWindow(0, 0, 200, 100);
+  KeyRecorder listener;
+  EXPECT_EQ(Ufw::NativeWindowSystem().CreateChild(host | 0xFFFF, 0, 0, 200, 100, &listener), nullptr);
+  EXPECT_NE(Ufw::NativeWindowSystem().CreateChild(host, 0, 0, 200, 100, &listener), nullptr);
+}
+
 TEST_F(X11Test, OpensInsideTheHostWindowAndFollowsRealInput) {
   // The repaint thread puts the picture on the screen.
   ASSERT_TRUE(Frame());

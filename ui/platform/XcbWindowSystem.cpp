@@ -78,11 +78,14 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   bool Broken() const { return xcb_connection_has_error(c_) != 0; }
   xcb_screen_t* ScreenOfRoot(xcb_window_t root) const;
   xcb_screen_t* DefaultScreen() const { return defaultScreen_; }
+  // The display's screen when it has only one (as nearly all have), else null.
+  xcb_screen_t* OnlyScreen() const;
   bool CanPresent(uint8_t depth) const;
   bool SwapBytes() const { return swapBytes_; }
   // Whether the server offers the shared-memory extension (asked at the connection's start).
   bool ShmOffered() const;
-  uint32_t MaxRequestBytes() const { return maxRequestBytes_; }
+  // Asked for at the connection's start and answered long before the first present.
+  uint32_t MaxRequestBytes() const { return xcb_get_maximum_request_length(c_) * 4; }
   xcb_atom_t Atom(const char* name);
   // Asked for at once what a window's opening would otherwise wait for: the atoms of our
   // windows' protocols (one round trip for all) and the arrow cursor; then the keyboard map,
@@ -132,7 +135,6 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   int screenNumber_ = 0;
   xcb_screen_t* defaultScreen_ = nullptr;
   bool swapBytes_ = false;
-  uint32_t maxRequestBytes_ = 0;
   std::shared_ptr<Ufw::MessageLoop> loop_;  // set once; the reader's thread reads it unlocked
   std::mutex loopLock_;
   bool watching_ = false;
@@ -844,7 +846,6 @@ bool Connection::Open() {
   // by the time they are needed.
   for (xcb_extension_t* extension : {&xcb_shm_id, &xcb_big_requests_id, &xcb_render_id, &xcb_xkb_id, &xcb_xc_misc_id})
     xcb_prefetch_extension_data(c_, extension);
-  maxRequestBytes_ = xcb_get_maximum_request_length(c_) * 4;
   return true;
 }
 
@@ -917,6 +918,11 @@ xcb_screen_t* Connection::ScreenOfRoot(xcb_window_t root) const {
   return nullptr;
 }
 
+xcb_screen_t* Connection::OnlyScreen() const {
+  const xcb_setup_t* setup = xcb_get_setup(c_);
+  return xcb_setup_roots_length(setup) == 1 ? xcb_setup_roots_iterator(setup).data : nullptr;
+}
+
 bool Connection::ShmOffered() const {
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c_, &xcb_shm_id);
   return shm != nullptr && shm->present != 0;
@@ -954,6 +960,8 @@ void Connection::GetReady() {
       if (reply) atoms_[kNames[i]] = reply->atom;
     }
   }
+  // The longest request a present may send, without a round trip.
+  xcb_prefetch_maximum_request_length(c_);
   const xcb_cursor_t arrow = Cursor(CursorShape::Arrow);
   {
     std::lock_guard hold(arrowLock_);
@@ -1280,13 +1288,18 @@ std::unique_ptr<Ufw::INativeWindow> XcbWindowSystem::CreateChild(uintptr_t paren
   if (!conn) return nullptr;
   xcb_connection_t* c = conn->Raw();
   const auto parentId = static_cast<xcb_window_t>(parent);
-  Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, parentId), nullptr));
-  if (!geometry) {
-    TracePrintf("UfwXcb: no parent window 0x%x\n", parentId);
-    return nullptr;
+  // With one screen the parent's is known without a round trip; the window's creation
+  // still tells whether the parent exists.
+  xcb_screen_t* screen = conn->OnlyScreen();
+  if (screen == nullptr) {
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, parentId), nullptr));
+    if (!geometry) {
+      TracePrintf("UfwXcb: no parent window 0x%x\n", parentId);
+      return nullptr;
+    }
+    screen = conn->ScreenOfRoot(geometry->root);
+    if (screen == nullptr) return nullptr;
   }
-  xcb_screen_t* screen = conn->ScreenOfRoot(geometry->root);
-  if (screen == nullptr) return nullptr;
   const xcb_window_t id = MakeWindow(*conn, screen, parentId, x, y, width, height, false);
   if (id == XCB_NONE) return nullptr;
   auto window = std::make_unique<XcbWindow>(conn, id, screen->root_depth, width, height, listener);
