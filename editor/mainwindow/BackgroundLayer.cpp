@@ -51,6 +51,7 @@ BackgroundLayer::~BackgroundLayer() {
 
 bool BackgroundLayer::BuildLayers() {
   m_refreshMainTabs = m_browserRefresh = false;
+  m_overviewShown = true;
   m_categoryJumpTime = m_bankJumpTime = m_pendingPage = -1;
   m_editorWindow = m_window;
   if (m_background == nullptr)
