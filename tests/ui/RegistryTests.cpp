@@ -36,8 +36,8 @@ TEST_F(Registries, EmptyAndMissingNamesAnswerNullAndAreTriedAgain) {
   // A later call finds what has become available.
   CUfwBmp source;
   ASSERT_TRUE(source.LoadPngResource("Switch_CheckBox"));
-  const auto* real = Ufw::FindModuleResource("PNG", "Switch_CheckBox");
-  const Ufw::ResourceEntry overlay[] = {{"PNG", "SKIN_THAT_ARRIVES_LATER", real->data, real->size}};
+  const auto* real = Ufw::FindModuleResource("ART", "Switch_CheckBox");
+  const Ufw::ResourceEntry overlay[] = {{"ART", "SKIN_THAT_ARRIVES_LATER", real->data, real->size}};
   Ufw::SetResourceOverlay(overlay);
   CUfwBmp* later = Cache().GetBitmap("Skin_That_Arrives_Later");
   Ufw::SetResourceOverlay({});

@@ -130,11 +130,11 @@ TEST(SkinCatalog, TabStripsAreAsWideAsTheirTabs) {
 }
 
 TEST(SkinCatalog, ResourcesAreFoundIgnoringCase) {
-  EXPECT_NE(Ufw::FindModuleResource("PNG", "knob_meter"), nullptr);
-  EXPECT_EQ(Ufw::FindModuleResource("png", "KNOB_METER"), Ufw::FindModuleResource("PNG", "Knob_Meter"));
+  EXPECT_NE(Ufw::FindModuleResource("ART", "knob_meter"), nullptr);
+  EXPECT_EQ(Ufw::FindModuleResource("art", "KNOB_METER"), Ufw::FindModuleResource("ART", "Knob_Meter"));
   EXPECT_EQ(Ufw::FindModuleResource("BITMAP", "Knob_Meter"), nullptr);
-  EXPECT_EQ(Ufw::FindModuleResource("PNG", "Knob_Mete"), nullptr);
-  EXPECT_EQ(Ufw::FindModuleResource("PNG", nullptr), nullptr);
+  EXPECT_EQ(Ufw::FindModuleResource("ART", "Knob_Mete"), nullptr);
+  EXPECT_EQ(Ufw::FindModuleResource("ART", nullptr), nullptr);
 }
 
 // Ink of one glyph cell: the columns and rows holding pixels with alpha.

@@ -1,5 +1,6 @@
 // Makes the editor's skins and glyph strips and the resource table that carries them into
-// the library: one blob of PNG images and a C++ table of names, offsets and sizes.
+// the library: one blob of packed art (resources/PackedArt.h) and a C++ table of names,
+// offsets and sizes. --png-dir also writes every picture as a PNG file, for people to look at.
 //
 //   q27_skingen --fonts DIR --blob FILE --table FILE [--png-dir DIR]
 #include <strings.h>
@@ -13,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "resources/PackedArt.h"
 #include "resources/SkinCatalog.h"
+#include "tools/skingen/ArtEncode.h"
 #include "tools/skingen/Canvas.h"
 #include "tools/skingen/Paint.h"
 #include "tools/skingen/PngEncode.h"
@@ -70,11 +73,14 @@ int main(int argc, char** argv) {
         std::cerr << "q27_skingen: " << plan.name << " came out " << image.width << "x" << image.height << "\n";
         return 1;
       }
-      const std::vector<uint8_t> png = SkinGen::EncodePng(image);
+      const std::vector<uint8_t> art = SkinGen::EncodeArt(image.width, image.height, image.bgra.data());
       while (blob.size() % 16) blob.push_back(0);
-      entries.push_back({Upper(plan.name), blob.size(), png.size()});
-      blob.insert(blob.end(), png.begin(), png.end());
-      if (!pngDir.empty()) WriteFile(pngDir + "/" + plan.name + ".png", png.data(), png.size());
+      entries.push_back({Upper(plan.name), blob.size(), art.size()});
+      blob.insert(blob.end(), art.begin(), art.end());
+      if (!pngDir.empty()) {
+        const std::vector<uint8_t> png = SkinGen::EncodePng(image);
+        WriteFile(pngDir + "/" + plan.name + ".png", png.data(), png.size());
+      }
     }
   } catch (const std::exception& e) {
     std::cerr << "q27_skingen: " << e.what() << "\n";
@@ -100,8 +106,8 @@ int main(int argc, char** argv) {
   table += "extern \"C\" const unsigned char q27_skin_blob[];\n\nnamespace Ufw {\n\n";
   table += "extern const ResourceEntry kGeneratedResources[] = {\n";
   for (const Entry& e : entries)
-    table += "    {\"PNG\", \"" + e.name + "\", q27_skin_blob + " + std::to_string(e.offset) + ", " +
-             std::to_string(e.size) + "},\n";
+    table += "    {\"" + std::string(Q27Art::kResourceType) + "\", \"" + e.name + "\", q27_skin_blob + " +
+             std::to_string(e.offset) + ", " + std::to_string(e.size) + "},\n";
   table += "};\nextern const std::size_t kGeneratedResourceCount = " + std::to_string(entries.size()) + ";\n\n";
   table += "}  // namespace Ufw\n";
 

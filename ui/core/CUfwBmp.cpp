@@ -11,15 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "resources/PackedArt.h"
 #include "resources/ResourceTable.h"
 #include "ui/core/UfwTrace.h"
+#include "ui/resources/UfwPackedArt.h"
 #include "ui/resources/UfwPng.h"
 
 namespace {
 // From this size on, pixels are mapped pages of their own rather than heap memory, which
 // the allocator would have to clear.
 constexpr size_t kSystemBlockBytes = 128 * 1024;
-// Smaller art decodes whole: libpng's state kept between two reads (some 70 KiB) would
+// Smaller PNG art decodes whole: libpng's state kept between two reads (some 70 KiB) would
 // cost more than the rows it saves.
 constexpr size_t kRowsOnDemandBytes = 512 * 1024;
 // A picture the size of a whole window takes huge pages where the system gives them for
@@ -92,8 +94,8 @@ void CUfwBmp::Release() {
   m_decodePending.store(false, std::memory_order_release);
   m_rowsReady.store(-1, std::memory_order_relaxed);
   m_reader.reset();
-  m_png = nullptr;
-  m_pngSize = 0;
+  m_art = nullptr;
+  m_artSize = 0;
   m_win32Bitmap.reset();
   m_pixels.reset();
   m_pixelsMappedIn = false;
@@ -200,6 +202,13 @@ bool CUfwBmp::Win32ReleaseHandle() {
 
 bool CUfwBmp::LoadPngResource(const char* name) {
   Release();
+  // The module's own art is packed; PNG resources come from elsewhere (tests lay them over).
+  if (const Ufw::ResourceEntry* art = Ufw::FindModuleResource(Q27Art::kResourceType, name)) {
+    int width = 0, height = 0;
+    if (!Q27Art::ReadSize(art->data, art->size, &width, &height)) return false;
+    LeaveForLater(art, ArtKind::Packed, width, height);
+    return true;
+  }
   const Ufw::ResourceEntry* res = Ufw::FindModuleResource("PNG", name);
   if (res == nullptr) return false;
   // The signature, then the header chunk: length 13, "IHDR", width and height big-endian.
@@ -210,13 +219,18 @@ bool CUfwBmp::LoadPngResource(const char* name) {
   const uint32_t width = be32(p + 16), height = be32(p + 20);
   if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide))
     return DecodePng(res->data, res->size);
-  m_width = int(width);
-  m_height = int(height);
-  m_png = res->data;
-  m_pngSize = res->size;
+  LeaveForLater(res, ArtKind::Png, int(width), int(height));
+  return true;
+}
+
+void CUfwBmp::LeaveForLater(const Ufw::ResourceEntry* res, ArtKind kind, int width, int height) {
+  m_width = width;
+  m_height = height;
+  m_art = res->data;
+  m_artSize = res->size;
+  m_artKind = kind;
   m_rowsReady.store(-1, std::memory_order_relaxed);
   m_decodePending.store(true, std::memory_order_release);
-  return true;
 }
 
 uint8_t* CUfwBmp::DecodedRows(int rows) {
@@ -227,15 +241,18 @@ uint8_t* CUfwBmp::DecodedRows(int rows) {
   if (!m_decodePending.load(std::memory_order_relaxed)) return m_pixels.get();
   if (m_rowsReady.load(std::memory_order_relaxed) < 0) {
     // Pixels of their own pages, all transparent: rows nobody asks for cost nothing.
-    if (size_t(m_width) * size_t(m_height) * 4 >= kRowsOnDemandBytes)
-      m_reader = UfwPngRows::Open(m_png, m_pngSize, m_width, m_height);
+    if (m_artKind == ArtKind::Packed)
+      m_reader = UfwPackedArtRows::Open(m_art, m_artSize, m_width, m_height);
+    else if (size_t(m_width) * size_t(m_height) * 4 >= kRowsOnDemandBytes)
+      m_reader = UfwPngRows::Open(m_art, m_artSize, m_width, m_height);
     CUfwBmp blank;
     if (m_reader) blank.Create(m_width, m_height);
     if (!blank.m_pixels) {
       // Read whole (interlaced images); one that does not decode keeps its size and has
       // no pixels. Decoded aside, so that nobody sees a half-made bitmap.
       CUfwBmp decoded;
-      if (decoded.DecodePng(m_png, m_pngSize) && decoded.m_width == m_width && decoded.m_height == m_height)
+      if (m_artKind == ArtKind::Png && decoded.DecodePng(m_art, m_artSize) && decoded.m_width == m_width &&
+          decoded.m_height == m_height)
         m_pixels = std::move(decoded.m_pixels);
       FinishDecode();
       return m_pixels.get();
@@ -251,8 +268,8 @@ uint8_t* CUfwBmp::DecodedRows(int rows) {
 
 void CUfwBmp::FinishDecode() {
   m_reader.reset();
-  m_png = nullptr;
-  m_pngSize = 0;
+  m_art = nullptr;
+  m_artSize = 0;
   m_rowsReady.store(m_height, std::memory_order_relaxed);
   m_decodePending.store(false, std::memory_order_release);
 }

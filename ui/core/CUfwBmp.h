@@ -7,7 +7,10 @@
 #include <memory>
 #include <mutex>
 
-class UfwPngRows;
+class UfwArtRows;
+namespace Ufw {
+struct ResourceEntry;
+}
 
 // A device-independent copy of a region of a bitmap (top-down, blue, green, red, alpha),
 // alive between Win32GetHandle and Win32ReleaseHandle.
@@ -41,10 +44,10 @@ class CUfwBmp {
   // Bottom-up device-independent bitmap resources (8, 24 or 32 bits per pixel).
   virtual bool LoadBitmapResource(const char* name);
   virtual bool LoadBitmapResourceId(int id);
-  // PNG resources of the module, found by name ignoring case. The size is read at once,
-  // the pixels decoded when first asked for (any thread), and only down to the lowest row
-  // asked for so far, so that art nobody shows (or frames of a strip nobody shows) is
-  // never decoded and costs no memory.
+  // Pictures of the module (its packed art, or PNG resources), found by name ignoring
+  // case. The size is read at once, the pixels decoded when first asked for (any thread),
+  // and only down to the lowest row asked for so far, so that art nobody shows (or frames
+  // of a strip nobody shows) is never decoded and costs no memory.
   virtual bool LoadPngResource(const char* name);
   virtual bool LoadPngResourceId(int id);
   // Decodes a PNG image held in memory; false (and an empty bitmap) for anything it cannot
@@ -89,6 +92,9 @@ class CUfwBmp {
   uint8_t* DecodedPixels() { return DecodedRows(m_height); }
   // The pixels with at least rows [0, rows) decoded.
   uint8_t* DecodedRows(int rows);
+  enum class ArtKind { Png, Packed };
+  // A resource whose size is known and whose pixels are decoded when first asked for.
+  void LeaveForLater(const Ufw::ResourceEntry* res, ArtKind kind, int width, int height);
   // Ends a resource's decoding, whether all rows were read or not.
   void FinishDecode();
 
@@ -100,12 +106,13 @@ class CUfwBmp {
   uint8_t* m_lockedPixels = nullptr;
   int m_lockedStride = 0;
   std::unique_ptr<UfwDibSection> m_win32Bitmap;
-  // A PNG resource not decoded yet, or not all its rows (the module's own bytes).
-  const uint8_t* m_png = nullptr;
-  size_t m_pngSize = 0;
+  // A resource not decoded yet, or not all its rows (the module's own bytes).
+  const uint8_t* m_art = nullptr;
+  size_t m_artSize = 0;
+  ArtKind m_artKind = ArtKind::Png;
   std::atomic<bool> m_decodePending{false};
   // Rows decoded so far while a decode is pending; -1 before the first (no pixels yet).
   std::atomic<int> m_rowsReady{-1};
-  std::unique_ptr<UfwPngRows> m_reader;
+  std::unique_ptr<UfwArtRows> m_reader;
   std::mutex m_decodeLock;
 };

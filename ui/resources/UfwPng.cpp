@@ -1,8 +1,6 @@
 #include "ui/resources/UfwPng.h"
 
 #include <png.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -137,13 +135,6 @@ bool StartRows(png_structp png, png_infop info, int width, int height) {
 
 bool ReadRows(png_structp png, uint8_t* pixels, size_t stride, int from, int to) {
   if (setjmp(png_jmpbuf(png))) return false;
-  // The rows read are written whole: their pages come in one call, not a fault each.
-  if (to > from) {
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    const uintptr_t start = reinterpret_cast<uintptr_t>(pixels + size_t(from) * stride) & ~(page - 1);
-    madvise(reinterpret_cast<void*>(start), reinterpret_cast<uintptr_t>(pixels + size_t(to) * stride) - start,
-            MADV_POPULATE_WRITE);
-  }
   for (int y = from; y < to; ++y) png_read_row(png, pixels + size_t(y) * stride, nullptr);
   return true;
 }
@@ -152,7 +143,7 @@ bool ReadRows(png_structp png, uint8_t* pixels, size_t stride, int from, int to)
 
 std::unique_ptr<UfwPngRows> UfwPngRows::Open(const void* data, size_t size, int width, int height) {
   if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0) return nullptr;
-  std::unique_ptr<UfwPngRows> rows(new UfwPngRows);
+  std::unique_ptr<UfwPngRows> rows(new UfwPngRows(width, height));
   rows->m_state = std::make_unique<State>();
   State& s = *rows->m_state;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
@@ -162,16 +153,17 @@ std::unique_ptr<UfwPngRows> UfwPngRows::Open(const void* data, size_t size, int 
   s.source = {static_cast<const uint8_t*>(data), size};
   png_set_read_fn(s.png, &s.source, ReadFromMemory);
   if (!StartRows(s.png, s.info, width, height)) return nullptr;
-  rows->m_width = width;
-  rows->m_height = height;
   return rows;
 }
+
+UfwPngRows::UfwPngRows(int width, int height) : UfwArtRows(width, height) {}
 
 UfwPngRows::~UfwPngRows() = default;
 
 bool UfwPngRows::Read(uint8_t* pixels, int end) {
   end = std::min(end, m_height);
   if (end <= m_next) return true;
+  MapInRows(pixels, size_t(m_width) * 4, m_next, end);
   const bool ok = ReadRows(m_state->png, pixels, size_t(m_width) * 4, m_next, end);
   // After damage nothing more is read.
   m_next = ok ? end : m_height;
