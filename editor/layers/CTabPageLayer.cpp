@@ -89,10 +89,7 @@ bool CTabPageLayer::BuildFromLayout(const LayoutElement* record, CUfwWindow* win
     AddControl(control, false);
     control->SetListener(this);
     control->Show(false);
-    if (choice.id != -1) {
-      BindControl(control, GetSectionKind(), choice.id);
-      RefreshControl(control, true);
-    }
+    if (choice.id != -1) BindAndRefresh(control, GetSectionKind(), choice.id);
   }
   return true;
 }

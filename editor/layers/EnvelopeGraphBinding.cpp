@@ -49,8 +49,7 @@ void EnvelopeGraphBinding::MakeProxy(ParamId id, int point) {
   proxy->Hide(false);
   if (m_page != nullptr) {
     m_page->AddControl(proxy.get(), false);
-    m_page->BindControl(proxy.get(), m_page->GetSectionKind(), id);
-    m_page->RefreshControl(proxy.get(), true);
+    m_page->BindAndRefresh(proxy.get(), m_page->GetSectionKind(), id);
   }
   m_proxies.push_back(std::move(proxy));
 }

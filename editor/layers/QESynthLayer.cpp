@@ -202,6 +202,12 @@ void QESynthLayer::RefreshControl(CUfwControl* control, bool updateEnable) {
   if (binding.section != nullptr) UpdateControl(control, binding.section, binding.id, updateEnable);
 }
 
+void QESynthLayer::BindAndRefresh(CUfwControl* control, int kind, ParamId id) {
+  BindControl(control, kind, id);
+  const ParamBinding binding = FindBinding(control);
+  if (binding.section != nullptr) UpdateControl(control, binding.section, binding.id, true, false);
+}
+
 void QESynthLayer::RefreshAllControls(bool updateEnable) {
   // A handler may rebind while we walk: walk a copy.
   const std::map<ControlKey, ParamBinding> bindings = m_bindings;
@@ -253,7 +259,8 @@ bool QESynthLayer::AddSectionSink(int kind, ParamId id) {
 // ---------------------------------------------------------------------------------
 // Model to control
 
-void QESynthLayer::UpdateControl(CUfwControl* control, ISection* section, ParamId id, bool updateEnable) {
+void QESynthLayer::UpdateControl(CUfwControl* control, ISection* section, ParamId id, bool updateEnable,
+                                 bool refillEntries) {
   ParamDef row{};
   if (control == nullptr || section == nullptr || id == -1 || !section->GetParamInfoById(id, &row)) return;
   if (updateEnable) {
@@ -289,7 +296,7 @@ void QESynthLayer::UpdateControl(CUfwControl* control, ISection* section, ParamI
         v = control->GetMax() - v;
         break;
       case ControlShape::Dropdown:
-        if (updateEnable) FillDropdown(static_cast<QEDropdownList*>(control), row);
+        if (updateEnable && refillEntries) FillDropdown(static_cast<QEDropdownList*>(control), row);
         break;
       case ControlShape::Knob:
         if (updateEnable) LayOutKnobLabel(static_cast<QEKnob*>(control), row);

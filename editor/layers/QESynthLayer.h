@@ -47,8 +47,10 @@ class QESynthLayer : public QELayerBase, public QERemoteSynthEventHandler {
   ~QESynthLayer() override;
 
   virtual void OnPageHook() {}
-  // Model to control: range, enabled state, text and value of the control from the row.
-  virtual void UpdateControl(CUfwControl* control, Q27Q0::ISection* section, Q27Q0::ParamId id, bool updateEnable);
+  // Model to control: range, enabled state, text and value of the control from the row;
+  // with updateEnable a dropdown's entries too, unless they were just filled.
+  virtual void UpdateControl(CUfwControl* control, Q27Q0::ISection* section, Q27Q0::ParamId id, bool updateEnable,
+                             bool refillEntries = true);
   virtual void OnBoundParamChanged(CUfwControl*, Q27Q0::ISection*, Q27Q0::ParamId) {}
   // The converter's text of every value of the row, and the row's range.
   virtual void FillDropdown(QEDropdownList* dropdown, const Q27Q0::ParamDef& row);
@@ -75,6 +77,8 @@ class QESynthLayer : public QELayerBase, public QERemoteSynthEventHandler {
   void UnbindControl(CUfwControl* control);
   ParamBinding FindBinding(const CUfwControl* control);
   void RefreshControl(CUfwControl* control, bool updateEnable);
+  // BindControl, then RefreshControl(control, true) without filling a dropdown again.
+  void BindAndRefresh(CUfwControl* control, int kind, Q27Q0::ParamId id);
   void RefreshAllControls(bool updateEnable);
 
   // Parameters that no control shows.

@@ -38,7 +38,11 @@ constexpr int kKeyboardTop = 528;
 constexpr CUfwRect kNoticeRect{131, kKeyboardTop + 1, 822, kKeyboardTop + 17};
 }  // namespace
 
-BackgroundLayer::BackgroundLayer(Q27Vst* plugIn, IRemoteSynth* synth) : QESynthLayer(synth), m_plugIn(plugIn) {}
+// The browsers' data is made with the layer, on the window thread: the timer that paces
+// the instrument's pause belongs to the thread that makes it, and the layer may be built on
+// the repaint thread.
+BackgroundLayer::BackgroundLayer(Q27Vst* plugIn, IRemoteSynth* synth)
+    : QESynthLayer(synth), m_plugIn(plugIn), m_blueData(std::make_unique<BlueBrowserData>(synth)) {}
 
 BackgroundLayer::~BackgroundLayer() {
   if (m_created) Destroy();
@@ -51,6 +55,7 @@ BackgroundLayer::~BackgroundLayer() {
 
 bool BackgroundLayer::BuildLayers() {
   m_refreshMainTabs = m_browserRefresh = false;
+  m_overviewShown = true;
   m_categoryJumpTime = m_bankJumpTime = m_pendingPage = -1;
   m_editorWindow = m_window;
   if (m_background == nullptr)

@@ -145,6 +145,8 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   void UpdateTempoDisplay();
   void UpdateKnobBankDisplay();
   void UpdateProgOverview();
+  // The program overview panes and their controls, shown while the Program strip is.
+  void ShowOverviewPanes(bool shown);
   void UpdateLogoState();
   void UpdateTrackShiftSwitch();
   void ShowTrackGroupAll(int group);
@@ -296,6 +298,7 @@ class BackgroundLayer : public QESynthLayer, public IMIDIReceiver, public IPageH
   std::vector<std::pair<CTabPageLayer*, bool>> m_unbuiltPages;
   std::vector<CombiMultiLayerBase*> m_trackShiftPages;  // the Multi pages, in page order
   bool m_refreshMainTabs = false;
+  bool m_overviewShown = true;  // as the build leaves them
   bool m_browserRefresh = false;
   int m_pendingPage = -1;
   int m_categoryJumpTime = -1;

@@ -10,6 +10,7 @@
 #include "editor/pages/global/GlobalMath.h"
 #include "editor/shell/Q27Vst.h"
 #include "editor/layers/ModalLayer.h"
+#include "editor/layers/QEControlContainer.h"
 #include "editor/pages/program/ProgOverviewPanes.h"
 #include "synth/params/DisplayHelpers.h"
 #include "synth/sections/ISection.h"
@@ -154,6 +155,9 @@ void BackgroundLayer::RefreshMainTabs() {
   UpdateAssignTexts();
   UpdateTempoDisplay();
   UpdateKnobBankDisplay();
+  // Only the Program strip's play page leaves the panes in sight; under every other page
+  // they would be drawn for nothing (their graphs are the dearest controls of the layer).
+  ShowOverviewPanes(place == kPlaceProg);
   UpdateProgOverview();
 
   for (int i = 0; i < 4; ++i) {
@@ -363,6 +367,18 @@ void BackgroundLayer::UpdateKnobBankDisplay() {
 }
 
 void BackgroundLayer::UpdateProgOverview() { PageKit::UpdateProgOverview(this); }
+
+void BackgroundLayer::ShowOverviewPanes(bool shown) {
+  if (shown == m_overviewShown) return;
+  m_overviewShown = shown;
+  // The panes are this layer's only panels.
+  for (int i = 0; i < GetPanelCount(); ++i) {
+    QEControlContainer* pane = GetPanel(i);
+    pane->SetVisible(shown);
+    for (CUfwControl* control : pane->GetControls()) shown ? control->Show(false) : control->Hide(false);
+  }
+  SetDirty();
+}
 
 void BackgroundLayer::UpdateLogoState() {
   bool responding = false;

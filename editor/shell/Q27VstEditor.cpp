@@ -134,22 +134,30 @@ bool Q27VstEditor::CreateLayers() {
   if (!CUfwVstEditor::CreateLayers()) return true;
   int width = 0, height = 0;
   GetBackgroundSize(&width, &height);
-  UfwOwned<BackgroundLayer> layer(new BackgroundLayer(vst_, synth_));
   const CUfwRect all{0, 0, width, height};
   // The window shows nothing until every page it shows first has painted.
   HoldPresents(true);
   heldIdles_ = 0;
   Invalidate(&all);
-  if (!layer->Create(0, 0, width, height, this)) {
+  // Built by the first idle step, which paints it at once: the host's thread does not
+  // wait for the build, and nothing of the window is seen before that step anyway.
+  background_.reset(new BackgroundLayer(vst_, synth_));
+  lastIdleTime_ = Ufw::TimeGetTime();
+  return true;
+}
+
+bool Q27VstEditor::BuildMainLayer() {
+  int width = 0, height = 0;
+  GetBackgroundSize(&width, &height);
+  if (!background_->Create(0, 0, width, height, this)) {
     TracePrintf("Q27VstEditor: the main window layer was not made\n");
     HoldPresents(false);
-    return true;
+    background_.reset();
+    return false;
   }
   // Create listed the layer in the window, under the pages its build step added.
-  background_ = std::move(layer);
   background_->Show(false);
   background_->SetDirty();
-  lastIdleTime_ = Ufw::TimeGetTime();
   return true;
 }
 
@@ -171,7 +179,7 @@ bool Q27VstEditor::DestroyLayers() {
 
 void Q27VstEditor::OnIdle() {
   // Without the main layer nothing is shown; what arrived while closed waits in the FIFO.
-  if (background_ == nullptr) return;
+  if (background_ == nullptr || (!background_->IsCreated() && !BuildMainLayer())) return;
   MidiFifoEntry entry;
   for (CMidiFifo* fifo : {screenFifo_.get(), inputFifo_.get()})
     while (fifo != nullptr && fifo->Pop(&entry)) background_->ReceiveMIDI(entry.status, entry.data1, entry.data2);

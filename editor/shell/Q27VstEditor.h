@@ -52,7 +52,8 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   // the composed areas to the screen.
   void OnIdle() override;
 
-  // The window's layers: the framework's root, then the main window layer over it.
+  // The window's layers: the framework's root, then the main window layer over it, which
+  // the first idle step builds (on the repaint thread when there is one).
   bool CreateLayers() override;
   bool DestroyLayers() override;
 
@@ -69,6 +70,9 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   void OnAuditionState(Q27Q0::IRemoteSynth*, bool) override {}
 
  private:
+  // Builds the main window layer made by CreateLayers and shows it; false, and the layer
+  // gone, when it cannot be built.
+  bool BuildMainLayer();
   // Lets the held first picture reach the screen once the pages shown have painted.
   void ShowFirstPicture();
   // Decodes the art of the main window on threads of their own, once while the bitmap
@@ -80,7 +84,7 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   Q27Q0::IRemoteSynth* synth_;
   // In the synth from Init to Exit.
   std::unique_ptr<CUiNoticeLock> noticeLock_;
-  UfwOwned<BackgroundLayer> background_;  // while the window is open
+  UfwOwned<BackgroundLayer> background_;  // while the window is open; built at its first idle
   std::unique_ptr<CMidiFifo> screenFifo_;
   std::unique_ptr<CMidiFifo> inputFifo_;
   uint32_t lastIdleTime_;

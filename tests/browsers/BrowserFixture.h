@@ -29,6 +29,7 @@
 #include "ui/resources/CLayoutTable.h"
 #include "ui/controls/CTabControl.h"
 #include "ui/controls/QEDropdownList.h"
+#include "ui/core/CUfwUiLock.h"
 #include "ui/platform/HeadlessWindowSystem.h"
 
 namespace BrowserTest {
@@ -97,6 +98,13 @@ class BrowserFixture : public ::testing::Test {
     editor->open(reinterpret_cast<void*>(xHostWindow));
     main = editor->GetBackgroundLayer();
     ASSERT_NE(main, nullptr);
+    // The first idle step builds the main window (the repaint thread's, on X).
+    ASSERT_TRUE(TickUntil(
+        [&] {
+          CUfwUiAutoLock hold(*editor->GetUiLock());
+          return main->IsBuilt();
+        },
+        12000));
     Tick(5);
   }
 

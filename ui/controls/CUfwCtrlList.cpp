@@ -513,8 +513,16 @@ void CUfwCtrlList::Update(bool force, bool now) {
   m_composeNow = now;
   if (m_owner == nullptr) return;
   const CUfwRect area = m_focusFrameWidth != 0 ? m_invalidateRect : m_rect;
+  if (!m_owner->IsVisible()) {
+    // As any control: a hidden layer's list draws when the layer is shown.
+    if (force) m_needsRedraw = true;
+    if (m_needsRedraw || m_needsErase) m_owner->NoteDrawMissed();
+    return;
+  }
   if (m_visible) {
     if (!m_needsRedraw && !force) return;
+    // A page that repaints whole at its next idle would draw the list over again.
+    if (!force && !now && m_owner->RepaintsWhole()) return;
     m_needsRedraw = false;
     // Drawn in full when forced or never drawn before; otherwise Draw decides.
     if (force) m_drawnOnce = false;

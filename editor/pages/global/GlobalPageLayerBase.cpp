@@ -70,8 +70,7 @@ std::vector<CUfwControl*> GlobalPageLayerBase::BuildRows(const GlobalRow* rows, 
 
 void GlobalPageLayerBase::BindIn(CUfwControl* control, int kind, Q27Q0::ParamId id) {
   if (control == nullptr) return;
-  BindControl(control, kind, id);
-  RefreshControl(control, true);
+  BindAndRefresh(control, kind, id);
 }
 
 QEControlContainer* GlobalPageLayerBase::AddFillPanel(int x, int y, int width, int height, uint32_t fill) {

@@ -107,8 +107,7 @@ void PageBuilder::Place(CUfwControl* control, QEControlContainer* panel, std::ve
 
 void PageBuilder::Bind(CUfwControl* control, int paramId) const {
   if (control == nullptr || paramId == kUnbound) return;
-  m_page->BindControl(control, m_page->GetSectionKind(), paramId);
-  m_page->RefreshControl(control, true);
+  m_page->BindAndRefresh(control, m_page->GetSectionKind(), paramId);
 }
 
 CUfwControl* PageBuilder::Add(const CtlPlan& plan, int idBase, int column, QEControlContainer* panel,
