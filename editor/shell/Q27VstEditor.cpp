@@ -1,7 +1,6 @@
 #include "editor/shell/Q27VstEditor.h"
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "editor/mainwindow/BackgroundLayer.h"
@@ -10,9 +9,7 @@
 #include "resources/SkinCatalog.h"
 #include "base/Clock.h"
 #include "base/Trace.h"
-#include "ui/core/CUfwBmp.h"
 #include "ui/core/CUfwDragData.h"
-#include "ui/resources/CBitmapCache.h"
 
 std::string ProductNameString;
 
@@ -21,19 +18,6 @@ namespace {
 // from: a host asks for it before the editor opens, and no picture is decoded for that.
 // (A name missing from the catalogue does not compile.)
 constexpr Q27Skins::SkinRow kBackgroundRow = *Q27Skins::FindSkin(BackgroundLayer::kBackgroundSkin);
-
-// The art of the main window's first picture whatever the mode, largest and first drawn
-// first (about 7 MB decoded, which the open window keeps in the cache anyway).
-constexpr const char* kFirstPictureArt[] = {
-    BackgroundLayer::kBackgroundSkin, "Knob_RealTimeKnob", "ControllerKeyboard", "Background_MainTab_Large",
-    "ControllerWheel", "Background_BlueBrowser_Small", "Background_MainTab_Small", "FontHelvB18", "FontHelvB11",
-    "FontHelvB11_Shadow", "FontGeneva9", "FontGeneva9_Shadow", "FontGeneva10", "Tab_Combi_Main", "Tab_Prog_Main"};
-constexpr bool AllInCatalogue() {
-  for (const char* name : kFirstPictureArt)
-    if (Q27Skins::SkinIndex(name) < 0) return false;
-  return true;
-}
-static_assert(AllInCatalogue(), "art of the first picture missing from the skin catalogue");
 }  // namespace
 
 Q27VstEditor::Q27VstEditor(Q27Vst* effect, Q27Q0::IRemoteSynth* synth)
@@ -45,7 +29,6 @@ Q27VstEditor::Q27VstEditor(Q27Vst* effect, Q27Q0::IRemoteSynth* synth)
 Q27VstEditor::~Q27VstEditor() {
   // The layers go while the window does, before the framework's own teardown.
   if (isOpen()) close();
-  JoinArtDecoders();
   if (sinkAdded_ && synth_) synth_->RemoveSink(this);
   noticeLock_.reset();
   if (oleHeld_) UfwOleRelease();
@@ -70,8 +53,6 @@ bool Q27VstEditor::Init() {
 
 bool Q27VstEditor::Exit() {
   if (isOpen()) close();
-  // The decoders use the bitmap cache, which the shell releases after this.
-  JoinArtDecoders();
   if (sinkAdded_ && synth_) synth_->RemoveSink(this);
   sinkAdded_ = false;
   noticeLock_.reset();
@@ -85,39 +66,6 @@ bool Q27VstEditor::Exit() {
 void Q27VstEditor::GetBackgroundSize(int* width, int* height) {
   *width = kBackgroundRow.width;
   *height = kBackgroundRow.Height();
-}
-
-bool Q27VstEditor::getRect(ERect** rect) {
-  DecodeArtAside();
-  return CUfwVstEditor::getRect(rect);
-}
-
-bool Q27VstEditor::open(void* parent) {
-  DecodeArtAside();
-  return CUfwVstEditor::open(parent);
-}
-
-void Q27VstEditor::DecodeArtAside() {
-  CBitmapCache* cache = CBitmapCache::Instance();
-  if (!artDecoders_.empty() || cache == nullptr) return;
-  // Two decoders halve the wait; a machine of two cores keeps one for the window.
-  const size_t count = std::thread::hardware_concurrency() > 2 ? 2 : 1;
-  for (size_t i = 0; i < count; ++i) {
-    auto thread = std::make_unique<Ufw::Thread>();
-    const bool started = thread->Start(
-        [this, cache] {
-          for (size_t next = nextArt_++; next < std::size(kFirstPictureArt); next = nextArt_++)
-            if (CUfwBmp* bmp = cache->GetBitmap(kFirstPictureArt[next])) bmp->Pixels();
-        },
-        Ufw::ThreadPriority::Normal, "UfwArtDecode");
-    if (started) artDecoders_.push_back(std::move(thread));
-  }
-}
-
-void Q27VstEditor::JoinArtDecoders() {
-  for (auto& thread : artDecoders_) thread->Join();
-  artDecoders_.clear();
-  nextArt_ = 0;
 }
 
 // Both come from the MIDI threads, never the audio thread: they may wake the repaint thread.
@@ -204,6 +152,8 @@ void Q27VstEditor::ShowFirstPicture() {
   // A page that paints at every step would hold the window back for ever: a few steps
   // are all it waits.
   constexpr int kMostHeldIdles = 4;
+  // Painted before the window was made: shown by the step after it is.
+  if (GetNativeWindow() == nullptr) return;
   bool painted = true;
   for (int i = 0; i < GetLayerCount() && painted; ++i)
     if (auto* page = dynamic_cast<QELayerBase*>(GetLayer(i)); page != nullptr && page->IsVisible())

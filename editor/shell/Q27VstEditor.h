@@ -38,11 +38,6 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   virtual bool Exit();
   virtual void GetBackgroundSize(int* width, int* height);
 
-  // A host asks for the size just before it opens the window: both start decoding the
-  // main window's art aside, so that the first picture does not wait for it.
-  bool getRect(ERect** rect) override;
-  bool open(void* parent) override;
-
   // Each FIFO has exactly one pushing thread: PushMIDI the plug-in's forwarder (echoes
   // of what went to the instrument), PushInputMIDI the MIDI input thread. Dropped when
   // the FIFO is full or gone.
@@ -75,10 +70,6 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   bool BuildMainLayer();
   // Lets the held first picture reach the screen once the pages shown have painted.
   void ShowFirstPicture();
-  // Decodes the art of the main window on threads of their own, once while the bitmap
-  // cache lives; the first picture takes each as it is done (or decodes it itself).
-  void DecodeArtAside();
-  void JoinArtDecoders();
 
   Q27Vst* vst_;
   Q27Q0::IRemoteSynth* synth_;
@@ -92,6 +83,4 @@ class Q27VstEditor : public CUfwVstEditor, public Q27Q0::IRemoteSynthSink {
   int heldIdles_ = 0;
   bool sinkAdded_ = false;
   bool oleHeld_ = false;
-  std::vector<std::unique_ptr<Ufw::Thread>> artDecoders_;
-  std::atomic<size_t> nextArt_{0};
 };

@@ -65,25 +65,35 @@ bool CUfwVstEditor::open(void* parent) {
     UfwKeyAcquire();
     m_singletonsHeld = true;
   }
+  {
+    CUfwUiAutoLock hold(m_uiLock);
+    m_frameWanted = 0;
+    m_framePresented = 0;
+    if (CreateLayers()) m_repaint = true;
+  }
+  // The repaint thread builds and paints the first picture while the window is made (the
+  // display's connection may still be on its way); it shows it once the window is there.
+  // Not at the host's first idle, which may come a long while later.
+  if (m_threadOption) StartRepaintThread();
   std::unique_ptr<Ufw::INativeWindow> native = Ufw::NativeWindowSystem().CreateChild(
       reinterpret_cast<uintptr_t>(parent), m_editorRect.left, m_editorRect.top, m_editorRect.right - m_editorRect.left,
       m_editorRect.bottom - m_editorRect.top, this);
-  if (!native) return true;
+  if (!native) {
+    StopRepaintThread();
+    DestroyLayers();
+    m_repaint = false;
+    return true;
+  }
   // From now on questions, errors and progress can be shown in windows of their own, and
   // files chosen in dialogs of their own.
   Ufw::InstallDrawnMessageBoxes();
   Ufw::InstallDrawnProgressDialog();
   Ufw::InstallDrawnFileDialogs();
-  CUfwUiAutoLock hold(m_uiLock);
-  m_frameWanted = 0;
-  m_framePresented = 0;
   m_native = native.release();
   UfwAddThreadWindow(this);
   RegisterDropTarget();
-  if (CreateLayers()) m_repaint = true;
-  // The first picture is drawn at once, not at the host's first idle, which may come
-  // a long while later.
-  if (m_threadOption) StartRepaintThread();
+  // A first picture painted before the window was there waits for the next step.
+  m_pacer.Poke();
   return true;
 }
 
@@ -128,7 +138,7 @@ void CUfwVstEditor::idle() {
 }
 
 void CUfwVstEditor::StartRepaintThread() {
-  if (m_native == nullptr || m_thread.Joinable()) return;
+  if (m_rootLayer == nullptr || m_thread.Joinable()) return;
   m_pacer.Start(m_tickPeriod, m_quietAfter, m_backstop);
   const bool started = m_thread.Start(
       [this] {
@@ -153,7 +163,7 @@ void CUfwVstEditor::IdleStep(bool tick) {
   // While presents are held the screen lags the picture: a later step marks the frame.
   if (wanted <= m_framePresented.load() || PresentsHeld()) return;
   m_framePresented = wanted;
-  if (m_native != nullptr) m_native->MarkFrame(wanted);
+  if (m_native != nullptr) m_native.load()->MarkFrame(wanted);
 }
 
 uint32_t CUfwVstEditor::RequestFrame() {
@@ -205,7 +215,7 @@ bool CUfwVstEditor::GetClientRect(CUfwRect* rect) { return CUfwWindow::GetClient
 void CUfwVstEditor::Present(const CUfwRect* rect) {
   // A present of the whole window answers what the window system asked for until now: the
   // next tick need not copy it again. (Cleared first: a request after it stays.)
-  if (rect == nullptr && !PresentsHeld() && m_rootLayer != nullptr && m_native != nullptr && m_native->IsAlive())
+  if (rect == nullptr && !PresentsHeld() && m_rootLayer != nullptr && m_native != nullptr && m_native.load()->IsAlive())
     m_repaint = false;
   CUfwWindow::Present(rect);
   m_pacer.NoteChange();
@@ -215,11 +225,11 @@ bool CUfwVstEditor::SetClientSize(int width, int height, bool redraw) {
   if (m_native == nullptr) return false;
   const int dw = width - (m_editorRect.right - m_editorRect.left);
   const int dh = height - (m_editorRect.bottom - m_editorRect.top);
-  if (!m_native->ResizeParentBy(dw, dh)) {
+  if (!m_native.load()->ResizeParentBy(dw, dh)) {
     UfwMessageBoxNoOwner("Failed to resize parent window.", "Error", 0, 0);
     return false;
   }
-  if (!m_native->Resize(width, height)) {
+  if (!m_native.load()->Resize(width, height)) {
     UfwMessageBoxNoOwner("Failed to resize own window.", "Error", 0, 0);
     return false;
   }
@@ -241,7 +251,7 @@ void CUfwVstEditor::OnRepaintTick() {
   OnIdle();
   if (!PresentsHeld() && m_repaint.exchange(false)) {
     if (m_rootLayer != nullptr && m_rootLayer->GetOffscreen() != nullptr && m_native != nullptr &&
-        m_native->IsAlive()) {
+        m_native.load()->IsAlive()) {
       CUfwNativeSurface surface(m_native);
       CUfwDrawContext ctx(&surface);
       m_rootLayer->GetOffscreen()->CopyAllTo(&ctx);
@@ -363,8 +373,8 @@ void CUfwVstEditor::ButtonUp(int x, int y, UfwKeyModifiers mods, ScreenOp op) {
   if (!(target->*op)(mouse, x, y, mods)) mouse->ReleaseCapture();
   // A pointer grab must never outlive the gesture that took it, or the host's other
   // windows would get no clicks.
-  if (mouse->GetCaptureHolder() == nullptr && m_native != nullptr && m_native->HasCapture())
-    m_native->ReleaseCapture();
+  if (mouse->GetCaptureHolder() == nullptr && m_native != nullptr && m_native.load()->HasCapture())
+    m_native.load()->ReleaseCapture();
 }
 
 void CUfwVstEditor::OnEditorLButtonDown(int x, int y, UfwKeyModifiers mods) {
@@ -401,7 +411,7 @@ void CUfwVstEditor::OnEditorMouseMove(int x, int y, UfwKeyModifiers mods) {
   CUfwMouseListener* holder = mouse->GetCaptureHolder();
   // The window's own cursor comes back on every move that nobody captures; a control
   // under the pointer sets its own again.
-  if (holder == nullptr && m_native != nullptr) m_native->SetCursor(Ufw::CursorShape::Arrow);
+  if (holder == nullptr && m_native != nullptr) m_native.load()->SetCursor(Ufw::CursorShape::Arrow);
   CUfwMouseListener* target = holder != nullptr ? holder : static_cast<CUfwWindow*>(this);
   target->OnScreenMouseMove(mouse, x, y, mods);
 }

@@ -42,7 +42,7 @@ CUfwWindow::~CUfwWindow() {
     delete m_rootLayer;
   }
   ReleaseDropTarget();
-  delete m_native;
+  delete m_native.load();
   delete m_keyFocus;
   delete m_dirtyLock;
   UfwForgetFocusTarget(&m_focusTarget);
@@ -198,12 +198,12 @@ void CUfwWindow::RecordMouseEvent(int screenX, int screenY, UfwKeyModifiers mods
 
 bool CUfwWindow::ScreenToClient(CUfwPoint* point) {
   if (m_native == nullptr || point == nullptr) return false;
-  return m_native->ScreenToClient(&point->x, &point->y);
+  return m_native.load()->ScreenToClient(&point->x, &point->y);
 }
 
 bool CUfwWindow::ClientToScreen(CUfwPoint* point) {
   if (m_native == nullptr || point == nullptr) return false;
-  return m_native->ClientToScreen(&point->x, &point->y);
+  return m_native.load()->ClientToScreen(&point->x, &point->y);
 }
 
 // ---------------------------------------------------------------------------------
@@ -220,19 +220,19 @@ bool CUfwWindow::Destroy() {
 
 bool CUfwWindow::Show() {
   if (m_native == nullptr) return false;
-  m_native->Show();
+  m_native.load()->Show();
   return true;
 }
 
 bool CUfwWindow::Hide() {
   if (m_native == nullptr) return false;
-  m_native->Hide();
+  m_native.load()->Hide();
   return true;
 }
 
 void CUfwWindow::Present(const CUfwRect* rect) {
   // Composed pixels go to the screen at once, on the composing thread.
-  if (m_presentsHeld || m_native == nullptr || !m_native->IsAlive() || m_rootLayer == nullptr || m_rootLayer->GetOffscreen() == nullptr)
+  if (m_presentsHeld || m_native == nullptr || !m_native.load()->IsAlive() || m_rootLayer == nullptr || m_rootLayer->GetOffscreen() == nullptr)
     return;
   CUfwRect area{0, 0, 0, 0};
   if (rect != nullptr)
@@ -241,8 +241,8 @@ void CUfwWindow::Present(const CUfwRect* rect) {
     GetClientRect(&area);
   area.left = std::max(area.left, 0);
   area.top = std::max(area.top, 0);
-  area.right = std::min(area.right, m_native->Width());
-  area.bottom = std::min(area.bottom, m_native->Height());
+  area.right = std::min(area.right, m_native.load()->Width());
+  area.bottom = std::min(area.bottom, m_native.load()->Height());
   if (area.right <= area.left || area.bottom <= area.top) return;
   CUfwNativeSurface surface(m_native);
   CUfwDrawContext ctx(&surface);
@@ -254,19 +254,19 @@ bool CUfwWindow::GetWindowRect(CUfwRect* rect) {
   if (m_native == nullptr || rect == nullptr) return false;
   CUfwPoint origin{0, 0};
   ClientToScreen(&origin);
-  *rect = CUfwRect{origin.x, origin.y, origin.x + m_native->Width(), origin.y + m_native->Height()};
+  *rect = CUfwRect{origin.x, origin.y, origin.x + m_native.load()->Width(), origin.y + m_native.load()->Height()};
   return true;
 }
 
 bool CUfwWindow::GetClientRect(CUfwRect* rect) {
   if (m_native == nullptr || rect == nullptr) return false;
-  *rect = CUfwRect{0, 0, m_native->Width(), m_native->Height()};
+  *rect = CUfwRect{0, 0, m_native.load()->Width(), m_native.load()->Height()};
   return true;
 }
 
 bool CUfwWindow::SetClientSize(int width, int height) {
   if (m_native == nullptr) return false;
-  return m_native->Resize(width, height);
+  return m_native.load()->Resize(width, height);
 }
 
 void CUfwWindow::OnSize(int width, int height) {

@@ -149,7 +149,9 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
 
  protected:
   CUfwWindow* m_parent = nullptr;
-  Ufw::INativeWindow* m_native = nullptr;
+  // Set and cleared on the window thread; the repaint thread may already be painting the
+  // first picture while the window is made.
+  std::atomic<Ufw::INativeWindow*> m_native{nullptr};
   CUfwPopupMenu* m_menu = nullptr;
   CUfwWindowLayer* m_rootLayer = nullptr;
   std::vector<CUfwWindowLayer*> m_layers;

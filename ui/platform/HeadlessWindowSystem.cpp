@@ -279,6 +279,7 @@ int HeadlessWindowSystem::HostHeight(uintptr_t host) const {
 std::unique_ptr<Ufw::INativeWindow> HeadlessWindowSystem::CreateChild(uintptr_t parent, int x, int y, int width,
                                                                       int height,
                                                                       Ufw::INativeWindowListener* listener) {
+  if (createChildHook_) createChildHook_();
   const Host* host = FindHost(parent);
   if (failNext_ || host == nullptr || width <= 0 || height <= 0) {
     failNext_ = false;

@@ -137,6 +137,9 @@ class HeadlessWindowSystem final : public Ufw::INativeWindowSystem {
   uintptr_t AddHostWindow(int screenX, int screenY, int width, int height);
   // The next CreateChild or CreatePopup fails.
   void FailNextCreate() { failNext_ = true; }
+  // Called at the start of every CreateChild, on the caller's thread: a test may hold the
+  // window back there, as a display slow to answer does.
+  void SetCreateChildHook(std::function<void()> hook) { createChildHook_ = std::move(hook); }
   // Called with every popup right after it is made. Without a hook a popup is closed at
   // once, as a user would, and counted, so that a test never waits on a window nobody
   // drives.
@@ -178,6 +181,7 @@ class HeadlessWindowSystem final : public Ufw::INativeWindowSystem {
   HeadlessWindow* focused_ = nullptr;
   HeadlessWindow* capture_ = nullptr;
   bool failNext_ = false;
+  std::function<void()> createChildHook_;
   int grabCount_ = 0;
   int unscriptedPopups_ = 0;
   std::function<void(HeadlessWindow&)> popupHook_;
