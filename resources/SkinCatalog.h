@@ -3,7 +3,6 @@
 // size of one frame and how many frames are stacked top to bottom. The generator, the
 // resource table and the tests all read this one list.
 #include <cstddef>
-#include <iterator>
 
 namespace Q27Skins {
 
@@ -303,21 +302,14 @@ inline constexpr TabStripPlan kTabStrips[] = {
     {"Tab_Rename_ArpPattern", 154, 2, 2, 5, 1},
 };
 
-// The row's place in kSkins, -1 when absent. Checks at compile time ask this, not whether
-// FindSkin answers null: with the sanitizers' null checks a row's address is no constant.
-constexpr int SkinIndex(const char* name) {
-  for (size_t i = 0; i < std::size(kSkins); ++i) {
-    const char* a = kSkins[i].name;
+constexpr const SkinRow* FindSkin(const char* name) {
+  for (const SkinRow& s : kSkins) {
+    const char* a = s.name;
     const char* b = name;
     while (*a && *a == *b) ++a, ++b;
-    if (*a == *b) return int(i);
+    if (*a == *b) return &s;
   }
-  return -1;
-}
-
-constexpr const SkinRow* FindSkin(const char* name) {
-  const int i = SkinIndex(name);
-  return i < 0 ? nullptr : &kSkins[i];
+  return nullptr;
 }
 
 }  // namespace Q27Skins

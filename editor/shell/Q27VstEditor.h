@@ -5,11 +5,9 @@
 // which lives from Init to Exit so that what arrives while the window is closed is shown
 // when it opens. It also publishes the product name every message box of the editor
 // carries as its caption.
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "editor/shell/MidiFifo.h"
 #include "editor/shell/UiNoticeLock.h"
