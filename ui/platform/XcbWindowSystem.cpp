@@ -1352,8 +1352,11 @@ void XcbWindowSystem::Prepare() {
   preparing_ = std::thread([this] {
     std::shared_ptr<Connection> connection = Connection::Shared(false);
     if (connection) connection->GetReady();
+    // Kept even when released meanwhile: a window may have let go of the connection since,
+    // and it must close on the window thread, whose loop watches it. Release joins this
+    // thread and lets it go there.
     std::lock_guard keep(lock_);
-    if (prepared_ > 0) held_ = connection;
+    held_ = std::move(connection);
   });
   hold.unlock();
   if (previous.joinable()) previous.join();
