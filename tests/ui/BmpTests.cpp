@@ -121,6 +121,18 @@ TEST(CUfwBmp, TintingFromOutsideTheSourceGivesTransparentPixels) {
   dst.CopyTinted(0xFFFFFFFF, nullptr, 0, 0);  // no source: nothing happens
 }
 
+TEST(CUfwBmp, TintingTheFirstColumnsLeavesTheOthersAsTheyWere) {
+  CUfwBmp src, dst;
+  src.Create(4, 1);
+  Fill(src, 255, 255, 255, 255);
+  dst.Create(4, 1);
+  for (const int columns : {2, 0, -1}) {
+    Fill(dst, 9, 9, 9, 9);
+    dst.CopyTinted(0xFFFFFFFF, &src, 0, 0, columns);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.Pixels()[x * 4 + 3], x < columns ? 254 : 9) << columns << "," << x;
+  }
+}
+
 TEST(CUfwBmp, DeviceIndependentCopyIsClippedAndSingle) {
   CUfwBmp bmp;
   bmp.Create(4, 4);

@@ -133,8 +133,9 @@ void CUfwBmp::UnlockBits() {
 
 int CUfwBmp::GetStride() const { return m_lockedStride; }
 
-void CUfwBmp::CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY) {
+void CUfwBmp::CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY, int columns) {
   if (!source) return;
+  const int width = std::clamp(columns, 0, m_width);
   uint8_t* dst = LockBits();
   if (!dst) return;
   // The source is often a font strip that other threads draw from at the same time: it is
@@ -150,7 +151,7 @@ void CUfwBmp::CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY) {
   for (int y = 0; y < m_height; ++y) {
     uint8_t* d = dst + y * dstStride;
     const int sy = srcY + y;
-    for (int x = 0; x < m_width; ++x, d += 4) {
+    for (int x = 0; x < width; ++x, d += 4) {
       const int sx = srcX + x;
       if (sy < 0 || sy >= source->m_height || sx < 0 || sx >= source->m_width) {
         d[0] = d[1] = d[2] = d[3] = 0;

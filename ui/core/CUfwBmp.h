@@ -64,10 +64,11 @@ class CUfwBmp {
   void UnlockBits();
   int GetStride() const;
 
-  // Fills this bitmap, over its own size, from the source region at (srcX, srcY) with every
-  // channel scaled by the colour's (ARGB). Pixels whose source lies outside the source
-  // bitmap become transparent.
-  void CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY);
+  // Fills this bitmap, over its own height and its first columns (all by default; the rest
+  // stay as they are), from the source region at (srcX, srcY) with every channel scaled by
+  // the colour's (ARGB). Pixels whose source lies outside the source bitmap become
+  // transparent.
+  void CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY, int columns = kMaxSide);
 
   // A copy of the region at (x, y) of width x height, clipped to the bitmap (the rest
   // zero). Null when a copy already exists.

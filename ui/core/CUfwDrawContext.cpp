@@ -367,8 +367,12 @@ void CUfwDrawContext::DrawText(int x, int y, const char* text, int maxWidth, con
       continue;
     }
     const int c = UfwGlyphIndex(*p);
-    glyph.CopyTinted(colour, font->strip, 0, c * font->cellHeight);
-    DrawBitmap(x, y, std::min(maxWidth, font->drawWidth[c]), font->cellHeight, &glyph, 0, 0);
+    // Only the columns drawn are tinted: a cell is mostly wider than its letter.
+    const int drawn = std::min(maxWidth, font->drawWidth[c]);
+    if (drawn > 0) {
+      glyph.CopyTinted(colour, font->strip, 0, c * font->cellHeight, drawn);
+      DrawBitmap(x, y, drawn, font->cellHeight, &glyph, 0, 0);
+    }
     maxWidth -= font->advance[c];
     if (maxWidth <= 0) break;
     x += font->advance[c];
