@@ -11,6 +11,8 @@
 //   black, partial   reads before the settled picture that were all black, or neither the
 //                    host's empty window nor the settled picture (both opens)
 //   rss_open_mib     growth of the host's resident set at the first open
+//   fresh_ms_per_mib the first write to fresh memory (small pages) per MiB: what the first
+//                    open's new memory costs on this machine
 // Each is the worst of three runs; busy:1 runs with the machine oversubscribed twice (busy
 // loops on twice as many threads as cores, only while the probes run).
 #include <benchmark/benchmark.h>
@@ -80,6 +82,7 @@ void BM_EditorOpen(benchmark::State& state) {
   state.counters["partial"] = worst([&](auto& r) { return num(r, "partial1") + num(r, "partial2"); });
   state.counters["rss_open_mib"] = worst([&](auto& r) { return num(r, "rss1_mib"); });
   state.counters["rss_mib"] = worst([&](auto& r) { return num(r, "rss_mib"); });
+  state.counters["fresh_ms_per_mib"] = worst([&](auto& r) { return num(r, "fresh_ms_per_mib"); });
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 }

@@ -17,8 +17,12 @@
 //                      opens, and what the editor prepares there is part of the open), for
 //                      the re-open from before the open
 //   rss_mib            the resident set at the end
+//   fresh_ms_per_mib   the first write to fresh memory (small pages), per MiB: what a first
+//                      open's new memory costs here (in a virtual machine, often the larger
+//                      part of that open)
 // Arguments: <plug-in> <trivial library> <report file>
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -26,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -50,6 +55,18 @@ double ResidentMiB() {
   long size = 0, resident = 0;
   statm >> size >> resident;
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Writes each page of a fresh mapping of bytes once; the time per MiB.
+double FreshWriteMsPerMiB(size_t bytes) {
+  void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return -1;
+  madvise(block, bytes, MADV_NOHUGEPAGE);
+  const Clock::time_point t0 = Clock::now();
+  for (size_t i = 0; i < bytes; i += 4096) static_cast<volatile uint8_t*>(block)[i] = 1;
+  const double ms = MsSince(t0, Clock::now());
+  munmap(block, bytes);
+  return ms / (static_cast<double>(bytes) / (1024.0 * 1024.0));
 }
 
 constexpr uint32_t kHostGrey = 0x505050;
@@ -248,6 +265,7 @@ int main(int argc, char** argv) {
   }
   report << "getimage_ms=" << watcher.MedianReadMs() << "\n";
   report << "rss_mib=" << ResidentMiB() << "\n";
+  report << "fresh_ms_per_mib=" << FreshWriteMsPerMiB(8u << 20) << "\n";
   report.flush();
   host.Close();
   xcb_disconnect(conn);
