@@ -73,6 +73,10 @@ class Connection final : public Ufw::IFdWatcher, public std::enable_shared_from_
   // A connection of its own for a dialog that any thread may show.
   static std::shared_ptr<Connection> OpenPrivate();
   ~Connection();
+  // What the last holder calls. Only the watching loop's own thread may forget its watcher:
+  // let go on another thread while that loop runs, the connection stays open and in memory
+  // rather than leave the loop a dangling watcher.
+  static void Close(Connection* connection);
 
   xcb_connection_t* Raw() const { return c_; }
   bool Broken() const { return xcb_connection_has_error(c_) != 0; }
@@ -809,7 +813,7 @@ std::shared_ptr<Connection> Connection::Shared(bool watch) {
   std::lock_guard hold(sharedLock);
   std::shared_ptr<Connection> connection = sharedConnection.lock();
   if (!connection || connection->Broken()) {
-    connection.reset(new Connection());
+    connection.reset(new Connection(), Close);
     if (!connection->Open()) return nullptr;
     // Made ready aside: GetReady loads the arrow next.
     connection->arrowAside_ = !watch;
@@ -820,7 +824,7 @@ std::shared_ptr<Connection> Connection::Shared(bool watch) {
 }
 
 std::shared_ptr<Connection> Connection::OpenPrivate() {
-  std::shared_ptr<Connection> connection(new Connection());
+  std::shared_ptr<Connection> connection(new Connection(), Close);
   if (!connection->Open()) return nullptr;
   connection->Watch();
   return connection;
@@ -892,18 +896,17 @@ void Connection::SetUpKeyboard() {
   keyState_ = state;
 }
 
+void Connection::Close(Connection* connection) {
+  if (connection->watching_ && !connection->loop_->IsOwnerThread() && !connection->loop_->IsClosed()) {
+    TracePrintf("UfwXcb: connection closed off the window thread; left open\n");
+    return;
+  }
+  delete connection;
+}
+
 Connection::~Connection() {
   for (xcb_generic_event_t* event : pending_) std::free(event);
-  if (watching_) {
-    if (loop_->IsOwnerThread()) {
-      loop_->UnregisterFd(xcb_get_file_descriptor(c_));
-    } else if (!loop_->IsClosed()) {
-      // The loop still points at us and only its own thread may forget us: keep the
-      // connection open rather than leave it a dangling watcher.
-      TracePrintf("UfwXcb: connection closed off the window thread; left open\n");
-      return;
-    }
-  }
+  if (watching_ && loop_->IsOwnerThread()) loop_->UnregisterFd(xcb_get_file_descriptor(c_));
   for (auto& [shape, cursor] : cursors_) xcb_free_cursor(c_, cursor);
   if (cursorContext_ != nullptr) xcb_cursor_context_free(cursorContext_);
   if (keyState_ != nullptr) xkb_state_unref(keyState_);
