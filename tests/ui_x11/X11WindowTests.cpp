@@ -154,21 +154,30 @@ class X11Test : public ::testing::Test {
 // region hanging off the window is clipped. Large areas go through shared memory where the
 // server offers it, one after the other into the same segment, and through the socket
 // where it does not.
-class X11PresentTest : public ::testing::TestWithParam<bool> {};
+class X11PresentTest : public ::testing::TestWithParam<bool> {
+ protected:
+  // A server with shared memory or without, and an editor of width x height filling a host
+  // window. No repaint thread and no idle: nothing but the test puts pixels on the window.
+  void Open(int width, int height) {
+    std::string why;
+    if (!server.Start(&why, 800, 600, GetParam() ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}))
+      GTEST_SKIP() << why;
+    const xcb_window_t host = server.MakeHostWindow(0, 0, width, height);
+    editor = std::make_unique<TestEditor>(width, height);
+    editor->open(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
+    window = editor->GetNativeWindow();
+    ASSERT_NE(window, nullptr);
+  }
+
+  XServer server;
+  std::unique_ptr<TestEditor> editor;
+  Ufw::INativeWindow* window = nullptr;
+};
 
 TEST_P(X11PresentTest, PresentedRegionsReachTheWindowExactly) {
-  XServer server;
-  std::string why;
-  const bool shared = GetParam();
-  if (!server.Start(&why, 800, 600, shared ? std::vector<std::string>{} : std::vector<std::string>{"-extension", "MIT-SHM"}))
-    GTEST_SKIP() << why;
   constexpr int kW = 640, kH = 480;
-  const xcb_window_t host = server.MakeHostWindow(0, 0, kW, kH);
-  // No repaint thread and no idle: nothing but the test puts pixels on the window.
-  TestEditor editor(kW, kH);
-  editor.open(reinterpret_cast<void*>(static_cast<uintptr_t>(host)));
-  Ufw::INativeWindow* window = editor.GetNativeWindow();
-  ASSERT_NE(window, nullptr);
+  Open(kW, kH);
+  if (IsSkipped() || HasFatalFailure()) return;
   const struct {
     const char* what;
     int x, y, w, h, stridePixels;
@@ -195,8 +204,44 @@ TEST_P(X11PresentTest, PresentedRegionsReachTheWindowExactly) {
                    picture[(size_t(y0 - c.y + row) * c.stridePixels + (x0 - c.x + col)) * 4 + i];
     EXPECT_EQ(wrong, 0);
   }
-  editor.close();
+  editor->close();
 }
+// Where the server shares frames, the composed picture is drawn in the window's own frame
+// memory, so a present copies nothing; each picture is drawn there only once the server has
+// read the one before. When the window goes, the root layer keeps its picture in memory of
+// its own. Through the socket the root layer keeps its own memory throughout.
+TEST_P(X11PresentTest, PicturesAreComposedInTheWindowsFrameMemoryWhereItHasOne) {
+  constexpr int kW = 320, kH = 240;
+  Open(kW, kH);
+  if (IsSkipped() || HasFatalFailure()) return;
+  TestLayer layer("layer", nullptr);
+  ASSERT_TRUE(layer.Create(0, 0, kW, kH, editor.get()));
+  layer.Show(false);
+  CUfwBmp* root = editor->GetRootLayer()->GetOffscreen()->GetBitmap();
+  const auto shows = [&](uint32_t rgb) {
+    uint8_t px[4] = {};
+    return window->ReadPixels(kW / 2, kH / 2, 1, 1, px, 4) && (uint32_t(px[2]) << 16 | px[1] << 8 | px[0]) == rgb;
+  };
+  // One after the other, each put while the last may still be read.
+  for (const uint32_t rgb : {0x2040A0u, 0xA04020u, 0x30B050u}) {
+    layer.GetOffscreen()->SetBrushColor(0xFF000000u | rgb);
+    layer.GetOffscreen()->FillRectI(0, 0, kW, kH);
+    ASSERT_TRUE(editor->Compose(nullptr, true));
+    EXPECT_TRUE(shows(rgb)) << std::hex << rgb;
+  }
+  int width = 0, height = 0;
+  uint8_t* frame = window->FrameMemory(&width, &height);
+  EXPECT_EQ(frame != nullptr, GetParam());
+  EXPECT_EQ(frame != nullptr && root->Borrows(frame), GetParam());
+
+  editor->Destroy();
+  EXPECT_FALSE(frame != nullptr && root->Borrows(frame));
+  const uint8_t* kept = root->Pixels() + (size_t(kH / 2) * kW + kW / 2) * 4;
+  ASSERT_NE(root->Pixels(), nullptr);
+  EXPECT_EQ(uint32_t(kept[2]) << 16 | kept[1] << 8 | kept[0], 0x30B050u);
+  editor->close();
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedMemoryAndSocket, X11PresentTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Shared" : "Socket"; });
 

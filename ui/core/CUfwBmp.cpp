@@ -83,7 +83,25 @@ void CUfwBmp::MapInPixels() {
   m_pixelsMappedIn = true;
 }
 
+void CUfwBmp::BorrowPixels(uint8_t* pixels, bool keep) {
+  const size_t bytes = size_t(m_width) * size_t(m_height) * 4;
+  if (pixels == nullptr || m_decodePending.load(std::memory_order_acquire)) return;
+  if (keep && m_pixels != nullptr) std::memcpy(pixels, m_pixels.get(), bytes);
+  m_pixels = {pixels, UfwPixelRelease{bytes, true}};
+  m_pixelsMappedIn = true;
+}
+
+void CUfwBmp::OwnPixels() {
+  if (m_pixels == nullptr || !m_pixels.get_deleter().borrowed) return;
+  CUfwBmp own;
+  own.Create(m_width, m_height);
+  if (own.m_pixels != nullptr) std::memcpy(own.m_pixels.get(), m_pixels.get(), size_t(m_width) * m_height * 4);
+  m_pixels = std::move(own.m_pixels);
+  m_pixelsMappedIn = false;
+}
+
 void UfwPixelRelease::operator()(uint8_t* pixels) const {
+  if (borrowed) return;
   if (bytes >= kSystemBlockBytes)
     munmap(pixels, TakesHugePages(bytes) ? RoundedToHugePages(bytes) : bytes);
   else

@@ -24,6 +24,8 @@ struct UfwDibSection {
 // page of them costs memory only once something draws into it.
 struct UfwPixelRelease {
   size_t bytes = 0;
+  // Someone else's memory (BorrowPixels): nothing to free.
+  bool borrowed = false;
   void operator()(uint8_t* pixels) const;
 };
 
@@ -86,6 +88,13 @@ class CUfwBmp {
   // Before a drawing that writes every pixel: the system supplies all pages of a mapped
   // block in one call rather than one fault each. Once per block.
   void MapInPixels();
+  // Draws in memory of the caller's from now on (the bitmap's size, rows of width * 4
+  // bytes), which must outlive the bitmap or its next Create, Resize or OwnPixels. What the
+  // bitmap holds is copied there when keep is true; its own pixels are freed.
+  void BorrowPixels(uint8_t* pixels, bool keep);
+  bool Borrows(const uint8_t* pixels) const { return m_pixels.get() == pixels && m_pixels.get_deleter().borrowed; }
+  // Back to pixels of its own, with what the borrowed memory holds.
+  void OwnPixels();
 
  private:
   bool DecodeDib(const uint8_t* data, size_t size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Semaphore.h"
+#include "ui/core/CUfwBmp.h"
 #include "ui/core/CUfwDragData.h"
 #include "ui/core/CUfwDrawContext.h"
 #include "ui/core/CUfwKey.h"
@@ -212,6 +213,9 @@ bool CUfwWindow::ClientToScreen(CUfwPoint* point) {
 bool CUfwWindow::Destroy() {
   ReleaseDropTarget();
   if (m_native == nullptr) return false;
+  // The frame memory goes with the window: the root layer keeps its picture in its own.
+  if (m_rootLayer != nullptr && m_rootLayer->GetOffscreen() != nullptr)
+    if (CUfwBmp* root = m_rootLayer->GetOffscreen()->GetBitmap()) root->OwnPixels();
   Ufw::INativeWindow* native = m_native;
   m_native = nullptr;
   delete native;
@@ -332,6 +336,7 @@ bool CUfwWindow::DestroyLayers() {
     root->Destroy();
     delete root;
   }
+  m_rootComposed = false;
   return true;
 }
 
@@ -354,6 +359,8 @@ bool CUfwWindow::Compose(const CUfwRect* rect, bool now) {
   const int width = area.right - left, height = area.bottom - top;
   CUfwOffscreenContext* target = m_rootLayer->GetOffscreen();
   if (target == nullptr) return false;
+  PrepareRootForDrawing();
+  m_rootComposed = true;
   const CUfwRect& root = m_rootLayer->GetRect();
   target->EraseRectF(static_cast<float>(left - root.left), static_cast<float>(top - root.top),
                      static_cast<float>(width), static_cast<float>(height));
@@ -365,6 +372,20 @@ bool CUfwWindow::Compose(const CUfwRect* rect, bool now) {
   }
   Present(rect);
   return true;
+}
+
+void CUfwWindow::PrepareRootForDrawing() {
+  Ufw::INativeWindow* native = m_native;
+  CUfwBmp* root = m_rootLayer->GetOffscreen()->GetBitmap();
+  if (native == nullptr || root == nullptr) return;
+  int width = 0, height = 0;
+  uint8_t* frame = native->FrameMemory(&width, &height);
+  if (frame == nullptr) return;
+  if (root->Borrows(frame)) {
+    native->AwaitFrameRead();
+    return;
+  }
+  if (width == root->GetWidth() && height == root->GetHeight()) root->BorrowPixels(frame, m_rootComposed);
 }
 
 void CUfwWindow::Invalidate(const CUfwRect* rect) {

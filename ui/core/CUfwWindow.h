@@ -184,5 +184,12 @@ class CUfwWindow : public CUfwMouseListener, public CUfwDragListener {
   template <typename Client>
   bool FromScreen(CUfwMouse* mouse, int x, int y, UfwKeyModifiers mods, Client client);
 
+  // Before the root layer is drawn in: it draws in the native window's frame memory where
+  // the window has it (no copy at each present, and no window-sized block of our own to
+  // fault in at the first picture), after the display has read the last picture from it.
+  void PrepareRootForDrawing();
+
   FocusTarget m_focusTarget{this};
+  // The root layer has been drawn in (what it holds goes along into frame memory).
+  bool m_rootComposed = false;
 };

@@ -87,6 +87,16 @@ class INativeWindow {
   // at the area's top-left pixel, rows stride bytes apart; alpha is ignored. The area is
   // clipped to the window. Any thread.
   virtual void Present(int x, int y, int width, int height, const uint8_t* bgra, int stride) = 0;
+  // Memory the window's picture may be drawn in directly, width x height pixels in rows of
+  // width * 4 bytes, when the window has it (frames shared with the display server); null
+  // otherwise. Present from it sends it without a copy. Stays until the window goes.
+  virtual uint8_t* FrameMemory(int* width, int* height) {
+    (void)width, (void)height;
+    return nullptr;
+  }
+  // To be called before the frame memory is written again: waits until the display server
+  // has read the last picture sent from it.
+  virtual void AwaitFrameRead() {}
   // Reads back what the window shows (alpha 255); false when it cannot.
   virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* bgra, int stride) = 0;
   // Tells whoever watches the window that the frame numbered frame is on the screen: every

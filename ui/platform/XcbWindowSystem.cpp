@@ -219,22 +219,36 @@ class SharedFrame {
     shmdt(mem_);
   }
 
+  // The segment, for a picture drawn in it directly; null when the server refused it.
+  uint8_t* Memory(int* width, int* height) {
+    std::lock_guard hold(lock_);
+    if (!Attached()) return nullptr;
+    AwaitRead();
+    *width = width_;
+    *height = height_;
+    return mem_;
+  }
+
+  // Waits until the server has read the last put, so that the segment may be written.
+  void AwaitWritable() {
+    std::lock_guard hold(lock_);
+    AwaitRead();
+  }
+
   // Puts the area (inside the window) on it; false when the caller is to send it itself.
   bool Put(xcb_window_t window, xcb_gcontext_t gc, uint8_t depth, int x, int y, int w, int h, const uint8_t* bgra,
            int stride) {
     std::lock_guard hold(lock_);
     if (x + w > width_ || y + h > height_ || !Attached()) return false;
-    // The server reads the segment while it handles a put: the last one must have been
-    // read before the segment is written again.
-    if (reading_) {
-      std::free(xcb_get_input_focus_reply(c_, read_, nullptr));
-      reading_ = false;
+    AwaitRead();
+    uint8_t* const at = mem_ + (static_cast<size_t>(y) * width_ + x) * 4;
+    // A picture drawn in the segment itself is already there.
+    if (bgra != at || stride != width_ * 4) {
+      const size_t rowBytes = static_cast<size_t>(w) * 4;
+      for (int row = 0; row < h; ++row)
+        std::memcpy(at + static_cast<size_t>(row) * width_ * 4, bgra + static_cast<ptrdiff_t>(row) * stride,
+                    rowBytes);
     }
-    if (touch_.joinable()) touch_.join();
-    const size_t rowBytes = static_cast<size_t>(w) * 4;
-    for (int row = 0; row < h; ++row)
-      std::memcpy(mem_ + (static_cast<size_t>(y + row) * width_ + x) * 4, bgra + static_cast<ptrdiff_t>(row) * stride,
-                  rowBytes);
     xcb_shm_put_image(c_, window, gc, static_cast<uint16_t>(width_), static_cast<uint16_t>(height_),
                       static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(w),
                       static_cast<uint16_t>(h), static_cast<int16_t>(x), static_cast<int16_t>(y), depth,
@@ -247,6 +261,16 @@ class SharedFrame {
  private:
   SharedFrame(xcb_connection_t* c, uint8_t* mem, int width, int height)
       : c_(c), seg_(xcb_generate_id(c)), mem_(mem), width_(width), height_(height) {}
+
+  // The server reads the segment while it handles a put: the last one must have been read
+  // before the segment is written again (and the first writes made aside are done).
+  void AwaitRead() {
+    if (reading_) {
+      std::free(xcb_get_input_focus_reply(c_, read_, nullptr));
+      reading_ = false;
+    }
+    if (touch_.joinable()) touch_.join();
+  }
 
   bool Attached() {
     if (state_ == State::Unknown) {
@@ -371,6 +395,13 @@ class XcbWindow final : public Ufw::INativeWindow {
   bool IsAlive() const override { return alive_ && !conn_->Broken(); }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
+
+  uint8_t* FrameMemory(int* width, int* height) override {
+    return shared_ != nullptr && IsAlive() ? shared_->Memory(width, height) : nullptr;
+  }
+  void AwaitFrameRead() override {
+    if (shared_ != nullptr) shared_->AwaitWritable();
+  }
 
   void Present(int x, int y, int width, int height, const uint8_t* bgra, int stride) override {
     if (!IsAlive() || bgra == nullptr || !conn_->CanPresent(depth_)) return;
