@@ -71,8 +71,21 @@ std::vector<EnumEntry> ParseEnumFormat(std::string_view format) {
 }
 
 std::vector<int32_t> EnumValues(std::string_view format) {
+  // As ParseEnumFormat numbers its entries, without making their labels: every list row of
+  // the factory tables asks for these.
   std::vector<int32_t> values;
-  for (const EnumEntry& e : ParseEnumFormat(format)) values.push_back(e.value);
+  int32_t next = 0;
+  for (std::string_view line : SplitPieces(format, '\n')) {
+    int32_t value = next;
+    if (const size_t tab = line.find('\t'); tab != std::string_view::npos) {
+      const std::string number(line.substr(0, tab));
+      const char* p = number.c_str();
+      int32_t v = 0;
+      if (ReadInteger(p, v)) value = v;
+    }
+    values.push_back(value);
+    next = value + 1;
+  }
   return values;
 }
 

@@ -1,6 +1,7 @@
 #include "synth/params/StringConverterPool.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string>
 
 #include "synth/params/ParamDef.h"
 #include "base/Trace.h"
@@ -23,9 +24,13 @@ const IStringConverter* CStringConverterPool::Get(int model, int32_t converterKi
                                                   std::string_view format) {
   if (converterKind < kConvText || converterKind > kConvSwitch) return nullptr;
   // The full 32-bit range goes into the key, so rows of different ranges never share.
-  char head[64];
-  snprintf(head, sizeof head, "%d,%d,%d,%d,", model, converterKind, min, max);
-  std::string key(head);
+  std::string key;
+  key.reserve(48 + format.size());
+  for (const int32_t part : {int32_t(model), converterKind, min, max}) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, part).ptr;
+    key.append(digits, end).push_back(',');
+  }
   key.append(format);
 
   std::lock_guard<std::mutex> lock(mutex_);

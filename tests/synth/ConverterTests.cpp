@@ -152,6 +152,7 @@ TEST(ListConverter, EntriesWithValuesAndShortLabels) {
   EXPECT_EQ(EnumValues("0\n1(Semi tone)|1\n2\n3"), (std::vector<int32_t>{0, 1, 2, 3}));
   EXPECT_EQ(EnumValues("5\tA\nB\n10\tC\nD"), (std::vector<int32_t>{5, 6, 10, 11}));
   EXPECT_EQ(EnumValues("-1\tAll Banks\n0\tBank A\n0x10\tHex\n010\tOctal"), (std::vector<int32_t>{-1, 0, 16, 8}));
+  EXPECT_EQ(EnumValues("3\tA\nx\tB"), (std::vector<int32_t>{3, 4})) << "a value that does not read counts on";
   EXPECT_EQ(EnumValues(""), std::vector<int32_t>{});
   EXPECT_EQ(EnumValues("A\nB\n"), (std::vector<int32_t>{0, 1})) << "nothing after a final line feed";
 
