@@ -50,19 +50,23 @@ void SplitLabel(std::string_view label, std::string& full, std::string& shortTex
   shortText.assign(bar == std::string_view::npos ? std::string_view() : label.substr(bar + 1));
 }
 
+// An entry's value: the number before its tab, else the one after the entry before. The
+// line is left holding the label.
+int32_t TakeEntryValue(std::string_view& line, int32_t next) {
+  const size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return next;
+  const std::string number(line.substr(0, tab));
+  const char* p = number.c_str();
+  int32_t v = 0;
+  line = line.substr(tab + 1);
+  return ReadInteger(p, v) ? v : next;
+}
+
 std::vector<EnumEntry> ParseEnumFormat(std::string_view format) {
   std::vector<EnumEntry> entries;
   int32_t next = 0;
   for (std::string_view line : SplitPieces(format, '\n')) {
-    EnumEntry e{next, {}, {}};
-    const size_t tab = line.find('\t');
-    if (tab != std::string_view::npos) {
-      const std::string value(line.substr(0, tab));
-      const char* p = value.c_str();
-      int32_t v = 0;
-      if (ReadInteger(p, v)) e.value = v;
-      line = line.substr(tab + 1);
-    }
+    EnumEntry e{TakeEntryValue(line, next), {}, {}};
     SplitLabel(line, e.full, e.shortText);
     next = e.value + 1;
     entries.push_back(std::move(e));
@@ -76,15 +80,8 @@ std::vector<int32_t> EnumValues(std::string_view format) {
   std::vector<int32_t> values;
   int32_t next = 0;
   for (std::string_view line : SplitPieces(format, '\n')) {
-    int32_t value = next;
-    if (const size_t tab = line.find('\t'); tab != std::string_view::npos) {
-      const std::string number(line.substr(0, tab));
-      const char* p = number.c_str();
-      int32_t v = 0;
-      if (ReadInteger(p, v)) value = v;
-    }
-    values.push_back(value);
-    next = value + 1;
+    values.push_back(TakeEntryValue(line, next));
+    next = values.back() + 1;
   }
   return values;
 }

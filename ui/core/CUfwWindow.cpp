@@ -379,12 +379,9 @@ void CUfwWindow::PrepareRootForDrawing() {
   CUfwBmp* root = m_rootLayer->GetOffscreen()->GetBitmap();
   if (native == nullptr || root == nullptr) return;
   int width = 0, height = 0;
+  // Answered once the display has read the last picture from it.
   uint8_t* frame = native->FrameMemory(&width, &height);
-  if (frame == nullptr) return;
-  if (root->Borrows(frame)) {
-    native->AwaitFrameRead();
-    return;
-  }
+  if (frame == nullptr || root->Borrows(frame)) return;
   if (width == root->GetWidth() && height == root->GetHeight()) root->BorrowPixels(frame, m_rootComposed);
 }
 

@@ -89,14 +89,13 @@ class INativeWindow {
   virtual void Present(int x, int y, int width, int height, const uint8_t* bgra, int stride) = 0;
   // Memory the window's picture may be drawn in directly, width x height pixels in rows of
   // width * 4 bytes, when the window has it (frames shared with the display server); null
-  // otherwise. Present from it sends it without a copy. Stays until the window goes.
+  // otherwise. Present from it sends it without a copy. Stays until the window goes. Asked
+  // before each drawing there: it answers once the display server has read the last
+  // picture sent from it.
   virtual uint8_t* FrameMemory(int* width, int* height) {
     (void)width, (void)height;
     return nullptr;
   }
-  // To be called before the frame memory is written again: waits until the display server
-  // has read the last picture sent from it.
-  virtual void AwaitFrameRead() {}
   // Reads back what the window shows (alpha 255); false when it cannot.
   virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* bgra, int stride) = 0;
   // Tells whoever watches the window that the frame numbered frame is on the screen: every

@@ -219,7 +219,8 @@ class SharedFrame {
     shmdt(mem_);
   }
 
-  // The segment, for a picture drawn in it directly; null when the server refused it.
+  // The segment, for a picture drawn in it directly, once the server has read the last put;
+  // null when the server refused it.
   uint8_t* Memory(int* width, int* height) {
     std::lock_guard hold(lock_);
     if (!Attached()) return nullptr;
@@ -227,12 +228,6 @@ class SharedFrame {
     *width = width_;
     *height = height_;
     return mem_;
-  }
-
-  // Waits until the server has read the last put, so that the segment may be written.
-  void AwaitWritable() {
-    std::lock_guard hold(lock_);
-    AwaitRead();
   }
 
   // Puts the area (inside the window) on it; false when the caller is to send it itself.
@@ -398,9 +393,6 @@ class XcbWindow final : public Ufw::INativeWindow {
 
   uint8_t* FrameMemory(int* width, int* height) override {
     return shared_ != nullptr && IsAlive() ? shared_->Memory(width, height) : nullptr;
-  }
-  void AwaitFrameRead() override {
-    if (shared_ != nullptr) shared_->AwaitWritable();
   }
 
   void Present(int x, int y, int width, int height, const uint8_t* bgra, int stride) override {
