@@ -1,9 +1,9 @@
 #pragma once
 // How the module carries its pictures: blue, green, red, alpha rows, top-down, with no
-// padding, cut into bands of whole rows and compressed with LZ4. Each band is compressed
-// with the rows before it (up to 64 KiB) as its dictionary, so bands decode in order, and a
-// reader decodes only down to the lowest row anybody asked for. LZ4 decodes this flat,
-// painted art some fifty times faster than PNG, at about the same size.
+// padding, cut into bands of whole rows and compressed with LZ4. Each band is compressed on
+// its own, so a reader decodes only the bands under the rows it asks for: a frame of a
+// strip, or the parts of a page's backdrop that its controls draw from. LZ4 decodes this
+// flat, painted art some fifty times faster than PNG, at about the same size.
 //
 // Layout, 32-bit little-endian words: the magic "QART", width, height, rows per band, one
 // compressed size per band, then the bands one after another.

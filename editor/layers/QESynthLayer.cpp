@@ -98,7 +98,7 @@ void QESynthLayer::PaintBackground(CUfwDrawContext* ctx) {
   if (ctx == nullptr) return;
   QELayerBase::PaintBackground(ctx);
   if (m_background != nullptr) {
-    ctx->DrawBitmap(0, 0, m_background->GetWidth(), m_background->GetHeight(), m_background, 0, 0);
+    ctx->DrawBackdrop(0, 0, m_background);
   } else {
     ctx->SetBrushColor(kEmptyBackground);
     ctx->FillRectI(0, 0, GetWidth(), GetHeight());

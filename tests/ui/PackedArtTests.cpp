@@ -1,5 +1,6 @@
-// The module's packed art: what the generator packs comes back pixel for pixel, only down to
-// the rows asked for, and damaged art answers without reading outside its bytes.
+// The module's packed art: what the generator packs comes back pixel for pixel, only the bands
+// under the rows asked for, damaged art answers without reading outside its bytes, and a
+// backdrop drawn from it is the same picture however much of it was decoded.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "resources/ResourceTable.h"
 #include "tools/skingen/ArtEncode.h"
 #include "ui/core/CUfwBmp.h"
+#include "ui/core/CUfwOffscreenContext.h"
 #include "ui/resources/UfwPackedArt.h"
 
 namespace {
@@ -60,6 +62,70 @@ TEST(PackedArt, ComesBackAsPaintedDownToTheRowsAskedFor) {
     EXPECT_TRUE(RowsEqual(fromOther, painted, c.width, 0, c.height));
     Ufw::SetResourceOverlay({});
   }
+}
+
+TEST(PackedArt, AStripsLastFrameDecodesWithoutTheRowsAboveIt) {
+  constexpr int kW = 41, kH = 5207;
+  const std::vector<uint8_t> painted = Painted(kW, kH);
+  const std::vector<uint8_t> art = SkinGen::EncodeArt(kW, kH, painted.data());
+  const Ufw::ResourceEntry overlay[] = {{Q27Art::kResourceType, "TEST_STRIP", art.data(), art.size()}};
+  Ufw::SetResourceOverlay(overlay);
+  CUfwBmp strip;
+  ASSERT_TRUE(strip.LoadPngResource("TEST_STRIP"));
+  const uint8_t* pixels = strip.PixelsOfRows(kH - 62, kH);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_TRUE(RowsEqual(pixels, painted, kW, kH - 62, kH));
+  const std::vector<uint8_t> zero(size_t(kW) * 4);
+  EXPECT_EQ(std::memcmp(pixels, zero.data(), zero.size()), 0);
+  EXPECT_EQ(std::memcmp(pixels + size_t(kH / 2) * kW * 4, zero.data(), zero.size()), 0);
+  // The rows above come when asked for, and all of it is the painted strip.
+  EXPECT_TRUE(RowsEqual(strip.Pixels(), painted, kW, 0, kH));
+  Ufw::SetResourceOverlay({});
+}
+
+TEST(PackedArt, ABackdropIsTheSamePictureHoweverMuchOfItWasDecoded) {
+  constexpr int kW = 300, kH = 200;
+  // Alpha varies, so the backdrop blends over what is under it.
+  const std::vector<uint8_t> painted = Painted(kW, kH);
+  const std::vector<uint8_t> art = SkinGen::EncodeArt(kW, kH, painted.data());
+  const Ufw::ResourceEntry overlay[] = {{Q27Art::kResourceType, "TEST_BACKDROP", art.data(), art.size()}};
+  Ufw::SetResourceOverlay(overlay);
+  CUfwBmp decoded;
+  decoded.Create(kW, kH);
+  std::memcpy(decoded.LockBits(), painted.data(), painted.size());
+  decoded.UnlockBits();
+  const auto underneath = [](CUfwBmp* target) {
+    target->Create(kW + 20, kH + 20);
+    uint8_t* px = target->LockBits();
+    for (size_t i = 0; i < size_t(kW + 20) * (kH + 20) * 4; ++i) px[i] = uint8_t(i * 7 + 3);
+    target->UnlockBits();
+  };
+  struct Case {
+    const char* what;
+    int x, y;
+    int decodedFrom, decodedTo;  // rows decoded before the backdrop is drawn
+  } cases[] = {
+      {"nothing decoded", 0, 0, 0, 0},
+      {"some bands decoded", 7, 3, 90, 130},
+      {"all decoded", 5, 9, 0, kH},
+      {"cut off at the top left", -4, -11, 40, 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CUfwBmp bmp, expected, drawn;
+    ASSERT_TRUE(bmp.LoadPngResource("TEST_BACKDROP"));
+    if (c.decodedTo > c.decodedFrom) {
+      ASSERT_NE(bmp.PixelsOfRows(c.decodedFrom, c.decodedTo), nullptr);
+    }
+    underneath(&expected);
+    underneath(&drawn);
+    CUfwOffscreenContext(&expected).DrawBitmap(c.x, c.y, kW, kH, &decoded, 0, 0);
+    CUfwOffscreenContext(&drawn).DrawBackdrop(c.x, c.y, &bmp);
+    EXPECT_EQ(std::memcmp(drawn.Pixels(), expected.Pixels(), size_t(kW + 20) * (kH + 20) * 4), 0);
+    // What was read in passing still decodes right when asked for.
+    EXPECT_TRUE(RowsEqual(bmp.Pixels(), painted, kW, 0, kH));
+  }
+  Ufw::SetResourceOverlay({});
 }
 
 TEST(PackedArt, DamagedArtAnswersWithoutReadingOutsideIt) {
@@ -113,8 +179,13 @@ TEST(PackedArt, DamagedArtAnswersWithoutReadingOutsideIt) {
     EXPECT_EQ(rows->Next(), kH);
     EXPECT_TRUE(RowsEqual(pixels.data(), painted, kW, 0, c.goodRows));
   }
-  // Through the bitmap: the size stays, and rows after damage that shows stay transparent.
+  // Through the bitmap: the size stays, a damaged band's rows stay transparent, and the
+  // bands after it still come back.
+  auto middleGarbled = good;
+  const size_t middleBand = bandsStart + (good.size() - bandsStart) / 2;
+  for (size_t i = middleBand; i < middleBand + 40; ++i) middleGarbled[i] ^= 0x5A;
   const Ufw::ResourceEntry overlay[] = {{Q27Art::kResourceType, "TEST_GARBLED", garbled.data(), garbled.size()},
+                                        {Q27Art::kResourceType, "TEST_MIDDLE", middleGarbled.data(), middleGarbled.size()},
                                         {Q27Art::kResourceType, "TEST_NOT_ART", badMagic.data(), badMagic.size()}};
   Ufw::SetResourceOverlay(overlay);
   CUfwBmp bmp;
@@ -123,6 +194,17 @@ TEST(PackedArt, DamagedArtAnswersWithoutReadingOutsideIt) {
   ASSERT_NE(bmp.Pixels(), nullptr);
   const std::vector<uint8_t> zero(size_t(kW) * 4);
   EXPECT_EQ(std::memcmp(bmp.Pixels() + size_t(kH - 1) * kW * 4, zero.data(), zero.size()), 0);
+  ASSERT_TRUE(bmp.LoadPngResource("TEST_MIDDLE"));
+  ASSERT_NE(bmp.Pixels(), nullptr);
+  int spoiled = 0;
+  for (int row = 0; row < kH; ++row)
+    if (!RowsEqual(bmp.Pixels(), painted, kW, row, row + 1)) {
+      ++spoiled;
+      EXPECT_EQ(std::memcmp(bmp.Pixels() + size_t(row) * kW * 4, zero.data(), zero.size()), 0) << row;
+    }
+  EXPECT_GT(spoiled, 0);
+  EXPECT_LE(spoiled, 2 * rowsPerBand);
+  EXPECT_TRUE(RowsEqual(bmp.Pixels(), painted, kW, kH - rowsPerBand, kH));
   Ufw::SetResourceOverlay({});
 }
 

@@ -3,7 +3,6 @@
 #include <lz4hc.h>
 
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 #include "resources/PackedArt.h"
@@ -27,18 +26,13 @@ std::vector<uint8_t> EncodeArt(int width, int height, const uint8_t* bgra) {
   PutWord(out, 4, uint32_t(width));
   PutWord(out, 8, uint32_t(height));
   PutWord(out, 12, uint32_t(rowsPerBand));
-  std::unique_ptr<LZ4_streamHC_t, int (*)(LZ4_streamHC_t*)> stream(LZ4_createStreamHC(), LZ4_freeStreamHC);
-  if (!stream) throw std::runtime_error("LZ4");
-  LZ4_resetStreamHC_fast(stream.get(), LZ4HC_CLEVEL_MAX);
-  // The pixels stay where they are while the bands are compressed: each finds its repeats in
-  // the rows before it as well as in its own.
   const auto* pixels = reinterpret_cast<const char*>(bgra);
   std::vector<char> band(size_t(LZ4_compressBound(int(rowBytes * size_t(rowsPerBand)))));
   for (int b = 0; b < bands; ++b) {
     const int first = b * rowsPerBand;
     const int rows = std::min(rowsPerBand, height - first);
-    const int packed = LZ4_compress_HC_continue(stream.get(), pixels + rowBytes * size_t(first), band.data(),
-                                                int(rowBytes * size_t(rows)), int(band.size()));
+    const int packed = LZ4_compress_HC(pixels + rowBytes * size_t(first), band.data(), int(rowBytes * size_t(rows)),
+                                       int(band.size()), LZ4HC_CLEVEL_MAX);
     if (packed <= 0) throw std::runtime_error("LZ4 compression failed");
     PutWord(out, Q27Art::kHeaderBytes + size_t(b) * 4, uint32_t(packed));
     out.insert(out.end(), band.begin(), band.begin() + packed);

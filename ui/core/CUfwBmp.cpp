@@ -33,9 +33,10 @@ constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
 size_t RoundedToHugePages(size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
 bool TakesHugePages(size_t bytes) { return RoundedToHugePages(bytes) - bytes <= RoundedToHugePages(bytes) / 8; }
 
-// Mapped pages of their own, the huge-page sizes aligned to huge pages; null when none.
-void* MapPixels(size_t bytes) {
-  if (!TakesHugePages(bytes)) {
+// Mapped pages of their own, the huge-page sizes aligned to huge pages unless sparse; null
+// when none.
+void* MapPixels(size_t bytes, bool sparse) {
+  if (sparse || !TakesHugePages(bytes)) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
   }
@@ -59,26 +60,32 @@ CUfwBmp::~CUfwBmp() { Release(); }
 
 bool CUfwBmp::Create(int width, int height) {
   Release();
+  CreatePixels(width, height, false);
+  return true;
+}
+
+void CUfwBmp::CreatePixels(int width, int height, bool sparse) {
   m_width = std::max(width, 0);
   m_height = std::max(height, 0);
   const int64_t pixels = int64_t(m_width) * m_height;
   if (pixels > 0 && m_width <= kMaxSide && m_height <= kMaxSide && pixels <= kMaxPixels) {
     const size_t bytes = size_t(pixels) * 4;
     void* block = nullptr;
-    if (bytes >= kSystemBlockBytes) {
-      block = MapPixels(bytes);
+    const bool mapped = bytes >= kSystemBlockBytes;
+    if (mapped) {
+      block = MapPixels(bytes, sparse);
     } else {
       block = std::calloc(bytes, 1);
     }
-    if (block != nullptr) m_pixels = {static_cast<uint8_t*>(block), UfwPixelRelease{bytes}};
+    if (block != nullptr)
+      m_pixels = {static_cast<uint8_t*>(block), UfwPixelRelease{bytes, false, mapped && !sparse && TakesHugePages(bytes)}};
   }
-  return true;
 }
 
 void CUfwBmp::MapInPixels() {
   const size_t bytes = size_t(m_width) * size_t(m_height) * 4;
   // Heap blocks are few pages; huge pages fault a few times only.
-  if (m_pixels == nullptr || m_pixelsMappedIn || bytes < kSystemBlockBytes || TakesHugePages(bytes)) return;
+  if (m_pixels == nullptr || m_pixelsMappedIn || bytes < kSystemBlockBytes || m_pixels.get_deleter().huge) return;
   madvise(m_pixels.get(), bytes, MADV_POPULATE_WRITE);
   m_pixelsMappedIn = true;
 }
@@ -103,7 +110,7 @@ void CUfwBmp::OwnPixels() {
 void UfwPixelRelease::operator()(uint8_t* pixels) const {
   if (borrowed) return;
   if (bytes >= kSystemBlockBytes)
-    munmap(pixels, TakesHugePages(bytes) ? RoundedToHugePages(bytes) : bytes);
+    munmap(pixels, huge ? RoundedToHugePages(bytes) : bytes);
   else
     std::free(pixels);
 }
@@ -112,6 +119,9 @@ void CUfwBmp::Release() {
   m_decodePending.store(false, std::memory_order_release);
   m_rowsReady.store(-1, std::memory_order_relaxed);
   m_reader.reset();
+  m_packed = nullptr;
+  m_bandReady.reset();
+  m_bandsLeft = 0;
   m_art = nullptr;
   m_artSize = 0;
   m_win32Bitmap.reset();
@@ -130,9 +140,9 @@ bool CUfwBmp::Resize(int width, int height) {
 
 uint8_t* CUfwBmp::LockBits() { return LockRows(m_height); }
 
-uint8_t* CUfwBmp::LockRows(int rows) {
+uint8_t* CUfwBmp::LockRows(int from, int to) {
   // A nested lock may need rows the first did not.
-  if (DecodedRows(rows) == nullptr) return nullptr;
+  if (DecodedRows(from, to) == nullptr) return nullptr;
   if (m_lockCount == 0) {
     m_lockedPixels = m_pixels.get();
     m_lockedStride = m_width * 4;
@@ -158,7 +168,7 @@ void CUfwBmp::CopyTinted(uint32_t colour, CUfwBmp* source, int srcX, int srcY, i
   if (!dst) return;
   // The source is often a font strip that other threads draw from at the same time: it is
   // only read, so its lock count (which is not shared safely) stays untouched.
-  const uint8_t* src = source->PixelsThrough(srcY + m_height);
+  const uint8_t* src = source->PixelsOfRows(srcY, srcY + m_height);
   if (!src) {
     UnlockBits();
     return;
@@ -252,41 +262,119 @@ void CUfwBmp::LeaveForLater(const Ufw::ResourceEntry* res, ArtKind kind, int wid
   m_decodePending.store(true, std::memory_order_release);
 }
 
-uint8_t* CUfwBmp::DecodedRows(int rows) {
+uint8_t* CUfwBmp::DecodedRows(int from, int to) {
   if (!m_decodePending.load(std::memory_order_acquire)) return m_pixels.get();
-  rows = std::clamp(rows, 0, m_height);
-  if (m_rowsReady.load(std::memory_order_acquire) >= rows) return m_pixels.get();
+  to = std::clamp(to, 0, m_height);
+  from = std::clamp(from, 0, to);
+  if (RowsReady(from, to)) return m_pixels.get();
   std::lock_guard<std::mutex> hold(m_decodeLock);
   if (!m_decodePending.load(std::memory_order_relaxed)) return m_pixels.get();
-  if (m_rowsReady.load(std::memory_order_relaxed) < 0) {
-    // Pixels of their own pages, all transparent: rows nobody asks for cost nothing.
-    if (m_artKind == ArtKind::Packed)
-      m_reader = UfwPackedArtRows::Open(m_art, m_artSize, m_width, m_height);
-    else if (size_t(m_width) * size_t(m_height) * 4 >= kRowsOnDemandBytes)
-      m_reader = UfwPngRows::Open(m_art, m_artSize, m_width, m_height);
-    CUfwBmp blank;
-    if (m_reader) blank.Create(m_width, m_height);
-    if (!blank.m_pixels) {
-      // Read whole (interlaced images); one that does not decode keeps its size and has
-      // no pixels. Decoded aside, so that nobody sees a half-made bitmap.
-      CUfwBmp decoded;
-      if (m_artKind == ArtKind::Png && decoded.DecodePng(m_art, m_artSize) && decoded.m_width == m_width &&
-          decoded.m_height == m_height)
-        m_pixels = std::move(decoded.m_pixels);
-      FinishDecode();
-      return m_pixels.get();
-    }
-    m_pixels = std::move(blank.m_pixels);
+  if (m_rowsReady.load(std::memory_order_relaxed) < 0 && !StartDecode()) return m_pixels.get();
+  if (m_packed != nullptr) {
+    DecodeBands(from, to);
+    return m_pixels.get();
   }
   // Damage found this late leaves the rows not read transparent.
-  const bool read = m_reader->Read(m_pixels.get(), rows);
+  const bool read = m_reader->Read(m_pixels.get(), to);
   m_rowsReady.store(m_reader->Next(), std::memory_order_release);
   if (!read || m_reader->Next() == m_height) FinishDecode();
   return m_pixels.get();
 }
 
+bool CUfwBmp::StartDecode() {
+  // Pixels of their own pages, all transparent: rows nobody asks for cost nothing.
+  std::unique_ptr<UfwPackedArtRows> packed;
+  if (m_artKind == ArtKind::Packed)
+    packed = UfwPackedArtRows::Open(m_art, m_artSize, m_width, m_height);
+  else if (size_t(m_width) * size_t(m_height) * 4 >= kRowsOnDemandBytes)
+    m_reader = UfwPngRows::Open(m_art, m_artSize, m_width, m_height);
+  CUfwBmp blank;
+  if (packed || m_reader) blank.CreatePixels(m_width, m_height, packed != nullptr);
+  if (!blank.m_pixels) {
+    // Read whole (interlaced images); one that does not decode keeps its size and has
+    // no pixels. Decoded aside, so that nobody sees a half-made bitmap.
+    m_reader.reset();
+    CUfwBmp decoded;
+    if (m_artKind == ArtKind::Png && decoded.DecodePng(m_art, m_artSize) && decoded.m_width == m_width &&
+        decoded.m_height == m_height)
+      m_pixels = std::move(decoded.m_pixels);
+    FinishDecode();
+    return false;
+  }
+  m_pixels = std::move(blank.m_pixels);
+  if (packed) {
+    m_packed = packed.get();
+    m_bandRows = packed->BandRows();
+    m_bandsLeft = packed->BandCount();
+    m_bandReady.reset(new std::atomic<bool>[size_t(m_bandsLeft)]);
+    for (int b = 0; b < m_bandsLeft; ++b) m_bandReady[size_t(b)].store(false, std::memory_order_relaxed);
+    m_reader = std::move(packed);
+  }
+  m_rowsReady.store(0, std::memory_order_release);
+  return true;
+}
+
+bool CUfwBmp::RowsReady(int from, int to) const {
+  const int top = m_rowsReady.load(std::memory_order_acquire);
+  if (top >= to) return true;
+  if (top < 0 || m_bandReady == nullptr) return false;
+  if (from >= to) return true;
+  for (int b = from / m_bandRows; b * m_bandRows < to; ++b)
+    if (!m_bandReady[size_t(b)].load(std::memory_order_acquire)) return false;
+  return true;
+}
+
+void CUfwBmp::DecodeBands(int from, int to) {
+  if (from >= to) return;
+  const size_t stride = size_t(m_width) * 4;
+  for (int b = from / m_bandRows; b * m_bandRows < to; ++b) {
+    if (m_bandReady[size_t(b)].load(std::memory_order_relaxed)) continue;
+    const int first = b * m_bandRows, last = std::min(m_height, first + m_bandRows);
+    uint8_t* rows = m_pixels.get() + size_t(first) * stride;
+    UfwArtRows::MapInRows(rows, stride, 0, last - first);
+    // A damaged band stays transparent; the others still decode.
+    m_packed->DecodeBand(b, rows);
+    m_bandReady[size_t(b)].store(true, std::memory_order_release);
+    if (--m_bandsLeft == 0) {
+      FinishDecode();
+      return;
+    }
+  }
+}
+
+bool CUfwBmp::ReadRowsOnce(int from, int to, const RowsTaker& take) {
+  to = std::clamp(to, 0, m_height);
+  from = std::clamp(from, 0, to);
+  if (from == to) return m_pixels != nullptr || m_decodePending.load(std::memory_order_acquire);
+  {
+    std::unique_lock<std::mutex> hold(m_decodeLock);
+    const bool pending = m_decodePending.load(std::memory_order_acquire);
+    if (pending && m_artKind == ArtKind::Packed && (m_rowsReady.load(std::memory_order_relaxed) >= 0 || StartDecode()) &&
+        m_packed != nullptr) {
+      const size_t stride = size_t(m_width) * 4;
+      std::vector<uint8_t> passing;
+      for (int b = from / m_bandRows; b * m_bandRows < to; ++b) {
+        const int first = std::max(from, b * m_bandRows), last = std::min(to, (b + 1) * m_bandRows);
+        if (m_bandReady[size_t(b)].load(std::memory_order_relaxed)) {
+          take(first, last - first, m_pixels.get() + size_t(first) * stride);
+          continue;
+        }
+        passing.resize(size_t(m_bandRows) * stride);
+        m_packed->DecodeBand(b, passing.data());
+        take(first, last - first, passing.data() + size_t(first - b * m_bandRows) * stride);
+      }
+      return true;
+    }
+  }
+  const uint8_t* pixels = DecodedRows(from, to);
+  if (pixels == nullptr) return false;
+  take(from, to - from, pixels + size_t(from) * m_width * 4);
+  return true;
+}
+
 void CUfwBmp::FinishDecode() {
   m_reader.reset();
+  m_packed = nullptr;
   m_art = nullptr;
   m_artSize = 0;
   m_rowsReady.store(m_height, std::memory_order_relaxed);

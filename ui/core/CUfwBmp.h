@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
 class UfwArtRows;
+class UfwPackedArtRows;
 namespace Ufw {
 struct ResourceEntry;
 }
@@ -26,6 +28,8 @@ struct UfwPixelRelease {
   size_t bytes = 0;
   // Someone else's memory (BorrowPixels): nothing to free.
   bool borrowed = false;
+  // Mapped in huge pages, whose whole length goes back.
+  bool huge = false;
   void operator()(uint8_t* pixels) const;
 };
 
@@ -49,7 +53,8 @@ class CUfwBmp {
   // Pictures of the module (its packed art, or PNG resources), found by name ignoring
   // case. The size is read at once, the pixels decoded when first asked for (any thread),
   // and only down to the lowest row asked for so far, so that art nobody shows (or frames
-  // of a strip nobody shows) is never decoded and costs no memory.
+  // of a strip nobody shows) is never decoded and costs no memory. Packed art decodes only
+  // the bands under the rows asked for.
   virtual bool LoadPngResource(const char* name);
   virtual bool LoadPngResourceId(int id);
   // Decodes a PNG image held in memory; false (and an empty bitmap) for anything it cannot
@@ -62,7 +67,9 @@ class CUfwBmp {
   bool Resize(int width, int height);
   uint8_t* LockBits();
   // LockBits for a reader of rows [0, rows) only; rows below may not be decoded yet.
-  uint8_t* LockRows(int rows);
+  uint8_t* LockRows(int rows) { return LockRows(0, rows); }
+  // LockBits for a reader of rows [from, to) only; other rows may not be decoded yet.
+  uint8_t* LockRows(int from, int to);
   void UnlockBits();
   int GetStride() const;
 
@@ -79,12 +86,21 @@ class CUfwBmp {
 
   int GetWidth() const { return m_width; }
   int GetHeight() const { return m_height; }
-  bool HasPixels() const { return const_cast<CUfwBmp*>(this)->DecodedRows(0) != nullptr; }
+  bool HasPixels() const { return const_cast<CUfwBmp*>(this)->DecodedRows(0, 0) != nullptr; }
   // Direct access for readers that do not need the lock protocol (tests, encoders).
   const uint8_t* Pixels() const { return const_cast<CUfwBmp*>(this)->DecodedPixels(); }
   uint8_t* Pixels() { return DecodedPixels(); }
   // Pixels() for a reader of rows [0, rows) only; rows below may not be decoded yet.
-  const uint8_t* PixelsThrough(int rows) { return DecodedRows(rows); }
+  const uint8_t* PixelsThrough(int rows) { return DecodedRows(0, rows); }
+  // Pixels() for a reader of rows [from, to) only; other rows may not be decoded yet.
+  const uint8_t* PixelsOfRows(int from, int to) { return DecodedRows(from, to); }
+  // For a reader that needs rows [from, to) once, such as a page's backdrop drawn whole:
+  // hands them to take in runs (first row, row count, their pixels), from the bitmap's
+  // pixels where decoded and through a passing band where not, so that art drawn whole
+  // keeps no pixels of its own for rows nothing else draws from. False when the picture
+  // has no pixels to give.
+  using RowsTaker = std::function<void(int first, int count, const uint8_t* rows)>;
+  bool ReadRowsOnce(int from, int to, const RowsTaker& take);
   // Before a drawing that writes every pixel: the system supplies all pages of a mapped
   // block in one call rather than one fault each. Once per block.
   void MapInPixels();
@@ -99,9 +115,19 @@ class CUfwBmp {
  private:
   bool DecodeDib(const uint8_t* data, size_t size);
   // The pixels, decoded first when a resource left them for later.
-  uint8_t* DecodedPixels() { return DecodedRows(m_height); }
-  // The pixels with at least rows [0, rows) decoded.
-  uint8_t* DecodedRows(int rows);
+  uint8_t* DecodedPixels() { return DecodedRows(0, m_height); }
+  // The pixels with at least rows [from, to) decoded.
+  uint8_t* DecodedRows(int from, int to);
+  // Pixels of width x height; sparse ones (art decoded a band at a time) never take huge
+  // pages, of which a single band would bring in all.
+  void CreatePixels(int width, int height, bool sparse);
+  // Under m_decodeLock, at the first rows asked for: the reader and blank pixels; false
+  // when the art was decoded whole instead (or could not be).
+  bool StartDecode();
+  // Whether rows [from, to) are decoded; needs no lock.
+  bool RowsReady(int from, int to) const;
+  // Under m_decodeLock: packed art's bands under rows [from, to) decoded into the pixels.
+  void DecodeBands(int from, int to);
   enum class ArtKind { Png, Packed };
   // A resource whose size is known and whose pixels are decoded when first asked for.
   void LeaveForLater(const Ufw::ResourceEntry* res, ArtKind kind, int width, int height);
@@ -121,8 +147,15 @@ class CUfwBmp {
   size_t m_artSize = 0;
   ArtKind m_artKind = ArtKind::Png;
   std::atomic<bool> m_decodePending{false};
-  // Rows decoded so far while a decode is pending; -1 before the first (no pixels yet).
+  // Rows decoded from the top so far while a decode is pending; -1 before the first (no
+  // pixels yet).
   std::atomic<int> m_rowsReady{-1};
   std::unique_ptr<UfwArtRows> m_reader;
+  // Packed art: its reader, and which of its bands are decoded (kept until Release, for
+  // readers that look without the lock).
+  UfwPackedArtRows* m_packed = nullptr;
+  std::unique_ptr<std::atomic<bool>[]> m_bandReady;
+  int m_bandRows = 1;
+  int m_bandsLeft = 0;
   std::mutex m_decodeLock;
 };

@@ -303,6 +303,9 @@ void CUfwDrawContext::DrawBitmapAlpha(int x, int y, int w, int h, CUfwBmp* bmp, 
   Win32CopyBmpAlpha(x, y, w, h, bmp, alpha, srcX, srcY);
 }
 void CUfwDrawContext::DrawBitmapLighten(int, int, int, int, CUfwBmp*, int, int) {}
+void CUfwDrawContext::DrawBackdrop(int x, int y, CUfwBmp* bmp) {
+  if (bmp) DrawBitmap(x, y, bmp->GetWidth(), bmp->GetHeight(), bmp, 0, 0);
+}
 
 void CUfwDrawContext::Win32EraseRect(float x, float y, float w, float h) {
   // On the screen, erasing paints opaque white.
@@ -321,7 +324,7 @@ void CUfwDrawContext::Win32CopyBmp(int x, int y, int w, int h, CUfwBmp* bmp, int
   // A region inside the bitmap goes to the screen straight from its pixels: a copy of a
   // whole frame would stay in the allocator's keeping for good. Only reads, like the
   // copy, so the lock count (not shared safely) stays untouched.
-  const uint8_t* pixels = srcX >= 0 && srcY >= 0 && cw > 0 && ch > 0 ? bmp->PixelsThrough(srcY + oy + ch) : nullptr;
+  const uint8_t* pixels = srcX >= 0 && srcY >= 0 && cw > 0 && ch > 0 ? bmp->PixelsOfRows(srcY + oy, srcY + oy + ch) : nullptr;
   if (pixels) {
     m_surface->PutPixels(x, y, cw, ch, pixels + ((size_t(srcY) + oy) * bmp->GetWidth() + srcX + ox) * 4,
                          bmp->GetWidth() * 4);

@@ -53,6 +53,10 @@ class CUfwDrawContext {
   virtual void DrawBitmapAlphaRect(const CUfwRect* rect, CUfwBmp* bmp, float alpha, int srcX, int srcY);
   virtual void DrawBitmapAlpha(int x, int y, int w, int h, CUfwBmp* bmp, float alpha, int srcX, int srcY);
   virtual void DrawBitmapLighten(int x, int y, int w, int h, CUfwBmp* bmp, int srcX, int srcY);
+  // A layer's backdrop, the whole picture at (x, y), drawn once per painting of the layer:
+  // where the context can, rows of art that nothing else draws from are decoded in
+  // passing rather than kept.
+  virtual void DrawBackdrop(int x, int y, CUfwBmp* bmp);
   virtual void DrawReserved27(int, int, int) {}
   virtual void DrawReserved28(int) {}
   virtual void Win32EraseRect(float x, float y, float w, float h);

@@ -36,20 +36,24 @@ bool CUfwOffscreenContext::Resize(int width, int height) {
   return true;
 }
 
-bool CUfwOffscreenContext::BeginCopy(int x, int y, int w, int h, CUfwBmp* bmp, int srcX, int srcY, CopyArea* area) {
+bool CUfwOffscreenContext::ClipCopy(int* x, int* y, int* w, int* h, const CUfwBmp* bmp, int* srcX, int* srcY) const {
   if (!bmp || !m_bitmap) return false;
   // A negative destination moves the source on, a negative source moves the destination.
-  if (x < 0) srcX -= x, w += x, x = 0;
-  if (y < 0) srcY -= y, h += y, y = 0;
-  if (srcX < 0) x -= srcX, w += srcX, srcX = 0;
-  if (srcY < 0) y -= srcY, h += srcY, srcY = 0;
-  w = std::min({w, m_bitmap->GetWidth() - x, bmp->GetWidth() - srcX});
-  h = std::min({h, m_bitmap->GetHeight() - y, bmp->GetHeight() - srcY});
-  if (w <= 0 || h <= 0) return false;
+  if (*x < 0) *srcX -= *x, *w += *x, *x = 0;
+  if (*y < 0) *srcY -= *y, *h += *y, *y = 0;
+  if (*srcX < 0) *x -= *srcX, *w += *srcX, *srcX = 0;
+  if (*srcY < 0) *y -= *srcY, *h += *srcY, *srcY = 0;
+  *w = std::min({*w, m_bitmap->GetWidth() - *x, bmp->GetWidth() - *srcX});
+  *h = std::min({*h, m_bitmap->GetHeight() - *y, bmp->GetHeight() - *srcY});
+  return *w > 0 && *h > 0;
+}
+
+bool CUfwOffscreenContext::BeginCopy(int x, int y, int w, int h, CUfwBmp* bmp, int srcX, int srcY, CopyArea* area) {
+  if (!ClipCopy(&x, &y, &w, &h, bmp, &srcX, &srcY)) return false;
   uint8_t* dst = m_bitmap->LockBits();
   if (!dst) return false;
   // Only the rows copied: the source may be a strip of frames not all decoded.
-  uint8_t* src = bmp == m_bitmap ? dst : bmp->LockRows(srcY + h);
+  uint8_t* src = bmp == m_bitmap ? dst : bmp->LockRows(srcY, srcY + h);
   if (!src) {
     m_bitmap->UnlockBits();
     return false;
@@ -82,6 +86,24 @@ void CUfwOffscreenContext::Blend(int x, int y, int w, int h, CUfwBmp* bmp, int s
   for (int row = 0; row < a.h; ++row)
     blendRow(a.dst + row * a.dstStride, a.src + row * a.srcStride, a.w, scaled ? effective : nullptr);
   EndCopy(bmp);
+}
+
+void CUfwOffscreenContext::DrawBackdrop(int x, int y, CUfwBmp* bmp) {
+  if (bmp == m_bitmap) {
+    CUfwDrawContext::DrawBackdrop(x, y, bmp);
+    return;
+  }
+  int w = bmp != nullptr ? bmp->GetWidth() : 0, h = bmp != nullptr ? bmp->GetHeight() : 0, srcX = 0, srcY = 0;
+  if (!ClipCopy(&x, &y, &w, &h, bmp, &srcX, &srcY)) return;
+  uint8_t* dst = m_bitmap->LockBits();
+  if (!dst) return;
+  const int dstStride = m_bitmap->GetStride();
+  const size_t srcStride = size_t(bmp->GetWidth()) * 4;
+  bmp->ReadRowsOnce(srcY, srcY + h, [&](int first, int count, const uint8_t* rows) {
+    for (int row = 0; row < count; ++row)
+      UfwBlendRow(dst + (y + first - srcY + row) * dstStride + x * 4, rows + row * srcStride + srcX * 4, w, nullptr);
+  });
+  m_bitmap->UnlockBits();
 }
 
 void CUfwOffscreenContext::Win32CopyBmp(int x, int y, int w, int h, CUfwBmp* bmp, int srcX, int srcY) {

@@ -12,6 +12,7 @@ class CUfwOffscreenContext : public CUfwDrawContext {
   ~CUfwOffscreenContext() override;
 
   void DrawBitmapLighten(int x, int y, int w, int h, CUfwBmp* bmp, int srcX, int srcY) override;
+  void DrawBackdrop(int x, int y, CUfwBmp* bmp) override;
   void Win32EraseRect(float x, float y, float w, float h) override;
   void Win32CopyBmp(int x, int y, int w, int h, CUfwBmp* bmp, int srcX, int srcY) override;
   void Win32CopyBmpAlpha(int x, int y, int w, int h, CUfwBmp* bmp, float alpha, int srcX, int srcY) override;
@@ -29,8 +30,10 @@ class CUfwOffscreenContext : public CUfwDrawContext {
   CUfwBmp* VectorTarget() override { return m_bitmap; }
 
  private:
-  // Clips a copy of bmp's (srcX, srcY, w, h) to (x, y) against both bitmaps and locks them;
-  // false when nothing is left or a lock failed.
+  // Clips a copy of bmp's (srcX, srcY, w, h) to (x, y) against both bitmaps; false when
+  // nothing is left.
+  bool ClipCopy(int* x, int* y, int* w, int* h, const CUfwBmp* bmp, int* srcX, int* srcY) const;
+  // Clips the copy and locks both bitmaps; false when nothing is left or a lock failed.
   struct CopyArea {
     uint8_t* dst;
     const uint8_t* src;

@@ -14,11 +14,11 @@ class UfwArtRows {
   // nothing more is read and Next() is the height.
   virtual bool Read(uint8_t* pixels, int end) = 0;
   int Next() const { return m_next; }
+  // The rows about to be written whole: their pages come in one call, not a fault each.
+  static void MapInRows(uint8_t* pixels, size_t stride, int from, int to);
 
  protected:
   UfwArtRows(int width, int height) : m_width(width), m_height(height) {}
-  // The rows about to be written whole: their pages come in one call, not a fault each.
-  static void MapInRows(uint8_t* pixels, size_t stride, int from, int to);
 
   int m_width, m_height;
   int m_next = 0;

@@ -30,28 +30,28 @@ std::unique_ptr<UfwPackedArtRows> UfwPackedArtRows::Open(const void* data, size_
 
 bool UfwPackedArtRows::Read(uint8_t* pixels, int end) {
   end = std::min(end, m_height);
-  if (end <= m_next) return true;
   const size_t stride = size_t(m_width) * 4;
   const int last = std::min(m_height, (end + m_rowsPerBand - 1) / m_rowsPerBand * m_rowsPerBand);
-  MapInRows(pixels, stride, m_next, last);
+  if (end > m_next) MapInRows(pixels, stride, m_next, last);
   while (m_next < end) {
-    const int rows = std::min(m_rowsPerBand, m_height - m_next);
-    uint8_t* out = pixels + size_t(m_next) * stride;
-    // The band's dictionary is what was decoded just before it, up to 64 KiB.
-    const size_t dictionary = std::min(size_t(m_next) * stride, size_t(64 * 1024));
-    const int want = int(size_t(rows) * stride);
-    const uint8_t* band = m_bands[m_nextBand];
-    const int decoded = LZ4_decompress_safe_usingDict(reinterpret_cast<const char*>(band), reinterpret_cast<char*>(out),
-                                                      int(m_bands[m_nextBand + 1] - band), want,
-                                                      reinterpret_cast<const char*>(out - dictionary), int(dictionary));
-    if (decoded != want) {
-      // What a damaged band left half-written goes back to transparent.
-      std::fill(out, out + want, uint8_t(0));
+    if (!DecodeBand(m_next / m_rowsPerBand, pixels + size_t(m_next) * stride)) {
       m_next = m_height;
       return false;
     }
-    m_next += rows;
-    ++m_nextBand;
+    m_next = std::min(m_height, m_next + m_rowsPerBand);
   }
   return true;
+}
+
+bool UfwPackedArtRows::DecodeBand(int band, uint8_t* out) const {
+  if (band < 0 || band >= BandCount()) return false;
+  const int rows = std::min(m_rowsPerBand, m_height - band * m_rowsPerBand);
+  const int want = int(size_t(rows) * size_t(m_width) * 4);
+  const uint8_t* packed = m_bands[size_t(band)];
+  const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(packed), reinterpret_cast<char*>(out),
+                                          int(m_bands[size_t(band) + 1] - packed), want);
+  if (decoded == want) return true;
+  // What a damaged band left half-written goes back to transparent.
+  std::fill(out, out + want, uint8_t(0));
+  return false;
 }

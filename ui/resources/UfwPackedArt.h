@@ -14,11 +14,16 @@ class UfwPackedArtRows : public UfwArtRows {
 
   bool Read(uint8_t* pixels, int end) override;
 
+  int BandRows() const { return m_rowsPerBand; }
+  int BandCount() const { return int(m_bands.size()) - 1; }
+  // Band band's rows into out (width x 4 bytes a row), whatever was decoded before; false,
+  // and the rows transparent, when the band is damaged.
+  bool DecodeBand(int band, uint8_t* out) const;
+
  private:
   UfwPackedArtRows(int width, int height) : UfwArtRows(width, height) {}
 
   int m_rowsPerBand = 1;
   // Where each band starts in the data, and where the last ends.
   std::vector<const uint8_t*> m_bands;
-  size_t m_nextBand = 0;
 };
