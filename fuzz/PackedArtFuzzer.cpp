@@ -1,4 +1,4 @@
-// The module's packed art, damaged: opening and reading answer without reading outside the
+// The module's packed art, damaged: opening and reading (a band alone or rows in order) answer without reading outside the
 // data, and whatever the header claims, nothing larger than it says is written.
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<UfwPackedArtRows> rows = UfwPackedArtRows::Open(data, size, width, height);
   if (!rows) return 0;
   std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+  // A band on its own first, as a backdrop drawn in passing reads it, then the rows in order.
+  const int last = rows->BandCount() - 1;
+  rows->DecodeBand(last, pixels.data() + size_t(last) * size_t(rows->BandRows()) * size_t(width) * 4);
   rows->Read(pixels.data(), height / 2);
   rows->Read(pixels.data(), height);
   return 0;
