@@ -269,7 +269,8 @@ uint8_t* CUfwBmp::DecodedRows(int from, int to) {
   if (RowsReady(from, to)) return m_pixels.get();
   std::lock_guard<std::mutex> hold(m_decodeLock);
   if (!m_decodePending.load(std::memory_order_relaxed)) return m_pixels.get();
-  if (m_rowsReady.load(std::memory_order_relaxed) < 0 && !StartDecode()) return m_pixels.get();
+  if (m_rowsReady.load(std::memory_order_relaxed) < 0 && !StartDecode(from == 0 && to == m_height))
+    return m_pixels.get();
   if (m_packed != nullptr) {
     DecodeBands(from, to);
     return m_pixels.get();
@@ -281,7 +282,7 @@ uint8_t* CUfwBmp::DecodedRows(int from, int to) {
   return m_pixels.get();
 }
 
-bool CUfwBmp::StartDecode() {
+bool CUfwBmp::StartDecode(bool whole) {
   // Pixels of their own pages, all transparent: rows nobody asks for cost nothing.
   std::unique_ptr<UfwPackedArtRows> packed;
   if (m_artKind == ArtKind::Packed)
@@ -289,7 +290,7 @@ bool CUfwBmp::StartDecode() {
   else if (size_t(m_width) * size_t(m_height) * 4 >= kRowsOnDemandBytes)
     m_reader = UfwPngRows::Open(m_art, m_artSize, m_width, m_height);
   CUfwBmp blank;
-  if (packed || m_reader) blank.CreatePixels(m_width, m_height, packed != nullptr);
+  if (packed || m_reader) blank.CreatePixels(m_width, m_height, packed != nullptr && !whole);
   if (!blank.m_pixels) {
     // Read whole (interlaced images); one that does not decode keeps its size and has
     // no pixels. Decoded aside, so that nobody sees a half-made bitmap.
@@ -327,11 +328,12 @@ bool CUfwBmp::RowsReady(int from, int to) const {
 void CUfwBmp::DecodeBands(int from, int to) {
   if (from >= to) return;
   const size_t stride = size_t(m_width) * 4;
-  for (int b = from / m_bandRows; b * m_bandRows < to; ++b) {
+  const int firstBand = from / m_bandRows, endBand = (to + m_bandRows - 1) / m_bandRows;
+  // The pages of all the bands at once: one call rather than one a band.
+  UfwArtRows::MapInRows(m_pixels.get(), stride, firstBand * m_bandRows, std::min(m_height, endBand * m_bandRows));
+  for (int b = firstBand; b < endBand; ++b) {
     if (m_bandReady[size_t(b)].load(std::memory_order_relaxed)) continue;
-    const int first = b * m_bandRows, last = std::min(m_height, first + m_bandRows);
-    uint8_t* rows = m_pixels.get() + size_t(first) * stride;
-    UfwArtRows::MapInRows(rows, stride, 0, last - first);
+    uint8_t* rows = m_pixels.get() + size_t(b) * m_bandRows * stride;
     // A damaged band stays transparent; the others still decode.
     m_packed->DecodeBand(b, rows);
     m_bandReady[size_t(b)].store(true, std::memory_order_release);
@@ -349,7 +351,7 @@ bool CUfwBmp::ReadRowsOnce(int from, int to, const RowsTaker& take) {
   {
     std::unique_lock<std::mutex> hold(m_decodeLock);
     const bool pending = m_decodePending.load(std::memory_order_acquire);
-    if (pending && m_artKind == ArtKind::Packed && (m_rowsReady.load(std::memory_order_relaxed) >= 0 || StartDecode()) &&
+    if (pending && m_artKind == ArtKind::Packed && (m_rowsReady.load(std::memory_order_relaxed) >= 0 || StartDecode(false)) &&
         m_packed != nullptr) {
       const size_t stride = size_t(m_width) * 4;
       std::vector<uint8_t> passing;

@@ -121,9 +121,10 @@ class CUfwBmp {
   // Pixels of width x height; sparse ones (art decoded a band at a time) never take huge
   // pages, of which a single band would bring in all.
   void CreatePixels(int width, int height, bool sparse);
-  // Under m_decodeLock, at the first rows asked for: the reader and blank pixels; false
-  // when the art was decoded whole instead (or could not be).
-  bool StartDecode();
+  // Under m_decodeLock, at the first rows asked for: the reader and blank pixels, sparse
+  // unless the whole picture is asked for at once; false when the art was decoded whole
+  // instead (or could not be).
+  bool StartDecode(bool whole);
   // Whether rows [from, to) are decoded; needs no lock.
   bool RowsReady(int from, int to) const;
   // Under m_decodeLock: packed art's bands under rows [from, to) decoded into the pixels.
