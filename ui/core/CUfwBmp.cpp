@@ -33,10 +33,9 @@ constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
 size_t RoundedToHugePages(size_t bytes) { return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes; }
 bool TakesHugePages(size_t bytes) { return RoundedToHugePages(bytes) - bytes <= RoundedToHugePages(bytes) / 8; }
 
-// Mapped pages of their own, the huge-page sizes aligned to huge pages unless sparse; null
-// when none.
-void* MapPixels(size_t bytes, bool sparse) {
-  if (sparse || !TakesHugePages(bytes)) {
+// Mapped pages of their own, aligned to huge pages when huge; null when none.
+void* MapPixels(size_t bytes, bool huge) {
+  if (!huge) {
     void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     return block == MAP_FAILED ? nullptr : block;
   }
@@ -70,15 +69,9 @@ void CUfwBmp::CreatePixels(int width, int height, bool sparse) {
   const int64_t pixels = int64_t(m_width) * m_height;
   if (pixels > 0 && m_width <= kMaxSide && m_height <= kMaxSide && pixels <= kMaxPixels) {
     const size_t bytes = size_t(pixels) * 4;
-    void* block = nullptr;
-    const bool mapped = bytes >= kSystemBlockBytes;
-    if (mapped) {
-      block = MapPixels(bytes, sparse);
-    } else {
-      block = std::calloc(bytes, 1);
-    }
-    if (block != nullptr)
-      m_pixels = {static_cast<uint8_t*>(block), UfwPixelRelease{bytes, false, mapped && !sparse && TakesHugePages(bytes)}};
+    const bool mapped = bytes >= kSystemBlockBytes, huge = mapped && !sparse && TakesHugePages(bytes);
+    void* block = mapped ? MapPixels(bytes, huge) : std::calloc(bytes, 1);
+    if (block != nullptr) m_pixels = {static_cast<uint8_t*>(block), UfwPixelRelease{bytes, false, huge}};
   }
 }
 
